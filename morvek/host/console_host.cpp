@@ -1,0 +1,102 @@
+#include "morvek/host/console_host.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <ostream>
+#include <thread>
+
+#include "morvek/host/run_control.h"
+#include "platform/clock.h"
+
+namespace morvek {
+
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void OnSignal(int) { g_signal = 1; }
+
+std::string OneLine(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+}  // namespace
+
+ConsoleHost::ConsoleHost(std::ostream& out) : out_(out) {}
+
+void ConsoleHost::InstallSignalHandlers() {
+  struct sigaction sa = {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGHUP, SIG_IGN);
+}
+
+bool ConsoleHost::SignalSeen() { return g_signal != 0; }
+
+void ConsoleHost::SetItemText(int id, std::string_view text) {
+  if (id != kStatusId) return;
+  std::string line = OneLine(text);
+  if (line == last_status_) return;
+  last_status_ = line;
+  out_ << "morvek: " << line << '\n' << std::flush;
+}
+
+BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon,
+                                  BoxButtons buttons) {
+  out_ << "morvek: [" << OneLine(caption) << "] " << OneLine(text) << '\n' << std::flush;
+  switch (buttons) {
+    case BoxButtons::Ok: return BoxAnswer::Ok;
+    case BoxButtons::YesNo: return BoxAnswer::No;
+    case BoxButtons::RetryCancel: return BoxAnswer::Cancel;
+    case BoxButtons::OkCancel: return BoxAnswer::Cancel;
+  }
+  return BoxAnswer::Ok;
+}
+
+void ConsoleHost::PumpMessages() {
+  if (!g_signal) return;
+  if (busy_flag) {
+    halt_flag = 1;
+    exit_flag = 1;
+  } else if (!ended_) {
+    PostQuit(3);
+  }
+}
+
+void ConsoleHost::PumpFor(int ms) {
+  uint32_t start = platform::TickCount();
+  while (static_cast<int>(platform::TickCount() - start) < ms) {
+    PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void ConsoleHost::PostQuit(int exit_status) {
+  if (ended_) return;
+  ended_ = true;
+  exit_status_ = exit_status;
+}
+
+void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
+
+void ConsoleHost::RunPosted() {
+  while (!posted_.empty()) {
+    auto work = std::move(posted_.front());
+    posted_.pop_front();
+    work();
+  }
+}
+
+void ConsoleHost::DestroyFrame() { PostQuit(exit_status_); }
+
+void ConsoleHost::ExitNow(int exit_status) {
+  out_ << std::flush;
+  std::exit(exit_status);
+}
+
+}  // namespace morvek

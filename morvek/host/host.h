@@ -1,0 +1,56 @@
+#pragma once
+// What the runs (maintenance run, backup, restore, codec, scheduler) see of the user:
+// the main window's text fields, message boxes, the message pump, the wait cursor and
+// the end of the program. The Qt main window implements it, ConsoleHost implements it
+// for --headless, and tests implement it with scripted answers.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace morvek {
+
+// Controls of the main window that the runs and the scheduler write.
+constexpr int kClockId = 150;   // "%02d:%02d:%02d"
+constexpr int kEventId = 151;   // time of the system event
+constexpr int kStatusId = 152;  // the status line
+
+enum class BoxIcon { None, Stop, Question, Information, Exclamation };
+enum class BoxButtons { Ok, YesNo, RetryCancel, OkCancel };
+enum class BoxAnswer { Ok, Cancel, Yes, No, Retry };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // SetDlgItemText on the main window (150, 151, 152).
+  virtual void SetItemText(int id, std::string_view text) = 0;
+  // A modal box owned by the frame; returns the button pressed.
+  virtual BoxAnswer MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
+                               BoxButtons buttons) = 0;
+  // Lets every waiting message through (timer ticks, menu commands, repaints) and returns
+  // when none is left. Cheap to call often: an implementation may skip the real work when
+  // it ran less than a few milliseconds ago.
+  virtual void PumpMessages() = 0;
+  // Waits about ms milliseconds while letting messages through (the scheduler's rescue).
+  virtual void PumpFor(int ms) = 0;
+  virtual void SetWaitCursor(bool on) = 0;
+  // PostQuitMessage: the program ends with this status once control is back in its loop.
+  virtual void PostQuit(int exit_status) = 0;
+  // Destroys the frame window (end of a completed run-once run): the program ends.
+  virtual void DestroyFrame() = 0;
+  // Ends the program at once (the codec's failure box, exit status 1).
+  [[noreturn]] virtual void ExitNow(int exit_status) = 0;
+  // Shows the frame with a platform show command (SW_SHOWMINNOACTIVE ...): first tick.
+  virtual void ShowFrame(int show_command) = 0;
+  // Puts the window back where LastPos says (Redraw).
+  virtual void RestorePosition() = 0;
+  // Starts the fall animation in this direction (1-10) again.
+  virtual void Fall(int direction) = 0;
+  // Runs work from the message loop once the current handler has returned (a zero-time
+  // single shot): long work started by the timer tick must not run inside the tick.
+  virtual void Post(std::function<void()> work) = 0;
+
+  void ShowStatus(std::string_view text) { SetItemText(kStatusId, text); }
+};
+
+}  // namespace morvek

@@ -1,0 +1,9 @@
+#pragma once
+// The program without a window: the scheduler's tick on the console host (for a systemd
+// service), "-E" run once (for cron), --backup and --restore. Returns the exit status:
+// 0 completed, 1 codec failure, 2 server unreachable, 3 halted, 4 restore refused.
+namespace morvek {
+
+int RunHeadless(int argc, char** argv);
+
+}  // namespace morvek

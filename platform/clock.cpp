@@ -1,0 +1,41 @@
+#include "platform/clock.h"
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
+  std::tm LocalTime(int64_t t) override {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm out = {};
+    localtime_r(&tt, &out);
+    return out;
+  }
+  uint32_t TickCount() override {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<uint32_t>(ms.count());
+  }
+};
+
+SystemClock g_system_clock;
+Clock* g_clock = &g_system_clock;
+
+}  // namespace
+
+Clock& CurrentClock() { return *g_clock; }
+
+void SetClock(Clock* clock) { g_clock = clock ? clock : &g_system_clock; }
+
+std::tm FakeClock::LocalTime(int64_t t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm out = {};
+  localtime_r(&tt, &out);
+  return out;
+}
+
+}  // namespace platform

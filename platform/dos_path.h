@@ -1,0 +1,35 @@
+#pragma once
+// DOS-style paths on a Linux host. "c:\vandr\data\user.qrd" maps through WIN.INI
+// [Drives] (C=/srv/vandrel; unmapped C: is $WINDIR/drive_c, Z: is /); a host absolute
+// path may carry a DOS tail ("/srv/bbs/data\user.qrd"). Every component is looked up
+// without regard to case: an existing name that matches exactly wins, else the first
+// case-insensitive match in name order; a component that does not exist keeps the case
+// as written, so new files get the name as written.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class DriveType { None, Removable, Fixed, Remote };
+
+// Host path for a DOS or host path; empty when the drive letter has no mapping or the
+// path is relative/empty. ".." and "." components and repeated or trailing separators
+// are resolved lexically.
+std::string HostPath(std::string_view path);
+
+// Drive type of the drive letter (0 = A ...) or of the file system of a host path.
+DriveType GetDriveType(int drive_index);
+DriveType PathDriveType(std::string_view path);
+
+// True when the path names an existing file or directory.
+bool PathExists(std::string_view path);
+bool IsDirectory(std::string_view path);
+
+// Delete and rename by DOS or host path (unlink / rename). True on success.
+bool RemoveFile(std::string_view path);
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Creates one directory level (mkdir); true on success.
+bool MakeDirectory(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Opening files with the old platform's share modes, as advisory whole-file fcntl locks
+// (open-file-description locks, F_OFD_SETLK, which also meet classic POSIX locks):
+// "deny write" holds a shared lock; every open for writing first tries an exclusive lock
+// without waiting and fails when that conflicts; "deny none" takes no lock.
+#include <string_view>
+
+namespace platform {
+
+enum class Access { Read, Write, ReadWrite };
+enum class Share { DenyNone, DenyWrite, DenyAll };
+enum OpenFlags { kOpenExisting = 0, kCreate = 1, kTruncate = 2 };
+
+// Opens a DOS or host path; returns a file descriptor, or -1 (errno set; EACCES when
+// another process's share mode forbids the access). Close with CloseFile.
+int OpenShared(std::string_view path, Access access, Share share, int flags = kOpenExisting);
+void CloseFile(int fd);
+
+}  // namespace platform
