@@ -1,0 +1,92 @@
+#pragma once
+// One client conversation on the DDE bus, synchronous: each call sends one message and,
+// when asked to, waits for the answer by reading the conversation's own connections,
+// with a time-out in whole seconds of platform::Now(). Results and fields are the only
+// error reports; nothing is shown.
+//
+// Window handles are small ids: `dde_window` is the conversation's own id, `dde_server`
+// the id given to the connection of the server that answered the initiate last. The
+// connections of servers that answered earlier stay open but unused until the object
+// goes; their messages count as DDE messages for `dde_window` in `wait`.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dde_bus.h"
+
+// A block as `data` hands it out, owned by the caller (freed with the object). A
+// default-made block is the null handle.
+class dde_block {
+ public:
+  dde_block() = default;
+  explicit dde_block(std::string bytes) : bytes_(std::move(bytes)), valid_(true) {}
+
+  explicit operator bool() const { return valid_; }
+  size_t size() const { return bytes_.size(); }
+  const char* data() const { return bytes_.data(); }
+  // The bytes up to the first zero (the text of a CF_TEXT value).
+  std::string_view text() const { return std::string_view(bytes_.c_str()); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  bool valid_ = false;
+};
+
+class dde_client {
+ public:
+  // Messages handled by window_proc besides the DDE range.
+  static constexpr uint16_t kWmDestroy = 0x0002;
+
+  // Initiates the conversation. parent_window 0 stands for a caller without a window:
+  // the conversation is not attempted (ok_flag 0).
+  dde_client(uint16_t parent_window, std::string_view application_name,
+             std::string_view topic_name);
+  ~dde_client();
+  dde_client(const dde_client&) = delete;
+  dde_client& operator=(const dde_client&) = delete;
+
+  // Handles one message that reached dde_window; from_window is the sender (its wParam).
+  long window_proc(uint16_t from_window, const platform::dde::Message& message);
+  void close();
+  // 1 when an answer (positive or negative) came within wait_time seconds, or at once
+  // with wait_time 0; 0 with no partner, when the server is gone or nothing came.
+  int execute(std::string_view command_str, int wait_time);
+  // A new block of the value length + 1 bytes ending in 0; the null block on refusal,
+  // time-out or no partner.
+  dde_block data(std::string_view item_name, int format, int wait_time);
+  // 1 when a DDE message for dde_window arrived and was handled, 0 after wait_time
+  // seconds (between wait_time and wait_time + 1 on the clock's one-second steps;
+  // negative: 0 after the first empty look).
+  int wait(int wait_time);
+  // Handles whatever messages of this conversation have arrived, without waiting (the
+  // program's own message loop, where late answers are handled).
+  void pump();
+
+  // Fields, in the old declaration order.
+  uint16_t last_message = 0;
+  int ack_flag = 0;
+  dde_block data_handle;  // the last DATA's block: status, format, then the value bytes
+  uint16_t dde_window = 0;
+  uint16_t dde_server = 0;
+  int ok_flag = 0;
+
+  static int class_registered;
+
+ private:
+  struct Link {
+    uint16_t window = 0;
+    platform::dde::Connection connection;
+  };
+
+  Link* partner();
+  bool server_exists();
+  // One look at every connection: handles the first message found; true if one was.
+  bool dispatch_one();
+  void destroy_window();
+
+  std::vector<Link> links_;
+};
