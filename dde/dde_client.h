@@ -89,4 +89,5 @@ class dde_client {
   void destroy_window();
 
   std::vector<Link> links_;
+  size_t next_link_ = 0;
 };
