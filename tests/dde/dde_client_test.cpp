@@ -1,0 +1,300 @@
+// dde_client against servers of the bus on their own threads, and against raw peers
+// for the faults the server half never makes.
+#include "dde/dde_client.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tests/dde/bus_fixture.h"
+
+namespace {
+
+using namespace dde_test;
+using bus::Message;
+using bus::Reply;
+
+constexpr uint16_t kParent = 1;
+
+class DdeClientTest : public ::testing::Test {
+ protected:
+  BusDir dir_;
+};
+
+TEST_F(DdeClientTest, NoServer) {
+  dde_client c(kParent, "TEST", "TEST");
+  EXPECT_EQ(c.ok_flag, 1);
+  EXPECT_EQ(c.dde_server, 0);
+  EXPECT_EQ(c.dde_window, 0);
+  EXPECT_EQ(c.last_message, bus::kInitiate);
+  // No wait even with a long time-out: there is nobody to wait for.
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  int64_t before = clock.now();
+  EXPECT_EQ(c.execute("purgelog(30)", 30), 0);
+  EXPECT_FALSE(c.data("Users", 1, 30));
+  EXPECT_EQ(clock.now(), before);
+  c.close();
+}
+
+TEST_F(DdeClientTest, NoParentWindowIsNotAttempted) {
+  ThreadServer server("srv", {});
+  dde_client c(0, "TEST", "TEST");
+  EXPECT_EQ(c.ok_flag, 0);
+  EXPECT_EQ(c.dde_server, 0);
+  EXPECT_EQ(c.execute("x", 1), 0);
+}
+
+TEST_F(DdeClientTest, ExecuteIsOneForEveryAnswer) {
+  Signal seen;
+  ThreadServer server("srv", bus::Server::Handlers{
+      [&](const bus::Peer&, std::string_view command) {
+        seen.Set(std::string(command));
+        return command == "purgelog(30)" ? Reply::Positive() : Reply::Negative();
+      },
+      nullptr, nullptr, nullptr});
+  dde_client c(kParent, "test", "Test");  // names compare without regard to case
+  ASSERT_EQ(c.ok_flag, 1);
+  ASSERT_NE(c.dde_server, 0);
+  ASSERT_NE(c.dde_window, 0);
+  EXPECT_EQ(c.ack_flag, 0);
+  EXPECT_EQ(c.execute("purgelog(30)", 5), 1);
+  EXPECT_EQ(seen.value(), "purgelog(30)");
+  EXPECT_EQ(c.last_message, bus::kExecute);
+  EXPECT_EQ(c.execute("nonsense", 5), 1);  // refused, still answered
+  EXPECT_EQ(c.ack_flag, 0);
+  EXPECT_EQ(seen.value(), "nonsense");
+}
+
+TEST_F(DdeClientTest, ExecuteWithoutWaitAndWithoutAnswer) {
+  Signal seen;
+  ThreadServer server("srv", bus::Server::Handlers{
+      [&](const bus::Peer&, std::string_view command) {
+        seen.Set(std::string(command));
+        return Reply::Silent();
+      },
+      nullptr, nullptr, nullptr});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  // Wait 0: 1 once sent, no clock read at all.
+  int64_t before = clock.now();
+  EXPECT_EQ(c.execute("first", 0), 1);
+  EXPECT_EQ(clock.now(), before);
+  ASSERT_TRUE(seen.WaitFor());
+  // No answer: 0 after the wait, measured in clock steps.
+  before = clock.now();
+  EXPECT_EQ(c.execute("second", 3), 0);
+  int64_t waited = clock.now() - before;
+  EXPECT_GE(waited, 3);
+  EXPECT_LE(waited, 4 + 1);  // the start reading and the one past the bound
+}
+
+TEST_F(DdeClientTest, WaitBounds) {
+  ThreadServer server("srv", bus::Server::Handlers{});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  for (int wait_time : {0, 1, 5}) {
+    int64_t before = clock.now();
+    EXPECT_EQ(c.wait(wait_time), 0);
+    int64_t steps = clock.now() - before;
+    EXPECT_GE(steps, wait_time + 1) << wait_time;  // cur - start must exceed wait_time
+    EXPECT_LE(steps, wait_time + 2) << wait_time;
+  }
+  // Negative: 0 after the first empty look, even on a clock that stands still.
+  clock.stepping = false;
+  EXPECT_EQ(c.wait(-1), 0);
+}
+
+TEST_F(DdeClientTest, DataBlockIsValueLengthPlusOne) {
+  const std::string value(28, 'v');
+  Signal acked;
+  ThreadServer server("srv", bus::Server::Handlers{
+      nullptr,
+      [&](const bus::Peer&, std::string_view item, uint16_t format) {
+        if (format != bus::kCfText) return Reply::Negative();
+        if (item == "plain") return Reply::Value(value, bus::kDataResponse | bus::kDataRelease);
+        if (item == "ackreq") return Reply::Value("12", bus::kDataResponse | bus::kDataAckReq);
+        return Reply::Negative();
+      },
+      nullptr,
+      [&](const bus::Peer&, uint16_t status, std::string_view item) {
+        acked.Set(std::to_string(status) + "/" + std::string(item));
+      }});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+
+  dde_block b = c.data("plain", 1, 5);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b.size(), 29u);
+  EXPECT_EQ(b.data()[28], '\0');
+  EXPECT_EQ(b.text(), value);
+  EXPECT_EQ(c.data_handle.size(), 32u);  // the server's block: 4-byte header + value
+  EXPECT_EQ(c.last_message, bus::kRequest);
+
+  // fAckReq: acknowledged positively, with no item.
+  dde_block n = c.data("ackreq", 1, 5);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n.text(), "12");
+  ASSERT_TRUE(acked.WaitFor());
+  EXPECT_EQ(acked.value(), "32768/");
+
+  // Refused (unknown item, other format): the null block, and data_handle cleared.
+  EXPECT_FALSE(c.data("unknown", 1, 5));
+  EXPECT_FALSE(c.data_handle);
+  EXPECT_FALSE(c.data("plain", 2, 5));
+}
+
+TEST_F(DdeClientTest, DataWithoutAnswerTimesOut) {
+  ThreadServer server("srv", bus::Server::Handlers{
+      nullptr, [](const bus::Peer&, std::string_view, uint16_t) { return Reply::Silent(); },
+      nullptr, nullptr});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  int64_t before = clock.now();
+  EXPECT_FALSE(c.data("Users", 1, 2));
+  EXPECT_LE(clock.now() - before, 4);
+}
+
+// Two servers answer: the one later in name order is the partner. A TERMINATE from the
+// other is ignored, and only the partner's own TERMINATE ends the conversation.
+TEST_F(DdeClientTest, TwoServersTheLastIsThePartner) {
+  Signal a_got, b_got, b_terminated;
+  auto server_a = std::make_unique<ThreadServer>("a", bus::Server::Handlers{
+      [&](const bus::Peer&, std::string_view c) { a_got.Set(std::string(c)); return Reply::Positive(); },
+      nullptr, nullptr, nullptr});
+  ThreadServer server_b("b", bus::Server::Handlers{
+      [&](const bus::Peer&, std::string_view c) { b_got.Set(std::string(c)); return Reply::Positive(); },
+      nullptr, [&](const bus::Peer&) { b_terminated.Set(); }, nullptr});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  uint16_t partner = c.dde_server;
+  EXPECT_EQ(c.execute("hello", 5), 1);
+  EXPECT_TRUE(b_got.WaitFor());
+  EXPECT_EQ(b_got.value(), "hello");
+  EXPECT_FALSE(a_got.WaitFor(0));
+
+  // Server a ends: its TERMINATE reaches the conversation (the wait ends on it) and
+  // changes nothing.
+  server_a.reset();
+  EXPECT_EQ(c.wait(5), 1);
+  EXPECT_EQ(c.dde_server, partner);
+  EXPECT_EQ(c.execute("still", 5), 1);
+  EXPECT_EQ(b_got.value(), "still");
+
+  // Our close: TERMINATE to b, whose answer ends the conversation.
+  uint16_t window = c.dde_window;
+  c.close();
+  EXPECT_EQ(c.last_message, bus::kTerminate);
+  EXPECT_TRUE(b_terminated.WaitFor());
+  EXPECT_EQ(c.wait(5), 1);
+  EXPECT_EQ(c.dde_server, 0);
+  EXPECT_EQ(c.dde_window, window);  // keeps its old value
+  EXPECT_EQ(c.execute("after", 0), 0);
+}
+
+TEST_F(DdeClientTest, ServerEndsTheConversation) {
+  Signal got_terminate;
+  RawServer raw(dir_.path(), "raw", [&](int fd) {
+    Message m;
+    ReadFrame(fd, &m);
+    WriteMessage(fd, Message::AckInitiate("TEST", "TEST"));
+    WriteMessage(fd, Message::Terminate());
+    // The client answers our TERMINATE with its own.
+    if (ReadFrame(fd, &m) && m.number == bus::kTerminate) got_terminate.Set();
+  });
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  EXPECT_EQ(c.wait(5), 1);
+  EXPECT_EQ(c.dde_server, 0);
+  EXPECT_TRUE(got_terminate.WaitFor());
+  EXPECT_EQ(c.execute("x", 5), 0);
+}
+
+// A server that dies mid-conversation (no TERMINATE) or breaks the protocol: every
+// later call returns 0 at once.
+TEST_F(DdeClientTest, DeadOrBrokenServer) {
+  struct Case {
+    const char* what;
+    std::string after_initiate;  // bytes the server sends before it stops
+    bool close;
+  };
+  const Case cases[] = {
+      {"dies", "", true},
+      {"dies mid-frame", std::string("\x10\x00\x00\x00\xE5\x03\x00", 7), true},
+      {"oversized frame", std::string("\xFF\xFF\xFF\x00\xE5\x03", 6), false},
+      {"malformed data", std::string("\x04\x00\x00\x00\xE5\x03\x00\x00", 8), false},
+  };
+  for (const Case& k : cases) {
+    Signal done, release;
+    RawServer raw(dir_.path(), "raw", [&](int fd) {
+      Message m;
+      ReadFrame(fd, &m);
+      WriteMessage(fd, Message::AckInitiate("TEST", "TEST"));
+      ReadFrame(fd, &m);  // the request
+      WriteBytes(fd, k.after_initiate);
+      if (k.close) ::shutdown(fd, SHUT_RDWR);
+      done.Set();
+      release.WaitFor();
+    });
+    dde_client c(kParent, "TEST", "TEST");
+    ASSERT_NE(c.dde_server, 0) << k.what;
+    SteppingClock clock;
+    ClockScope scope(&clock);
+    EXPECT_FALSE(c.data("Users", 1, 3)) << k.what;
+    ASSERT_TRUE(done.WaitFor());
+    int64_t before = clock.now();
+    c.wait(1);  // takes in the end of the stream or the bad frame
+    before = clock.now();
+    EXPECT_EQ(c.execute("x", 5), 0) << k.what;
+    EXPECT_FALSE(c.data("Users", 1, 5)) << k.what;
+    EXPECT_EQ(clock.now(), before) << k.what;
+    release.Set();
+  }
+}
+
+// An ACK that comes after the wait has given up answers whatever was sent next.
+TEST_F(DdeClientTest, LateAckAnswersTheNextRequest) {
+  Signal in_execute, release;
+  ThreadServer server("srv", bus::Server::Handlers{
+      [&](const bus::Peer&, std::string_view) {
+        in_execute.Set();
+        release.WaitFor();
+        return Reply::Positive();
+      },
+      [](const bus::Peer&, std::string_view item, uint16_t) {
+        return Reply::Value(std::string(item));
+      },
+      nullptr, nullptr});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  EXPECT_EQ(c.execute("slow", 2), 0);
+  ASSERT_TRUE(in_execute.WaitFor());
+  release.Set();
+  // The clock stands while the answers come, so the wait ends only on a message.
+  clock.stepping = false;
+  EXPECT_FALSE(c.data("Users", 1, 2));  // the late ACK ended this wait
+  EXPECT_FALSE(c.data_handle);
+  EXPECT_EQ(c.wait(2), 1);  // the DATA that answers the request comes after it
+  ASSERT_TRUE(c.data_handle);
+  EXPECT_EQ(c.data_handle.bytes().substr(4), "Users");
+}
+
+TEST_F(DdeClientTest, DestroyedClientLeavesTheServerClean) {
+  Signal terminated;
+  ThreadServer server("srv", bus::Server::Handlers{
+      nullptr, nullptr, [&](const bus::Peer&) { terminated.Set(); }, nullptr});
+  {
+    dde_client c(kParent, "TEST", "TEST");
+    ASSERT_NE(c.dde_server, 0);
+  }
+  EXPECT_TRUE(terminated.WaitFor());
+}
+
+}  // namespace
