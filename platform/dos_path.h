@@ -13,8 +13,10 @@ namespace platform {
 enum class DriveType { None, Removable, Fixed, Remote };
 
 // Host path for a DOS or host path; empty when the drive letter has no mapping or the
-// path is relative/empty. ".." and "." components and repeated or trailing separators
-// are resolved lexically.
+// path is relative or empty (a leading backslash without a drive letter is relative).
+// ".." and "." components and repeated or trailing separators are resolved lexically,
+// ".." stopping at the drive's root. A backslash always separates, also in a host path. There is no
+// length limit beyond the host's own (PATH_MAX).
 std::string HostPath(std::string_view path);
 
 // Drive type of the drive letter (0 = A ...) or of the file system of a host path.
@@ -31,5 +33,13 @@ bool RenameFile(std::string_view from, std::string_view to);
 
 // Creates one directory level (mkdir); true on success.
 bool MakeDirectory(std::string_view path);
+
+// The name under which `name` stands in the host directory `dir`: the exact name when it
+// exists, else the first name in byte order that matches it without regard to ASCII
+// case, else `name` as written.
+std::string ResolveComponent(const std::string& dir, std::string_view name);
+
+// The host directory a drive letter maps to ("" when it has none).
+std::string DriveRoot(char letter);
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 namespace morvek {
 
 inline constexpr std::string_view kSettingsFile = "MORVEK.INI";
+// Other programs' settings files, read by the installer.
+inline constexpr std::string_view kQuarnIni = "QUARN.INI";
+inline constexpr std::string_view kVandrelIni = "VANDREL.INI";
 
 namespace section {
 inline constexpr std::string_view SCHEDULER = "SCHEDULER";
@@ -13,6 +16,9 @@ inline constexpr std::string_view EVENTS = "EVENTS";
 inline constexpr std::string_view LOGGING = "LOGGING";
 inline constexpr std::string_view SYSTEM = "SYSTEM";
 inline constexpr std::string_view POSITION = "POSITION";
+// QUARN.INI and VANDREL.INI
+inline constexpr std::string_view Quarn = "Quarn";
+inline constexpr std::string_view UserDefaults = "User Defaults";
 }  // namespace section
 
 namespace key {
@@ -81,6 +87,9 @@ inline constexpr std::string_view MorvekDir = "MorvekDir";
 // POSITION
 inline constexpr std::string_view LastPos = "LastPos";
 inline constexpr std::string_view WasMinimized = "WasMinimized";
+// QUARN.INI [Quarn]: the server's data directory; VANDREL.INI [User Defaults]: the phone
+inline constexpr std::string_view Data = "Data";
+inline constexpr std::string_view BBS = "BBS";
 }  // namespace key
 
 }  // namespace morvek

@@ -10,7 +10,9 @@
 namespace morvek {
 
 // The value of the key, or the default when the file, section or key is missing; cut to
-// room - 1 characters. A key present with an empty value gives the empty text.
+// room - 1 characters (room counts the old terminating zero: a reader that accepts at
+// most N characters passes room N + 1). A key present with an empty value gives the
+// empty text.
 std::string ReadSetting(std::string_view section, std::string_view key,
                         std::string_view default_value, int room);
 // Stores one value; false when the file could not be written (the old file stays whole).
@@ -18,13 +20,21 @@ bool WriteSetting(std::string_view section, std::string_view key, std::string_vi
 
 // Yes/No: the first character, upper-cased, is 'Y'.
 bool IsYes(std::string_view value);
-// A Yes/No key read with room 3 and the default "No", as the run reads its switches.
+// A Yes/No key read with the default "No" and at most 3 characters (room 4), as the run
+// reads its switches.
 bool ReadSwitch(std::string_view section, std::string_view key);
-// atol: leading blanks, one sign, digits up to the first other character; no digit gives 0.
+// atol: leading white space, one sign, digits up to the first other character; no digit
+// gives 0. The value is 32 bits wide and wraps around on overflow as the old 32-bit long
+// arithmetic did ("4294967297" gives 1, "2147483648" gives -2147483648).
 int32_t AtoL(std::string_view text);
-// sscanf "%d:%d": true when two numbers were obtained.
+// sscanf "%d:%d": white space before each number, an optional sign, digits, and a colon
+// right after the hour ("7: 30" scans, "7 :30" gives only the hour); anything after the
+// minutes is ignored. True when two numbers were obtained. As sscanf, the hour is stored
+// once it is read, even when the minute is then missing. Numbers wrap as in AtoL.
 bool ScanTime(std::string_view text, int* hour, int* minute);
-// A flag list split into its runs of ASCII letters and digits.
+// A flag list split into its runs of ASCII letters and digits: every other byte (128 and
+// above included) separates, several in a row count as one, trailing ones add nothing,
+// and a list that begins with a separator gives an empty first name. "" gives no name.
 std::vector<std::string> SplitFlags(std::string_view text);
 
 }  // namespace morvek
