@@ -1,0 +1,53 @@
+#pragma once
+// The daily scheduler: the start-of-day steps of the main window's set-up, the one-second
+// tick, the system event and the Scheduler dialog's change of the event time. Toolkit
+// neutral: it talks to the user through Host and asks the time of platform's clock.
+//
+// The tick never runs long work inside itself. It starts the system event and the
+// run-once maintenance run through Host::Post, so that the tick's own handler has
+// returned (a toolkit timer does not fire again while its handler runs) and nested ticks
+// keep the clock going during the run. last_event_day is set in the tick, before anything
+// pumps, and a run-once start that is posted but not yet begun is never posted twice.
+#include <string_view>
+
+#include "morvek/host/host.h"
+
+namespace morvek {
+
+// Start of day (main-window set-up): reads SCHEDULER Time into event_hour and
+// event_minute, shows it (or "<no event scheduled>") in control 151, and marks today as
+// done when the time has already passed. The host then creates its one-second timer.
+void StartOfDay(Host& host);
+
+// The host could not get its timer: the "Out of timers" / "Timer error" stop box.
+// Start-up goes on without clock and schedule.
+void TimerFailed(Host& host);
+
+// Handler of the one-second timer; the host calls it every second, also while a run
+// pumps messages (nested ticks are expected and harmless).
+void TimerTick(Host& host);
+
+// The configured work of the daily event: EventBackup first when EVENTS BuQRDs is Yes
+// and RunMaintenance only if the backup completed; otherwise RunMaintenance alone.
+// Does nothing while busy_flag is set. Also Run Now > System Event; does not touch
+// last_event_day.
+void SystemEvent(Host& host);
+
+// Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
+// straight into event_hour and event_minute. False when two numbers were not obtained:
+// both are then -1 and the caller reports the error. True otherwise, and last_event_day
+// becomes today when the new time has already passed today, else -1.
+bool ChangeEventTime(std::string_view text);
+
+// What a run-once run that did not complete (halted without an exit request, or server
+// unreachable) leads to. The window starts it again at the next idle tick; the headless
+// program, with nobody there to dismiss a box, ends with the run's exit status instead
+// (2 server unreachable, 3 halted) through Host::PostQuit.
+enum class RunOnceFailure { RetryNextTick, EndProgram };
+void SetRunOnceFailure(RunOnceFailure policy);
+
+// Puts the scheduler's own state (the pending run-once start, the failure policy) back to
+// its initial value; ResetRunControl covers the rest. For tests.
+void ResetScheduler();
+
+}  // namespace morvek
