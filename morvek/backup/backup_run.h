@@ -1,12 +1,27 @@
 #pragma once
-// The backup runs: every *.qrd of the data directory compressed into the backup directory.
+// The backup runs: every *.qrd of the data directory compressed into the backup directory
+// as a .qrz, and in the system event the screen files mirrored there too.
+//
+// A .qrz is compressed under the temporary name "qrz.new" in the backup directory and
+// renamed over the old one only when complete and synced, so a run that stops (codec
+// failure, kill, power loss) leaves the previous .qrz whole. A database file that cannot
+// be opened or read is skipped and named in the status line; its old .qrz stays.
 #include "morvek/host/host.h"
 
 namespace morvek {
 
-// Run Now > Backup. Returns 1 when completed, 0 when halted.
+enum class BackupOutcome { Completed, Halted };
+
+// Run Now > Backup: database files only. Returns 1 when completed, 0 when halted (or when
+// another run was busy and nothing was done). A halted run that finds exit_flag set posts
+// the quit request with exit status 3.
 int BackupNow(Host& host);
-// The system event's backup, with the screen mirror when BuSCRs says so. 1 completed, 0 halted.
+// The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
+// start it only while busy_flag is clear. Returns 1 when completed, 0 when halted.
 int EventBackup(Host& host);
+
+// The steps the two entries share; busy_flag must already be set.
+BackupOutcome BackupDatabases(Host& host);
+void MirrorScreens(Host& host);
 
 }  // namespace morvek

@@ -1,12 +1,21 @@
 #pragma once
 // The restore: every backup expanded over its database file while the server is down.
+//
+// Each .qrz is expanded into the temporary file "qrd.new" in the data directory and
+// renamed over its database file only when complete and synced, so a restore that stops
+// leaves every database file either old or new, never half written. A backup that cannot
+// be opened, is shorter than its 4-byte header, states a length that its stream cannot
+// hold, or needs more than the free disk space is refused with a box ("Cannot restore
+// file.") before its database file is touched; the restore goes on with the next one.
 #include "morvek/host/host.h"
 
 namespace morvek {
 
-enum class RestoreResult { Done, ServerRunning, Halted };
+// Busy: another run was working, nothing was done.
+enum class RestoreResult { Done, ServerRunning, Halted, Busy };
 
-// Run Now > Restore.
+// Run Now > Restore. ServerRunning after the "Restore HALTED!" box (nothing changed).
+// A halted restore that finds exit_flag set posts the quit request with exit status 3.
 RestoreResult RestoreNow(Host& host);
 
 }  // namespace morvek

@@ -1,0 +1,120 @@
+#include "morvek/backup/backup_run.h"
+
+#include <string>
+#include <vector>
+
+#include "morvek/backup/backup_copy.h"
+#include "morvek/backup/backup_support.h"
+#include "morvek/backup/codec.h"
+#include "morvek/host/run_control.h"
+#include "morvek/settings/settings.h"
+#include "platform/dos_path.h"
+#include "platform/file_commit.h"
+#include "platform/szdd.h"
+
+namespace morvek {
+
+namespace {
+
+void EndNormally(Host& host) {
+  host.SetWaitCursor(false);
+  busy_flag = 0;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) {
+    if (!out.empty()) out += ' ';
+    out += name;
+  }
+  return out;
+}
+
+// Copies one database file and compresses the copy; returns the status text that names
+// it as skipped, or nullptr when its .qrz was written.
+const char* BackUpOne(Host& host, const std::string& source, const std::string& target,
+                      const std::string& name, int file_number, const std::string& temp_copy,
+                      const std::string& new_target) {
+  CopyResult copy = CopyToTemp(host, source, temp_copy, name);
+  if (copy == CopyResult::SourceUnreadable) return "cannot read %s, skipped...";
+  if (copy == CopyResult::TempUnwritable) return "cannot write the backup of %s, skipped...";
+  host.ShowStatus(StatusText("compressing %s...", name));
+  CodecResult coded = CompressFile(host, temp_copy, new_target, name, file_number);
+  const char* skip = nullptr;
+  if (coded == CodecResult::SourceTooLarge)
+    skip = "%s is too large to back up, skipped...";
+  else if (coded != CodecResult::Done || !platform::CommitFile(new_target, target))
+    skip = "cannot write the backup of %s, skipped...";
+  if (skip) platform::RemoveFile(new_target);
+  return skip;
+}
+
+}  // namespace
+
+BackupOutcome BackupDatabases(Host& host) {
+  std::string qrd_dir = ReadDirectory(key::QRDDir);
+  std::string bu_dir = ReadDirectory(key::BUDir);
+  std::string pattern = JoinPath(qrd_dir, "*.qrd");
+  std::string temp_copy = JoinPath(bu_dir, "qrd.tmp");
+  std::string new_target = JoinPath(bu_dir, "qrz.new");
+
+  std::vector<std::string> skipped;
+  bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
+    std::string source = JoinPath(qrd_dir, name);
+    std::string target = JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
+    if (const char* skip =
+            BackUpOne(host, source, target, name, file_number, temp_copy, new_target)) {
+      host.ShowStatus(StatusText(skip, name));
+      skipped.push_back(name);
+    }
+    platform::RemoveFile(temp_copy);
+    return halt_flag == 0;
+  });
+  if (!completed) return BackupOutcome::Halted;
+  // The run keeps no log: the last status text is the one trace of a skipped file.
+  if (!skipped.empty())
+    host.ShowStatus(StatusText("backup incomplete, skipped %s...", JoinNames(skipped)));
+  return BackupOutcome::Completed;
+}
+
+void MirrorScreens(Host& host) {
+  host.ShowStatus("mirroring screens...");
+  std::string scr_dir = ReadDirectory(key::SCRDir);
+  std::string bu_dir = ReadDirectory(key::BUDir);
+  ForEachFile(JoinPath(scr_dir, "*.*"), [&](const std::string& name, int) {
+    platform::LZCopyFile(JoinPath(scr_dir, name), JoinPath(bu_dir, name));
+    return true;
+  });
+}
+
+int BackupNow(Host& host) {
+  if (busy_flag) return 0;
+  busy_flag = 1;
+  host.SetWaitCursor(true);
+  if (BackupDatabases(host) == BackupOutcome::Halted) {
+    EndForHalt(host);
+    return 0;
+  }
+  EndNormally(host);
+  return 1;
+}
+
+int EventBackup(Host& host) {
+  busy_flag = 1;
+  host.SetWaitCursor(true);
+  if (BackupDatabases(host) == BackupOutcome::Halted) {
+    EndForHalt(host);
+    return 0;
+  }
+  if (ReadSwitch(section::EVENTS, key::BuSCRs)) {
+    MirrorScreens(host);
+    if (halt_flag) {
+      EndForHalt(host);
+      return 0;
+    }
+  }
+  EndNormally(host);
+  return 1;
+}
+
+}  // namespace morvek

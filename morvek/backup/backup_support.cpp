@@ -1,0 +1,56 @@
+#include "morvek/backup/backup_support.h"
+
+#include <cstdio>
+
+#include "morvek/host/run_control.h"
+#include "morvek/settings/settings.h"
+#include "platform/find_file.h"
+
+namespace morvek {
+
+std::string ReadDirectory(std::string_view key) {
+  return ReadSetting(section::SYSTEM, key, "none", 255);
+}
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  path += '\\';
+  path += name;
+  return path;
+}
+
+std::string ReplaceLastChar(std::string_view name, char c) {
+  std::string out(name);
+  if (!out.empty()) out.back() = c;
+  return out;
+}
+
+std::string StatusText(const char* format, std::string_view argument) {
+  std::string arg(argument);
+  int n = std::snprintf(nullptr, 0, format, arg.c_str());
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, arg.c_str());
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+bool ForEachFile(std::string_view pattern,
+                 const std::function<bool(const std::string& name, int number)>& each) {
+  platform::FileFinder finder;
+  platform::FindData found;
+  int number = 0;
+  for (bool more = finder.First(pattern, platform::kAttrNormal, &found); more;
+       more = finder.Next(&found))
+    if (!each(found.name, ++number)) return false;
+  return true;
+}
+
+void EndForHalt(Host& host) {
+  halt_flag = 0;
+  host.SetWaitCursor(false);
+  busy_flag = 0;
+  if (exit_flag) host.PostQuit(kExitHalted);
+}
+
+}  // namespace morvek

@@ -1,0 +1,37 @@
+#pragma once
+// What the backup runs and the restore share: their directory settings, the names they
+// build from them, the wsprintf-style status texts and the end of a halted run.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "morvek/host/host.h"
+
+namespace morvek {
+
+// Exit status of the program when a halted run ends it (exit_flag).
+constexpr int kExitHalted = 3;
+
+// A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), default "none", at most
+// 254 characters, used as stored.
+std::string ReadDirectory(std::string_view key);
+// directory + "\" + name.
+std::string JoinPath(std::string_view directory, std::string_view name);
+// The name with its last character replaced: USERS.QRD with 'z' gives USERS.QRz. A name
+// without an extension loses its last character all the same.
+std::string ReplaceLastChar(std::string_view name, char c);
+// One status text: format with a single %s argument.
+std::string StatusText(const char* format, std::string_view argument);
+
+// The directory search of the runs: calls each(found name, number from 1) for every normal
+// file (no hidden, system or directory entry) matching pattern, in search order, while it
+// returns true. Returns false when each stopped the search.
+bool ForEachFile(std::string_view pattern,
+                 const std::function<bool(const std::string& name, int number)>& each);
+
+// Ends a run for a halt request: clears halt_flag, the wait cursor and busy_flag, and ends
+// the program when exit_flag is set as well.
+void EndForHalt(Host& host);
+
+}  // namespace morvek

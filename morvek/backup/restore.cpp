@@ -1,0 +1,128 @@
+#include "morvek/backup/restore.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "morvek/backup/backup_support.h"
+#include "morvek/backup/codec.h"
+#include "morvek/host/run_control.h"
+#include "morvek/settings/settings.h"
+#include "platform/dos_path.h"
+#include "platform/file_commit.h"
+#include "platform/share.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr const char* kCannotRestore = "Cannot restore file.";
+
+// A symbol takes at least 1 bit and a match of at most 60 bytes at least 1 + 9 bits, so
+// no stream yields more than 6 bytes per bit of code.
+constexpr uint64_t kMaxBytesPerCodeByte = 48;
+
+// Why a backup is refused before its database file is touched; empty when it may go.
+std::string CheckBackup(const std::string& source, const std::string& qrd_dir) {
+  int fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
+  if (fd < 0) return StatusText("%s cannot be opened.", source);
+  struct stat st;
+  unsigned char header[4];
+  bool sized = ::fstat(fd, &st) == 0;
+  bool whole = sized && st.st_size >= 4 && ::pread(fd, header, 4, 0) == 4;
+  platform::CloseFile(fd);
+  if (!sized) return StatusText("%s cannot be read.", source);
+  if (!whole) return StatusText("%s is too short to be a backup.", source);
+
+  uint64_t length = header[0] | header[1] << 8 | header[2] << 16 |
+                    static_cast<uint64_t>(header[3]) << 24;
+  uint64_t code_bytes = static_cast<uint64_t>(st.st_size) - 4;
+  if (length > code_bytes * kMaxBytesPerCodeByte)
+    return StatusText("%s is damaged: its stream cannot hold the length it states.", source);
+  int64_t free_space = platform::FreeDiskSpace(qrd_dir);
+  if (free_space >= 0 && length > static_cast<uint64_t>(free_space)) {
+    char text[64];
+    std::snprintf(text, sizeof text, " needs %llu bytes, more than the free disk space.",
+                  static_cast<unsigned long long>(length));
+    return source + text;
+  }
+  return std::string();
+}
+
+// Expands one backup over its database file; returns why it was refused, or empty.
+std::string RestoreOne(Host& host, const std::string& source, const std::string& target,
+                       const std::string& new_target, const std::string& qrd_dir,
+                       const std::string& name, int file_number) {
+  std::string refused = CheckBackup(source, qrd_dir);
+  if (!refused.empty()) return refused;
+  CodecResult expanded = DecompressFile(host, source, new_target, name, file_number);
+  if (expanded == CodecResult::SourceUnopenable || expanded == CodecResult::ReadFailed)
+    refused = StatusText("%s cannot be read.", source);
+  else if (expanded != CodecResult::Done || !platform::CommitFile(new_target, target))
+    refused = StatusText("%s cannot be written.", target);
+  if (!refused.empty()) platform::RemoveFile(new_target);
+  return refused;
+}
+
+}  // namespace
+
+RestoreResult RestoreNow(Host& host) {
+  if (busy_flag) return RestoreResult::Busy;
+  busy_flag = 1;
+  host.SetWaitCursor(true);
+  host.ShowStatus("checking Quarn...");
+
+  std::string bu_dir = ReadDirectory(key::BUDir);
+  std::string qrd_dir = ReadDirectory(key::QRDDir);
+  std::string pattern = JoinPath(bu_dir, "*.qrz");
+  std::string probe_path = JoinPath(qrd_dir, "system.qrd");
+
+  // The server keeps system.qrd open denying writers while it runs.
+  int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
+                                   platform::Share::DenyNone, platform::kCreate);
+  if (probe < 0) {
+    host.MessageBox("Quarn appears to be running.  Please shut down Quarn before attempting "
+                    "restore.",
+                    "Restore HALTED!", BoxIcon::Stop, BoxButtons::Ok);
+    host.SetWaitCursor(false);
+    busy_flag = 0;
+    return RestoreResult::ServerRunning;
+  }
+  platform::CloseFile(probe);
+
+  host.ShowStatus("removing old indici...");
+  for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
+    ForEachFile(JoinPath(qrd_dir, index), [&](const std::string& name, int) {
+      std::string path = JoinPath(qrd_dir, name);
+      if (!platform::RemoveFile(path))
+        host.MessageBox(path, "Cannot remove file.", BoxIcon::Stop, BoxButtons::Ok);
+      return true;
+    });
+  }
+  if (halt_flag) {
+    EndForHalt(host);
+    return RestoreResult::Halted;
+  }
+
+  std::string new_target = JoinPath(qrd_dir, "qrd.new");
+  bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
+    std::string target = JoinPath(qrd_dir, ReplaceLastChar(name, 'd'));
+    std::string source = JoinPath(bu_dir, name);
+    host.ShowStatus(StatusText("decompressing %s...", name));
+    std::string refused = RestoreOne(host, source, target, new_target, qrd_dir, name, file_number);
+    if (!refused.empty()) host.MessageBox(refused, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+    return halt_flag == 0;
+  });
+  if (!completed) {
+    EndForHalt(host);
+    return RestoreResult::Halted;
+  }
+  busy_flag = 0;
+  host.SetWaitCursor(false);
+  return RestoreResult::Done;
+}
+
+}  // namespace morvek

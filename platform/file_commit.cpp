@@ -1,0 +1,69 @@
+#include "platform/file_commit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+bool SyncPath(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool CommitFile(std::string_view temp_path, std::string_view target_path) {
+  std::string temp = HostPath(temp_path);
+  std::string target = HostPath(target_path);
+  if (temp.empty() || target.empty()) return false;
+  if (!SyncPath(temp, O_RDONLY)) return false;
+  struct stat old_target;
+  if (::stat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode))
+    ::chmod(temp.c_str(), old_target.st_mode & 07777);
+  if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
+  // The rename is durable only once the directory entry is on the disk.
+  SyncPath(ParentOf(target), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+int64_t FreeDiskSpace(std::string_view directory) {
+  std::string dir = HostPath(directory);
+  if (dir.empty()) return -1;
+  struct statvfs fs;
+  if (::statvfs(dir.c_str(), &fs) != 0) return -1;
+  return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace platform
