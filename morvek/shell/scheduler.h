@@ -35,9 +35,11 @@ void SystemEvent(Host& host);
 
 // Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
 // straight into event_hour and event_minute. False when two numbers were not obtained:
-// both are then -1 and the caller reports the error. True otherwise, and last_event_day
-// becomes today when the new time has already passed today, else -1.
-bool ChangeEventTime(std::string_view text);
+// both are then -1, control 151 shows "<no event scheduled>" and the caller reports the
+// error. True otherwise: control 151 shows "%02d:%02d:00" and, when the hour is 0 or
+// more, last_event_day becomes today if the new time has already passed today, else -1
+// (a negative hour leaves last_event_day alone).
+bool ChangeEventTime(Host& host, std::string_view text);
 
 // What a run-once run that did not complete (halted without an exit request, or server
 // unreachable) leads to. The window starts it again at the next idle tick; the headless
