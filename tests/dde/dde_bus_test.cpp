@@ -35,13 +35,16 @@ TEST(DdeFrame, EncodesTheDocumentedBytes) {
             "10 00 00 00 E0 03 05 00 51 55 41 52 4E 05 00 51 55 41 52 4E");
   EXPECT_EQ(Hex(Frame(Message::AckInitiate("QUARN", "QUARN"))),
             "12 00 00 00 E4 03 00 80 05 00 51 55 41 52 4E 05 00 51 55 41 52 4E");
-  EXPECT_EQ(Hex(Frame(Message::Execute("purgelog(30)"))),
-            "0F 00 00 00 E8 03 70 75 72 67 65 6C 6F 67 28 33 30 29 00");
+  EXPECT_EQ(Hex(Frame(Message::Execute("[purgelog(30)]"))),
+            "11 00 00 00 E8 03 5B 70 75 72 67 65 6C 6F 67 28 33 30 29 5D 00");
   EXPECT_EQ(Hex(Frame(Message::AckExecute(0x8000))), "04 00 00 00 E4 03 00 80");
-  EXPECT_EQ(Hex(Frame(Message::Request(1, "Users"))),
-            "0B 00 00 00 E6 03 01 00 05 00 55 73 65 72 73");
-  EXPECT_EQ(Hex(Frame(Message::Data(0x3000, 1, "Users", "42"))),
-            "13 00 00 00 E5 03 00 30 01 00 05 00 55 73 65 72 73 02 00 00 00 34 32");
+  EXPECT_EQ(Hex(Frame(Message::Request(1, "USER Handle id==1"))),
+            "17 00 00 00 E6 03 01 00 11 00 55 53 45 52 20 48 61 6E 64 6C 65 20 69 64 3D 3D 31");
+  EXPECT_EQ(Hex(Frame(Message::Data(0x3000, 1, "USER Handle id==1", "Sysop"))),
+            "22 00 00 00 E5 03 00 30 01 00 11 00 55 53 45 52 20 48 61 6E 64 6C 65 20 69 64 3D 3D "
+            "31 05 00 00 00 53 79 73 6F 70");
+  EXPECT_EQ(Hex(Frame(Message::AckItem(0, "USER Handle id==9"))),
+            "17 00 00 00 E4 03 00 00 11 00 55 53 45 52 20 48 61 6E 64 6C 65 20 69 64 3D 3D 39");
   EXPECT_EQ(Hex(Frame(Message::Terminate())), "02 00 00 00 E1 03");
 }
 
