@@ -1,0 +1,181 @@
+#include "morvek/backup/codec.h"
+
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "morvek/backup/codec_engine.h"
+#include "morvek/backup/codec_texts.h"
+
+namespace morvek {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File Open(std::string_view path, const char* mode) {
+  return File(std::fopen(std::string(path).c_str(), mode));
+}
+
+// The length of a seekable stream, or -1; the stream is left at its start.
+std::int64_t StreamLength(std::FILE* f) {
+  if (fseeko(f, 0, SEEK_END) != 0) return -1;
+  off_t end = ftello(f);
+  if (end < 0 || fseeko(f, 0, SEEK_SET) != 0) return -1;
+  return end;
+}
+
+// Progress texts in the status line, shown when they change (a percent step takes many
+// thresholds on a large file), and messages let through while compressing.
+class HostProgress : public CodecObserver {
+ public:
+  HostProgress(Host& host, const char* format, std::string_view name, int file_number)
+      : host_(host), format_(format), name_(name), file_number_(file_number) {}
+  void OnProgress(std::uint32_t done, std::uint32_t total) override {
+    std::string text = CodecProgressText(format_, name_, CodecPercent(done, total), file_number_);
+    if (text == last_) return;
+    last_ = text;
+    host_.ShowStatus(text);
+  }
+  void OnPump() override { host_.PumpMessages(); }
+  // Whether any progress text was shown (none for an empty file).
+  bool Shown() const { return !last_.empty(); }
+
+ private:
+  Host& host_;
+  const char* format_;
+  std::string_view name_;
+  int file_number_;
+  std::string last_;
+};
+
+// Expanding lets no messages through: only the status line changes.
+class HostExpandProgress : public HostProgress {
+ public:
+  using HostProgress::HostProgress;
+  void OnPump() override {}
+};
+
+}  // namespace
+
+long CodecPercent(std::uint32_t done, std::uint32_t total) {
+  // In 64 bits: the 32-bit product wraps from 42,949,673 bytes on.
+  return static_cast<long>(static_cast<std::uint64_t>(done) * 100 / total);
+}
+
+std::string CodecProgressText(const char* format, std::string_view name, long percent,
+                              int file_number) {
+  std::string n(name);
+  int size = std::snprintf(nullptr, 0, format, n.c_str(), percent, file_number, kCodecFileTotal);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, n.c_str(), percent, file_number,
+                kCodecFileTotal);
+  return text;
+}
+
+std::string CodecEndText(const char* format, std::string_view name) {
+  std::string n(name);
+  int size = std::snprintf(nullptr, 0, format, n.c_str());
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, n.c_str());
+  return text;
+}
+
+void CodecFail(Host& host, std::string_view message) {
+  host.MessageBox(message, kCodecFailCaption, BoxIcon::None, BoxButtons::Ok);
+  host.ExitNow(1);
+  std::abort();  // ExitNow does not return
+}
+
+CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
+                         std::string_view display_name, int file_number) {
+  File in = Open(source_path, "rb");
+  if (!in) return CodecResult::SourceUnopenable;
+  std::int64_t length = StreamLength(in.get());
+  if (length < 0) return CodecResult::ReadFailed;
+  if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::SourceTooLarge;
+  File out = Open(target_path, "w+b");
+  if (!out) return CodecResult::TargetUnopenable;
+
+  HostProgress progress(host, kCompressingText, display_name, file_number);
+  qrz::FileSource source(in.get());
+  qrz::FileSink sink(out.get());
+  CodecResult result =
+      qrz::Encode(source, static_cast<std::uint32_t>(length), sink, &progress);
+  if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
+    CodecFail(host, kCantWriteText);
+  }
+  if (length > 0 && result == CodecResult::Done) {
+    host.ShowStatus(CodecEndText(kCompressedText, display_name));
+  }
+  if (std::fclose(out.release()) != 0) CodecFail(host, kCantWriteText);
+  return result;
+}
+
+CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
+                           std::string_view display_name, int file_number) {
+  File in = Open(source_path, "rb");
+  if (!in) return CodecResult::SourceUnopenable;
+  File out = Open(target_path, "w+b");
+  if (!out) return CodecResult::TargetUnopenable;
+
+  HostExpandProgress progress(host, kDecompressingText, display_name, file_number);
+  qrz::FileSource source(in.get());
+  qrz::FileSink sink(out.get());
+  bool header_failed = false;
+  CodecResult result = qrz::Decode(source, sink, &progress, 0xFFFFFFFFu, &header_failed);
+  if (header_failed) CodecFail(host, kCantReadText);
+  if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
+    CodecFail(host, kCantWriteText);
+  }
+  if (std::fclose(out.release()) != 0) CodecFail(host, kCantWriteText);
+  if (result == CodecResult::Done && progress.Shown()) {
+    host.ShowStatus(CodecEndText(kDecompressedText, display_name));
+  }
+  return result;
+}
+
+CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer) {
+  std::int64_t length = StreamLength(in);
+  if (length < 0) return CodecResult::ReadFailed;
+  if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::SourceTooLarge;
+  qrz::FileSource source(in);
+  qrz::FileSink sink(out);
+  CodecResult result = qrz::Encode(source, static_cast<std::uint32_t>(length), sink, observer);
+  if (result == CodecResult::Done && std::fflush(out) != 0) return CodecResult::WriteFailed;
+  return result;
+}
+
+CodecResult ExpandStream(std::FILE* in, std::FILE* out, CodecObserver* observer) {
+  qrz::FileSource source(in);
+  qrz::FileSink sink(out);
+  CodecResult result = qrz::Decode(source, sink, observer);
+  if (result == CodecResult::Done && std::fflush(out) != 0) return CodecResult::WriteFailed;
+  return result;
+}
+
+std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> out;
+  out.reserve(data.size() / 2 + 16);
+  qrz::MemorySource source(data);
+  qrz::MemorySink sink(out);
+  qrz::Encode(source, static_cast<std::uint32_t>(data.size()), sink, nullptr);
+  return out;
+}
+
+std::vector<std::uint8_t> ExpandBytes(std::span<const std::uint8_t> qrz_data,
+                                      std::uint32_t max_length) {
+  std::vector<std::uint8_t> out;
+  qrz::MemorySource source(qrz_data);
+  qrz::MemorySink sink(out);
+  qrz::Decode(source, sink, nullptr, max_length);
+  return out;
+}
+
+}  // namespace morvek

@@ -1,0 +1,251 @@
+#include "morvek/backup/codec_engine.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "morvek/backup/codec_model.h"
+#include "morvek/backup/codec_position.h"
+#include "morvek/backup/codec_tree.h"
+
+namespace morvek::qrz {
+namespace {
+
+constexpr int kFirstPosition = kRing - kLookAhead;  // 4036: where the first byte goes
+constexpr std::uint32_t kCompressProgressStep = 4096;
+constexpr std::uint32_t kExpandProgressStep = 8192;
+// Steps between two looks at the clock, and the time that must pass between two pumps.
+constexpr int kStepsPerClockCheck = 64;
+constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+
+// Lets the observer pump once kPumpInterval has passed; the clock is read only every
+// kStepsPerClockCheck steps, as reading it costs more than a coding step.
+class PumpTimer {
+ public:
+  explicit PumpTimer(CodecObserver* observer)
+      : observer_(observer), last_(std::chrono::steady_clock::now()) {}
+  void Step() {
+    if (observer_ == nullptr || --countdown_ > 0) return;
+    countdown_ = kStepsPerClockCheck;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kPumpInterval) return;
+    observer_->OnPump();
+    last_ = std::chrono::steady_clock::now();
+  }
+
+ private:
+  CodecObserver* observer_;
+  std::chrono::steady_clock::time_point last_;
+  int countdown_ = kStepsPerClockCheck;
+};
+
+struct Encoder {
+  Model model;
+  MatchTree tree;
+
+  // PutSymbol: the path from the root to the leaf of s, a 1 for each odd node.
+  void PutSymbol(BitWriter& bits, int s) {
+    std::uint16_t up[kMaxDepth];
+    int depth = 0;
+    std::uint64_t code = 0;  // the path, the leaf's bit lowest
+    for (int k = model.parent[s + kNodes]; k != kRoot; k = model.parent[k]) {
+      if (depth < 64) code |= static_cast<std::uint64_t>(k & 1) << depth;
+      up[depth++] = static_cast<std::uint16_t>(k);
+    }
+    if (depth <= 32) {
+      bits.Put(depth, static_cast<std::uint32_t>(code));
+    } else {
+      for (int n = depth - 1; n >= 0; --n) bits.Put(1, up[n] & 1u);
+    }
+    model.CountAlong(s, up, depth);
+  }
+
+  // PutPosition: the code of the upper 6 bits, then the lower 6 bits.
+  static void PutPosition(BitWriter& bits, int p) {
+    int u = p >> 6;
+    int length = kPositionCode.length[u];
+    std::uint32_t code = static_cast<std::uint32_t>(kPositionCode.code[u]) >> (8 - length);
+    bits.Put(length + 6, (code << 6) | static_cast<std::uint32_t>(p & 63));
+  }
+};
+
+struct Decoder {
+  Model model;
+  // The last 4,096 bytes written (the ring, oldest first) followed by the bytes of the
+  // current block; a match copies from up to 4,096 bytes back. A match may start just
+  // before the end of the block and copies in pieces of 8 bytes.
+  std::uint8_t window[kRing + kBlock + kLookAhead + 8];
+
+  // GetSymbol: walk from the root, one bit per level, to a leaf.
+  int GetSymbol(BitReader& bits) {
+    std::uint16_t down[kMaxDepth];
+    int depth = 0;
+    int c = model.child[kRoot];
+    for (;;) {
+      std::uint32_t peek = bits.Peek32();
+      int used = 0;
+      while (used < 32) {
+        int node = c + static_cast<int>((peek >> (31 - used)) & 1u);
+        ++used;
+        down[kMaxDepth - 1 - depth++] = static_cast<std::uint16_t>(node);
+        c = model.child[node];
+        if (c >= kNodes) {
+          bits.Skip(used);
+          int symbol = c - kNodes;
+          model.CountAlong(symbol, &down[kMaxDepth - depth], depth);
+          return symbol;
+        }
+      }
+      bits.Skip(used);
+    }
+  }
+
+  // GetPosition: 8 bits give the upper part and its code length; the 6 bits after the
+  // code are the lower part.
+  static int GetPosition(BitReader& bits) {
+    std::uint32_t peek = bits.Peek32();
+    int first = static_cast<int>(peek >> 24);
+    int length = kPositionCode.upper_length[first];
+    bits.Skip(length + 6);
+    return kPositionCode.upper[first] << 6 | static_cast<int>((peek >> (26 - length)) & 63u);
+  }
+};
+
+}  // namespace
+
+CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver* observer) {
+  auto writer = std::make_unique<ByteWriter>(sink);
+  std::uint8_t header[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                            static_cast<std::uint8_t>(size >> 16),
+                            static_cast<std::uint8_t>(size >> 24)};
+  writer->Put(header, sizeof header);
+  if (size == 0) return writer->Flush() ? CodecResult::Done : CodecResult::WriteFailed;
+
+  auto reader = std::make_unique<ByteReader>(source, size);
+  auto enc = std::make_unique<Encoder>();
+  Model& model = enc->model;
+  MatchTree& tree = enc->tree;
+  BitWriter bits(*writer);
+  PumpTimer pump(observer);
+  model.Reset();
+  tree.Reset();
+  std::memset(tree.text, ' ', kFirstPosition);
+  std::memset(tree.text + kFirstPosition, 0, sizeof tree.text - kFirstPosition);
+  int s = 0;
+  int r = kFirstPosition;
+  int len = static_cast<int>(reader->Get(tree.text + r, kLookAhead));
+  std::uint32_t consumed = static_cast<std::uint32_t>(len);
+  std::uint32_t threshold = 0;
+  for (int i = 1; i <= kLookAhead; ++i) tree.Add(r - i);
+  tree.Add(r);
+  while (len > 0) {
+    int m = tree.match_length;
+    if (m > len) m = len;
+    if (m < kMinMatch) {
+      m = 1;
+      enc->PutSymbol(bits, tree.text[r]);
+    } else {
+      enc->PutSymbol(bits, m + 253);
+      Encoder::PutPosition(bits, tree.match_position);
+    }
+    int i = 0;
+    for (; i < m; ++i) {
+      int c = reader->Get();
+      if (c < 0) break;
+      tree.Remove(s);
+      tree.Store(s, static_cast<std::uint8_t>(c));
+      s = (s + 1) & (kRing - 1);
+      r = (r + 1) & (kRing - 1);
+      tree.Add(r);
+    }
+    consumed += static_cast<std::uint32_t>(i);
+    if (consumed > threshold) {
+      if (observer != nullptr) observer->OnProgress(consumed, size);
+      threshold += kCompressProgressStep;
+    }
+    for (; i < m; ++i) {
+      tree.Remove(s);
+      s = (s + 1) & (kRing - 1);
+      r = (r + 1) & (kRing - 1);
+      if (--len > 0) tree.Add(r);
+    }
+    pump.Step();
+    if (writer->Failed()) return CodecResult::WriteFailed;
+  }
+  bits.Flush();
+  if (!writer->Flush()) return CodecResult::WriteFailed;
+  if (reader->Failed() || consumed != size) return CodecResult::ReadFailed;
+  return CodecResult::Done;
+}
+
+CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer, std::uint32_t max_length,
+                   bool* header_failed) {
+  if (header_failed != nullptr) *header_failed = false;
+  auto reader = std::make_unique<ByteReader>(source, UINT64_MAX);
+  std::uint8_t header[4] = {0, 0, 0, 0};  // a short file is read as far as it goes
+  reader->Get(header, sizeof header);
+  if (reader->Failed()) {
+    if (header_failed != nullptr) *header_failed = true;
+    return CodecResult::ReadFailed;
+  }
+  std::uint32_t size = static_cast<std::uint32_t>(header[0]) |
+                       static_cast<std::uint32_t>(header[1]) << 8 |
+                       static_cast<std::uint32_t>(header[2]) << 16 |
+                       static_cast<std::uint32_t>(header[3]) << 24;
+  if (size > max_length) size = max_length;
+  if (size == 0) return CodecResult::Done;
+
+  auto dec = std::make_unique<Decoder>();
+  Model& model = dec->model;
+  BitReader bits(*reader);
+  model.Reset();
+  // Ring positions 0-4035 hold spaces, 4036-4095 zeros: oldest first that is 60 zeros,
+  // then the spaces, the next byte going to position 4036.
+  std::uint8_t* window = dec->window;
+  std::memset(window, 0, kLookAhead);
+  std::memset(window + kLookAhead, ' ', kFirstPosition);
+  std::uint8_t* out = window + kRing;
+  std::uint8_t* const block_end = window + kRing + kBlock;
+  bool write_failed = false;
+  std::uint32_t produced = 0;
+  std::uint32_t threshold = 0;
+  auto flush = [&] {
+    std::size_t n = static_cast<std::size_t>(out - (window + kRing));
+    if (!write_failed && n > 0) write_failed = !sink.Write(window + kRing, n);
+    std::memmove(window, out - kRing, kRing);
+    out = window + kRing;
+  };
+  while (produced < size) {
+    int c = dec->GetSymbol(bits);
+    if (c < 256) {
+      *out++ = static_cast<std::uint8_t>(c);
+      ++produced;
+    } else {
+      int distance = Decoder::GetPosition(bits) + 1;
+      std::uint32_t length = static_cast<std::uint32_t>(c - 253);
+      // Never past the stored length, even when a damaged stream asks for it.
+      if (length > size - produced) length = size - produced;
+      const std::uint8_t* from = out - distance;
+      if (distance >= 8) {
+        for (std::uint32_t k = 0; k < length; k += 8) std::memcpy(out + k, from + k, 8);
+      } else {
+        for (std::uint32_t k = 0; k < length; ++k) out[k] = from[k];
+      }
+      out += length;
+      produced += length;
+    }
+    if (produced > threshold) {
+      if (observer != nullptr) observer->OnProgress(produced, size);
+      threshold += kExpandProgressStep;
+    }
+    if (out >= block_end) {
+      flush();
+      if (write_failed) return CodecResult::WriteFailed;
+    }
+  }
+  flush();
+  if (write_failed) return CodecResult::WriteFailed;
+  return reader->Failed() ? CodecResult::ReadFailed : CodecResult::Done;
+}
+
+}  // namespace morvek::qrz

@@ -1,0 +1,21 @@
+#pragma once
+// The coding loops of CompressFile and DecompressFile on a source and a sink, shared by
+// the file, stream and memory forms in codec.h.
+#include <cstdint>
+
+#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_io.h"
+
+namespace morvek::qrz {
+
+// Writes the .qrz of the size bytes that source holds. Returns Done, ReadFailed (an error,
+// or the source ended before size bytes) or WriteFailed.
+CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver* observer);
+
+// Expands the .qrz in source into sink: exactly the stored length, capped at max_length.
+// Returns Done, ReadFailed (a stream error; *header_failed tells whether it hit the
+// 4-byte header) or WriteFailed.
+CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer,
+                   std::uint32_t max_length = 0xFFFFFFFFu, bool* header_failed = nullptr);
+
+}  // namespace morvek::qrz

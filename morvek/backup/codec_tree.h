@@ -1,0 +1,41 @@
+#pragma once
+// The encoder's ring buffer and match finder: binary search trees of the 60-byte strings
+// at the ring positions, one tree per first byte.
+#include <cstdint>
+
+namespace morvek::qrz {
+
+constexpr int kRing = 4096;
+constexpr int kLookAhead = 60;
+constexpr int kMinMatch = 3;  // a match of 2 bytes or less is sent as a literal
+constexpr int kNone = kRing;  // "no node"
+
+class MatchTree {
+ public:
+  // TreeReset: every tree empty, no position in a tree.
+  void Reset();
+  // TreeAdd: inserts the string at ring position r and leaves its longest match
+  // (nearest among the equally long ones met on the way) in match_length/match_position.
+  void Add(int r);
+  // TreeRemove: takes position p out of its tree, if it is in one.
+  void Remove(int p);
+
+  // Stores byte c at ring position p, and in the copy behind the ring for p < 59.
+  void Store(int p, std::uint8_t c) {
+    text[p] = c;
+    if (p < kLookAhead - 1) text[p + kRing] = c;
+  }
+
+  // The ring (4,096), the copy of positions 0-58 behind it, and room for the comparisons
+  // that read 8 bytes at a time past offset 59.
+  std::uint8_t text[kRing + kLookAhead - 1 + 8];
+  int match_length = 0;
+  int match_position = 0;
+
+ private:
+  std::uint16_t left_[kRing + 1];
+  std::uint16_t right_[kRing + 1 + 256];  // right_[kRing + 1 + c]: root of the tree for byte c
+  std::uint16_t parent_[kRing + 1];
+};
+
+}  // namespace morvek::qrz
