@@ -64,7 +64,7 @@ void ConsoleHost::PumpMessages() {
     halt_flag = 1;
     exit_flag = 1;
   } else if (!ended_) {
-    PostQuit(3);
+    PostQuit(0);  // idle: nothing to halt, end at once
   }
 }
 
@@ -77,7 +77,11 @@ void ConsoleHost::PumpFor(int ms) {
 }
 
 void ConsoleHost::PostQuit(int exit_status) {
-  if (ended_) return;
+  // A quit posted while an exit request stands is a run halted for that request: the
+  // headless status of a halted run is 3, whatever status the run itself posts.
+  if (exit_status == 0 && exit_flag) exit_status = 3;
+  // The first quit ends the program; a later failure status still replaces a 0.
+  if (ended_ && (exit_status_ != 0 || exit_status == 0)) return;
   ended_ = true;
   exit_status_ = exit_status;
 }
@@ -85,14 +89,19 @@ void ConsoleHost::PostQuit(int exit_status) {
 void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
 
 void ConsoleHost::RunPosted() {
-  while (!posted_.empty()) {
+  while (!posted_.empty() && !ended_) {
     auto work = std::move(posted_.front());
     posted_.pop_front();
     work();
   }
 }
 
-void ConsoleHost::DestroyFrame() { PostQuit(exit_status_); }
+// The end of a completed run-once run.
+void ConsoleHost::DestroyFrame() {
+  if (ended_) return;
+  ended_ = true;
+  exit_status_ = 0;
+}
 
 void ConsoleHost::ExitNow(int exit_status) {
   out_ << std::flush;

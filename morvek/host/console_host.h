@@ -29,7 +29,8 @@ class ConsoleHost : public Host {
   void RestorePosition() override {}
   void Fall(int) override {}
   void Post(std::function<void()> work) override;
-  // Runs posted work until none is left; the headless loop calls it after each tick.
+  // Runs posted work until none is left or the program ended; the headless loop calls it
+  // after each tick.
   void RunPosted();
 
   // Installs the SIGTERM/SIGINT handlers (and ignores SIGHUP).

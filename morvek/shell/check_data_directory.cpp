@@ -1,0 +1,22 @@
+#include "morvek/shell/check_data_directory.h"
+
+#include <string>
+
+#include "morvek/settings/settings.h"
+#include "platform/share.h"
+
+namespace morvek {
+
+void CheckDataDirectory(Host& host) {
+  std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "c:\\vandr\\data", 255);
+  path += "\\system.qrd";
+  int fd = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
+  if (fd < 0) {
+    host.MessageBox("Please remember to fill in the Quarn data directory correctly.", path,
+                    BoxIcon::Information, BoxButtons::Ok);
+    return;
+  }
+  platform::CloseFile(fd);
+}
+
+}  // namespace morvek

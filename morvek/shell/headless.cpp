@@ -1,0 +1,181 @@
+#include "morvek/shell/headless.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "morvek/backup/backup_run.h"
+#include "morvek/backup/restore.h"
+#include "morvek/host/console_host.h"
+#include "morvek/host/run_control.h"
+#include "morvek/shell/check_data_directory.h"
+#include "morvek/shell/scheduler.h"
+#include "platform/clock.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr int kUsageStatus = 64;
+constexpr uint32_t kTickMs = 1000;
+constexpr int kSleepSliceMs = 100;
+
+constexpr const char* kUsage =
+    "usage: morvek [-E] --headless [--backup | --restore]\n"
+    "  --headless   run without a window: the daily system event (a service)\n"
+    "  -E           as the first argument: run the maintenance run once and end\n"
+    "  --backup     run Run Now > Backup once and end\n"
+    "  --restore    run Run Now > Restore once and end\n";
+
+enum class Mode { Scheduler, Backup, Restore };
+
+// Calendar time that starts at a given moment and then runs at normal speed
+// (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
+class ShiftedClock : public platform::Clock {
+ public:
+  ShiftedClock(platform::Clock& real, int64_t start)
+      : real_(real), start_(start), tick0_(real.TickCount()) {}
+  int64_t Now() override { return start_ + (real_.TickCount() - tick0_) / 1000; }
+  std::tm LocalTime(int64_t t) override { return real_.LocalTime(t); }
+  uint32_t TickCount() override { return real_.TickCount(); }
+
+ private:
+  platform::Clock& real_;
+  int64_t start_;
+  uint32_t tick0_;
+};
+
+bool ParseSeconds(const char* text, int64_t* out) {
+  if (!*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  *out = v;
+  return true;
+}
+
+bool ParseArguments(int argc, char** argv, Mode* mode) {
+  *mode = Mode::Scheduler;
+  bool backup = false, restore = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (i == 1 && std::strncmp(arg, "-E", 2) == 0) continue;
+    if (std::strcmp(arg, "--headless") == 0) continue;
+    if (std::strcmp(arg, "--backup") == 0) {
+      backup = true;
+    } else if (std::strcmp(arg, "--restore") == 0) {
+      restore = true;
+    } else {
+      std::fprintf(stderr, "morvek: unknown argument '%s'\n%s", arg, kUsage);
+      return false;
+    }
+  }
+  if (backup && restore) {
+    std::fprintf(stderr, "morvek: --backup and --restore exclude each other\n%s", kUsage);
+    return false;
+  }
+  if ((backup || restore) && run_once) {
+    std::fprintf(stderr, "morvek: -E cannot be combined with --backup or --restore\n%s",
+                 kUsage);
+    return false;
+  }
+  if (backup) *mode = Mode::Backup;
+  if (restore) *mode = Mode::Restore;
+  return true;
+}
+
+// Sleeps until the tick count reaches `until` or a signal arrives.
+void WaitUntil(uint32_t until) {
+  for (;;) {
+    int32_t left = static_cast<int32_t>(until - platform::TickCount());
+    if (left <= 0 || ConsoleHost::SignalSeen()) return;
+    int slice = left < kSleepSliceMs ? left : kSleepSliceMs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+  }
+}
+
+void AnnounceSchedule() {
+  if (run_once) {
+    std::fputs("morvek: run-once mode: the maintenance run starts now\n", stderr);
+  } else if (event_hour >= 0) {
+    std::fprintf(stderr, "morvek: system event at %02d:%02d:00\n", event_hour, event_minute);
+  } else {
+    std::fputs("morvek: <no event scheduled>\n", stderr);
+  }
+}
+
+// The one-second tick loop: ends when a run posted the quit request or ended the
+// program, or at once when a signal comes while no run is busy.
+int RunTicks(ConsoleHost& host) {
+  uint32_t next = platform::TickCount();
+  for (;;) {
+    TimerTick(host);
+    host.RunPosted();
+    if (host.ended()) return host.exit_status();
+    if (ConsoleHost::SignalSeen() && busy_flag == 0) return 0;
+    next += kTickMs;
+    uint32_t now = platform::TickCount();
+    // After a long run the missed ticks are not made up: one tick, then the even pace.
+    if (static_cast<int32_t>(now - next) > static_cast<int32_t>(kTickMs)) next = now;
+    WaitUntil(next);
+    if (ConsoleHost::SignalSeen() && busy_flag == 0) return 0;
+  }
+}
+
+}  // namespace
+
+int RunHeadless(int argc, char** argv) {
+  Mode mode;
+  if (!ParseArguments(argc, argv, &mode)) return kUsageStatus;
+
+  static ShiftedClock* fake_clock = nullptr;
+  if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
+    int64_t start;
+    if (!ParseSeconds(fake, &start)) {
+      std::fprintf(stderr, "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n", fake);
+      return kUsageStatus;
+    }
+    fake_clock = new ShiftedClock(platform::CurrentClock(), start);
+    platform::SetClock(fake_clock);
+  }
+
+  ConsoleHost::InstallSignalHandlers();
+  ConsoleHost host(std::cerr);
+  CheckDataDirectory(host);
+
+  switch (mode) {
+    case Mode::Backup: {
+      int done = BackupNow(host);
+      if (host.ended()) return host.exit_status();
+      return done == 1 ? 0 : 3;
+    }
+    case Mode::Restore: {
+      RestoreResult result = RestoreNow(host);
+      if (host.ended()) return host.exit_status();
+      switch (result) {
+        case RestoreResult::Done: return 0;
+        case RestoreResult::ServerRunning: return 4;
+        case RestoreResult::Halted: return 3;
+        case RestoreResult::Busy: return 1;
+      }
+      return 1;
+    }
+    case Mode::Scheduler:
+      break;
+  }
+
+  StartOfDay(host);
+  AnnounceSchedule();
+  SetRunOnceFailure(RunOnceFailure::EndProgram);
+  return RunTicks(host);
+}
+
+}  // namespace morvek

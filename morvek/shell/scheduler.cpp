@@ -1,0 +1,166 @@
+#include "morvek/shell/scheduler.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "morvek/backup/backup_run.h"
+#include "morvek/host/run_control.h"
+#include "morvek/run/run_maintenance.h"
+#include "morvek/settings/settings.h"
+#include "platform/clock.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr std::string_view kNoEvent = "<no event scheduled>";
+constexpr std::string_view kWaiting = "just waiting around...";
+constexpr std::string_view kFooling = "just fooling around!";
+constexpr std::string_view kRescue = "coming to the rescue!";
+constexpr int kTimeRoom = 100;
+constexpr int kSwitchRoom = 4;
+constexpr int kRescueMs = 2000;
+
+// A run-once start posted to the message loop and not yet begun: ticks in between must
+// not post a second one.
+bool run_once_pending = false;
+RunOnceFailure run_once_failure = RunOnceFailure::RetryNextTick;
+
+std::string FormatEventTime() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:00", event_hour, event_minute);
+  return text;
+}
+
+// At or after event_hour:event_minute, on hours and minutes only.
+bool EventTimeReached(const std::tm& now) {
+  return now.tm_hour > event_hour || (now.tm_hour == event_hour && now.tm_min >= event_minute);
+}
+
+// "%d:%d" into the two scheduler fields; false when two numbers were not obtained (the
+// hour may then hold what was read).
+bool ParseEventTime(std::string_view text) {
+  int hour = -1, minute = -1;
+  bool ok = ScanTime(text, &hour, &minute);
+  event_hour = static_cast<int16_t>(hour);
+  event_minute = static_cast<int16_t>(minute);
+  return ok;
+}
+
+// The daily event, run from the message loop after the tick that found it due.
+void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
+                     uint32_t tick_start) {
+  if (rescue) {
+    int waited = static_cast<int>(platform::TickCount() - tick_start);
+    if (waited < kRescueMs) host.PumpFor(kRescueMs - waited);
+    host.RestorePosition();
+  }
+  if (busy_flag) {
+    // Something else started in between (a menu command that was already waiting): arm
+    // the day again so that the event starts at the first idle tick after that run.
+    if (last_event_day == day) last_event_day = day_before;
+    return;
+  }
+  SystemEvent(host);
+}
+
+void StartRunOnce(Host& host) {
+  run_once_pending = false;
+  if (busy_flag) return;  // the next idle tick posts it again
+  RunResult result = RunMaintenance(host);
+  if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
+  host.PostQuit(result == RunResult::Unreachable ? 2 : 3);
+}
+
+}  // namespace
+
+void StartOfDay(Host& host) {
+  std::string text = ReadSetting(section::SCHEDULER, key::Time, "", kTimeRoom);
+  if (!ParseEventTime(text)) {
+    event_hour = -1;
+    host.SetItemText(kEventId, kNoEvent);
+  } else {
+    host.SetItemText(kEventId, text);
+  }
+  if (event_hour >= 0) {
+    std::tm now = platform::LocalNow();
+    if (EventTimeReached(now)) last_event_day = static_cast<int16_t>(now.tm_yday);
+  }
+}
+
+void TimerFailed(Host& host) {
+  host.MessageBox("Out of timers", "Timer error", BoxIcon::Stop, BoxButtons::Ok);
+}
+
+void TimerTick(Host& host) {
+  uint32_t tick_start = platform::TickCount();
+  std::tm now = platform::LocalNow();
+
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+  host.SetItemText(kClockId, clock);
+
+  if (busy_flag == 0) {
+    host.ShowStatus(fooling_flag == 1 ? kFooling : kWaiting);
+    if (event_hour >= 0) host.SetItemText(kEventId, FormatEventTime());
+  }
+
+  int16_t today = static_cast<int16_t>(now.tm_yday);
+  if (event_hour >= 0 && busy_flag == 0 && run_once == 0 && EventTimeReached(now) &&
+      today != last_event_day) {
+    int16_t day_before = last_event_day;
+    last_event_day = today;
+    bool rescue = fooling_flag == 1;
+    if (rescue) {
+      fooling_flag = 0;
+      host.ShowStatus(kRescue);
+    }
+    host.Post([&host, today, day_before, rescue, tick_start] {
+      StartDailyEvent(host, today, day_before, rescue, tick_start);
+    });
+  }
+
+  if (run_once == 1 && busy_flag == 0 && !run_once_pending) {
+    run_once_pending = true;
+    host.Post([&host] { StartRunOnce(host); });
+  }
+
+  if (show_command >= 0) {
+    host.ShowFrame(show_command);
+    show_command = -1;
+  }
+}
+
+void SystemEvent(Host& host) {
+  if (busy_flag == 1) return;
+  if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs, "No", kSwitchRoom))) {
+    if (EventBackup(host) == 1 && busy_flag == 0) RunMaintenance(host);
+  } else {
+    RunMaintenance(host);
+  }
+}
+
+bool ChangeEventTime(Host& host, std::string_view text) {
+  if (!ParseEventTime(text)) {
+    event_hour = event_minute = -1;
+    host.SetItemText(kEventId, kNoEvent);
+    return false;
+  }
+  host.SetItemText(kEventId, FormatEventTime());
+  if (event_hour >= 0) {
+    std::tm now = platform::LocalNow();
+    last_event_day = EventTimeReached(now) ? static_cast<int16_t>(now.tm_yday) : int16_t{-1};
+  }
+  return true;
+}
+
+void SetRunOnceFailure(RunOnceFailure policy) { run_once_failure = policy; }
+
+void ResetScheduler() {
+  run_once_pending = false;
+  run_once_failure = RunOnceFailure::RetryNextTick;
+}
+
+}  // namespace morvek
