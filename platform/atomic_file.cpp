@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/file_commit.h"
+
 namespace platform {
 
 namespace {
@@ -16,18 +18,6 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -86,21 +76,18 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data) {
   }
   if (fd < 0) return false;
 
-  bool ok = true;
-  if (had_old) {
-    if (fchmod(fd, old_st.st_mode & 07777) != 0) ok = false;
-    if (ok && (old_st.st_uid != geteuid() || old_st.st_gid != getegid())) {
-      // Only possible for a privileged writer; a plain user keeps its own ownership.
-      (void)!fchown(fd, old_st.st_uid, old_st.st_gid);
-    }
+  // Only a privileged writer can keep another user's ownership; a plain one keeps its own.
+  if (had_old && (old_st.st_uid != geteuid() || old_st.st_gid != getegid())) {
+    (void)!fchown(fd, old_st.st_uid, old_st.st_gid);
   }
-  ok = ok && WriteAll(fd, data) && fsync(fd) == 0;
+  bool ok = WriteAll(fd, data.data(), data.size());
   int error = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+  // CommitFile flushes the temporary file, gives it the old mode and renames it.
+  if (ok && !CommitFile(temp, path)) {
     ok = false;
     error = errno;
   }
@@ -108,11 +95,6 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data) {
     unlink(temp.c_str());
     errno = error;
     return false;
-  }
-  int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    fsync(dir_fd);
-    close(dir_fd);
   }
   return true;
 }

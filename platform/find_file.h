@@ -34,7 +34,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // One search. First() takes a DOS or host path with a wildcard in its last component
 // ("c:\vandr\data\*.qrd") and the attributes wanted besides normal files, as _dos_findfirst:
 // attributes 0 ("normal files only") leave out hidden, system and directory entries;
-// kAttrHidden | kAttrSystem | kAttrDirectory adds those. Entries come in name order.
+// kAttrHidden | kAttrSystem | kAttrDirectory adds those. Entries come in name order;
+// "." and ".." and dangling links are never reported. First() returns false when the
+// directory does not exist, cannot be read or holds no match.
 class FileFinder {
  public:
   bool First(std::string_view pattern, uint8_t attributes, FindData* out);

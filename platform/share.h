@@ -13,6 +13,10 @@ enum OpenFlags { kOpenExisting = 0, kCreate = 1, kTruncate = 2 };
 
 // Opens a DOS or host path; returns a file descriptor, or -1 (errno set; EACCES when
 // another process's share mode forbids the access). Close with CloseFile.
+// A writer opened DenyWrite holds a shared lock after its probe, and DenyAll keeps the
+// exclusive one; a reader opened DenyAll can only hold a shared lock, so it denies
+// writers but not other DenyWrite readers. kTruncate empties the file only after the
+// probe succeeded. Locks belong to the descriptor and end when it is closed.
 int OpenShared(std::string_view path, Access access, Share share, int flags = kOpenExisting);
 void CloseFile(int fd);
 

@@ -1,0 +1,68 @@
+#include "platform/share.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+// A whole-file open-file-description lock, without waiting. False on conflict.
+bool Lock(int fd, short type) {
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  while (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+int Fail(int fd, int error) {
+  if (fd >= 0) close(fd);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
+int OpenShared(std::string_view path, Access access, Share share, int flags) {
+  std::string host = HostPath(path);
+  if (host.empty()) return Fail(-1, ENOENT);
+  bool writing = access != Access::Read;
+  int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  // Truncation waits until the lock is had: a refused writer must not empty the file.
+  int open_flags = mode | O_CLOEXEC | ((flags & kCreate) ? O_CREAT : 0);
+  int fd = open(host.c_str(), open_flags, 0666);
+  if (fd < 0) return -1;
+
+  if (writing) {
+    // The probe: any share mode held by another opener conflicts with an exclusive lock.
+    if (!Lock(fd, F_WRLCK)) return Fail(fd, errno == EAGAIN || errno == EACCES ? EACCES : errno);
+    if (share == Share::DenyNone) {
+      Lock(fd, F_UNLCK);
+    } else if (share == Share::DenyWrite) {
+      Lock(fd, F_RDLCK);  // downgrade, never fails
+    }
+    // DenyAll keeps the exclusive lock.
+    if ((flags & kTruncate) && ftruncate(fd, 0) != 0) return Fail(fd, errno);
+  } else if (share != Share::DenyNone) {
+    // A reader cannot hold an exclusive lock on a read-only descriptor: DenyAll for a
+    // reader denies writers only, like DenyWrite.
+    if (!Lock(fd, F_RDLCK)) return Fail(fd, errno == EAGAIN || errno == EACCES ? EACCES : errno);
+  }
+  return fd;
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace platform

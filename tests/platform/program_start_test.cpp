@@ -1,0 +1,147 @@
+#include "platform/program_start.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/temp_windir.h"
+
+namespace {
+
+using platform::SplitCommandLine;
+using platform::WinExec;
+using List = std::vector<std::string>;
+
+TEST(SplitCommandLine, BlanksAndQuotes) {
+  struct Case {
+    const char* line;
+    List want;
+  } cases[] = {
+      {"", {}},
+      {"  \t ", {}},
+      {"prog a  b", {"prog", "a", "b"}},
+      {"\"c:\\my progs\\x.exe\" \"two words\" c:\\dir\\", {"c:\\my progs\\x.exe", "two words", "c:\\dir\\"}},
+      {"a\"b c\"d \"\" e", {"ab cd", "", "e"}},
+      {"\"unclosed quote", {"unclosed quote"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.want) << c.line;
+}
+
+// A started program tells the test through a FIFO what it received: its arguments, one
+// per line, then its /proc stat line (to show it runs in a session of its own).
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fifo_ = windir_ / "report.fifo";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n");
+    WriteScript("d/My Progs/Echo Args.sh");
+  }
+
+  void WriteScript(const std::string& name) {
+    windir_.Write(name, "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
+                        "cat /proc/$$/stat; } > \"" + fifo_ + "\"\n");
+    chmod((windir_ / name).c_str(), 0755);
+  }
+
+  // What the program reported; empty when nothing arrived within ten seconds.
+  List Report() {
+    int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    std::string text;
+    bool writer_seen = false;
+    for (;;) {
+      struct pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) break;
+      char buffer[4096];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+        writer_seen = true;
+      } else if (n == 0 && writer_seen) {
+        break;
+      }
+    }
+    close(fd);
+    List lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t nl = text.find('\n', pos);
+      lines.push_back(text.substr(pos, nl - pos));
+      pos = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return lines;
+  }
+
+  morvek_test::TempWindir windir_;
+  std::string fifo_;
+};
+
+TEST_F(ProgramStart, StartsProgramWithMappedArguments) {
+  windir_.Write("drive_c/vandr/morvek.log", "log");
+  uint16_t result = WinExec(
+      "\"D:\\MY PROGS\\echo args.sh\" one \"two words\" c:\\vandr\\MORVEK.LOG q:\\unmapped",
+      platform::kSwShowNormal);
+  EXPECT_GE(result, 32);
+  List lines = Report();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "one");
+  EXPECT_EQ(lines[1], "two words");
+  EXPECT_EQ(lines[2], windir_ / "drive_c/vandr/morvek.log");
+  EXPECT_EQ(lines[3], "q:\\unmapped");
+  // /proc/<pid>/stat: "pid (comm) state ppid pgrp session ...": detached, the program
+  // is in another session and process group than ours.
+  std::string stat = lines[4];
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string state, ppid, pgrp, session;
+  rest >> state >> ppid >> pgrp >> session;
+  EXPECT_NE(session, std::to_string(getsid(0)));
+  EXPECT_NE(pgrp, std::to_string(getpgrp()));
+}
+
+TEST_F(ProgramStart, ErrorNumbers) {
+  windir_.Write("d/plain.txt", "not a program\n");
+  windir_.Write("d/noexec.sh", "#!/bin/sh\n");
+  chmod((windir_ / "d/plain.txt").c_str(), 0755);  // executable, but no known format
+  windir_.Write("d/emptydir/keep", "");
+  struct Case {
+    const char* line;
+    uint16_t want;
+  } cases[] = {
+      {"d:\\missing.exe arg", 2},
+      {"no-such-program-anywhere", 2},
+      {"", 2},
+      {"d:\\nodir\\prog.exe", 3},
+      {"q:\\prog.exe", 3},
+      {"d:\\noexec.sh", 5},
+      {"d:\\emptydir", 5},
+      {"d:\\plain.txt", 11},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WinExec(c.line, platform::kSwShowNormal), c.want) << c.line;
+}
+
+TEST_F(ProgramStart, NotepadOpensTheConfiguredViewer) {
+  windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n[Programs]\nNotepad=\"" +
+                               windir_.path() + "/d/My Progs/Echo Args.sh\" --view\n");
+  windir_.Write("d/backup/morvek.log", "log");
+  EXPECT_GE(WinExec("NOTEPAD.EXE d:\\backup\\morvek.log", platform::kSwShowNormal), 32);
+  List lines = Report();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "--view");
+  EXPECT_EQ(lines[1], windir_ / "d/backup/morvek.log");
+}
+
+TEST_F(ProgramStart, NoViewerGivesFileNotFound) {
+  const char* old_path = getenv("PATH");
+  std::string saved = old_path ? old_path : "";
+  setenv("PATH", windir_.path().c_str(), 1);  // no xdg-open here
+  EXPECT_EQ(WinExec("write d:\\readme.wri", platform::kSwShowNormal), 2);
+  EXPECT_EQ(WinExec("NOTEPAD.EXE", platform::kSwShowNormal), 2);
+  setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
