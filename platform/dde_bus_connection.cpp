@@ -85,11 +85,13 @@ bool Connection::Fill() {
   bool got = false;
   char buf[16384];
   while (budget > 0) {
-    ssize_t n = ::recv(fd_, buf, sizeof buf < budget ? sizeof buf : budget, 0);
+    size_t want = sizeof buf < budget ? sizeof buf : budget;
+    ssize_t n = ::recv(fd_, buf, want, 0);
     if (n > 0) {
       in_.append(buf, static_cast<size_t>(n));
-      budget -= static_cast<size_t>(n) < budget ? static_cast<size_t>(n) : budget;
+      budget -= static_cast<size_t>(n);
       got = true;
+      if (static_cast<size_t>(n) < want) break;  // drained for now; saves a read
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

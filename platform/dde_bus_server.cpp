@@ -246,6 +246,8 @@ int Server::Poll(int timeout_ms) {
     for (int k = 0; k < 16; ++k) {
       Impl::Conversation* c = impl_->Find(id);
       if (!c) break;
+      // After the first read only what is already buffered: the next poll sees the rest.
+      if (k > 0 && !c->connection.HasBuffered()) break;
       Message m;
       Connection::Status s = c->connection.Receive(&m, 0);
       if (s == Connection::Status::kEmpty) break;

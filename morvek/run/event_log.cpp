@@ -1,0 +1,192 @@
+#include "morvek/run/event_log.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "morvek/run/run_texts.h"
+#include "morvek/settings/settings.h"
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+#include "platform/program_start.h"
+#include "platform/share.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr size_t kCarryPiece = 1024;
+constexpr char kBackupName[] = "morvklog.bak";
+
+// Reads a file as the old text mode did: CR LF arrives as LF; a lone CR stays.
+class TextReader {
+ public:
+  explicit TextReader(int fd) : fd_(fd) {}
+  // Up to n characters; empty at the end of the file or on an error.
+  std::string Read(size_t n) {
+    std::string out;
+    while (out.size() < n) {
+      if (at_ == raw_.size() && !Fill()) break;
+      char c = raw_[at_];
+      if (c == '\r') {
+        if (at_ + 1 == raw_.size() && !Fill()) {  // a CR at the very end stays
+          out.push_back(c);
+          ++at_;
+          continue;
+        }
+        if (raw_[at_ + 1] == '\n') {
+          out.push_back('\n');
+          at_ += 2;
+          continue;
+        }
+      }
+      out.push_back(c);
+      ++at_;
+    }
+    return out;
+  }
+
+ private:
+  // Keeps the unread bytes and appends what the file holds next; false at its end.
+  bool Fill() {
+    raw_.erase(0, at_);
+    at_ = 0;
+    char buf[8192];
+    for (;;) {
+      ssize_t got = ::read(fd_, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      raw_.append(buf, static_cast<size_t>(got));
+      return true;
+    }
+  }
+
+  int fd_;
+  std::string raw_;
+  size_t at_ = 0;
+};
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t put = ::write(fd, data, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+std::string JoinPath(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  path += '\\';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+std::string CtimeText(int64_t calendar_time) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm = platform::LocalTime(calendar_time);
+  const char* day = (tm.tm_wday >= 0 && tm.tm_wday < 7) ? kDays[tm.tm_wday] : "???";
+  const char* month = (tm.tm_mon >= 0 && tm.tm_mon < 12) ? kMonths[tm.tm_mon] : "???";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", day, month, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
+  return buf;
+}
+
+void EventLog::Start(Host& host, int64_t start_time) {
+  start_time_ = start_time;
+  if (!ReadSwitch(section::LOGGING, key::LogEvent)) return;
+  enabled_ = true;
+  std::string entries = ReadSetting(section::LOGGING, key::LogEntries, "Simple", 254);
+  verbose_ = !entries.empty() && (entries[0] == 'V' || entries[0] == 'v');
+  // Kilobytes in 32 bits; a limit too large for them keeps everything.
+  int64_t limit =
+      int64_t{AtoL(ReadSetting(section::LOGGING, key::LogFileSize, "100", 254))} * 1024;
+  if (limit > INT32_MAX) limit = INT32_MAX;
+  if (limit < INT32_MIN) limit = INT32_MIN;
+  allowance_ = static_cast<int32_t>(limit);
+
+  std::string dir = ReadSetting(section::SYSTEM, key::BUDir, "none", 254);
+  std::string name = ReadSetting(section::LOGGING, key::LogFileName, "morvek.log", 254);
+  log_path_ = JoinPath(dir, name);
+  backup_path_ = JoinPath(dir, kBackupName);
+  platform::RemoveFile(backup_path_);
+  platform::RenameFile(log_path_, backup_path_);
+  fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,
+                             platform::kCreate | platform::kTruncate);
+  if (fd_ < 0) {
+    host.MessageBox(text::kBoxNoLog, text::kCaptionLogError, BoxIcon::Stop, BoxButtons::Ok);
+    enabled_ = false;
+    verbose_ = false;
+    return;
+  }
+  Line(Format(text::kLogBegin, CtimeText(start_time_).c_str()));
+}
+
+int64_t EventLog::WriteText(std::string_view text) {
+  if (fd_ < 0) return -1;
+  std::string raw;
+  raw.reserve(text.size() + text.size() / 16 + 8);
+  for (char c : text) {
+    if (c == '\n') raw.push_back('\r');
+    raw.push_back(c);
+  }
+  if (!WriteAll(fd_, raw.data(), raw.size())) return -1;
+  return static_cast<int64_t>(text.size());
+}
+
+void EventLog::Line(std::string_view text) {
+  if (enabled_) WriteText(text);
+}
+
+void EventLog::Verbose(std::string_view text) {
+  if (verbose_) WriteText(text);
+}
+
+void EventLog::End() {
+  if (!enabled_ || fd_ < 0) return;
+  std::string when = CtimeText(start_time_);
+  Line(Format(text::kLogEnd, when.c_str(), text::kProgramTitle));
+
+  off_t length = ::lseek(fd_, 0, SEEK_END);
+  int64_t allowance = int64_t{allowance_} - (length > 0 ? length : 0);
+  int old = platform::OpenShared(backup_path_, platform::Access::Read, platform::Share::DenyNone);
+  if (old >= 0) {
+    TextReader reader(old);
+    while (allowance > 0) {
+      std::string piece = reader.Read(kCarryPiece);
+      if (piece.empty()) break;
+      int64_t written = WriteText(piece);
+      if (written < 0) break;
+      allowance -= written;
+    }
+    platform::CloseFile(old);
+  }
+  Close();
+  platform::RemoveFile(backup_path_);
+
+  if (ReadSwitch(section::LOGGING, key::DisplayLog)) {
+    std::string dir = ReadSetting(section::SYSTEM, key::BUDir, "none", 254);
+    std::string name = ReadSetting(section::LOGGING, key::LogFileName, "morvek.log", 254);
+    std::string command = Format(text::kNotepadCommand, dir.c_str(), name.c_str());
+    // A blank in the path would split it into two arguments: quote it then.
+    if (dir.find(' ') != std::string::npos || name.find(' ') != std::string::npos)
+      command = Format(text::kNotepadQuoted, dir.c_str(), name.c_str());
+    platform::WinExec(command, platform::kSwShowNormal);
+  }
+}
+
+void EventLog::Close() {
+  if (fd_ >= 0) platform::CloseFile(fd_);
+  fd_ = -1;
+}
+
+}  // namespace morvek

@@ -1,0 +1,26 @@
+// Event 11: the operator's external program, started through the program starter; the
+// run does not wait for it.
+#include <string>
+
+#include "morvek/run/events.h"
+#include "morvek/run/run_texts.h"
+#include "morvek/settings/settings.h"
+#include "platform/program_start.h"
+
+namespace morvek {
+
+void RunExternalProgram(RunContext& run) {
+  const bool minimized = IsYes(ReadSetting(section::EVENTS, key::RunProgMin, "Less", 4));
+  const std::string command = ReadSetting(section::EVENTS, key::RunProgName, "", 254);
+  const uint16_t started = platform::WinExec(
+      command, minimized ? platform::kSwShowMinimized : platform::kSwShowNormal);
+  if (started < 32) {
+    run.host().MessageBox(Format(text::kBoxExecFailed, command.c_str(), int{started}),
+                          text::kCaptionExecError, BoxIcon::Stop, BoxButtons::Ok);
+    run.LogLine(Format(text::kLogProgramFailed, command.c_str()));
+  } else {
+    run.LogLine(Format(text::kLogRanProgram, command.c_str()));
+  }
+}
+
+}  // namespace morvek

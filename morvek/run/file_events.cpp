@@ -1,0 +1,225 @@
+// Events 8 to 10: old files are purged in batches of 100, optionally deleted on disk
+// too, and records of files that no longer exist on disk are removed.
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "morvek/run/base_readers.h"
+#include "morvek/run/events.h"
+#include "morvek/run/run_texts.h"
+#include "morvek/settings/settings.h"
+#include "platform/dos_path.h"
+#include "platform/find_file.h"
+
+namespace morvek {
+
+namespace {
+
+// Library paths as the server gave them, learnt once per batch (nullopt: no reply).
+class LibraryPaths {
+ public:
+  explicit LibraryPaths(RunContext& run) : run_(run) {}
+  const std::optional<std::string>& Get(uint32_t library_id) {
+    auto it = paths_.find(library_id);
+    if (it == paths_.end()) {
+      dde_block reply = run_.RequestItem(Format(text::kItemLibraryPath, Ld(library_id)));
+      std::optional<std::string> path;
+      if (reply) path = std::string(reply.text());
+      it = paths_.emplace(library_id, std::move(path)).first;
+    }
+    return it->second;
+  }
+  // True when the library has a path on a fixed or network drive.
+  bool Usable(uint32_t library_id) {
+    const auto& path = Get(library_id);
+    return path && LibraryDriveUsable(*path);
+  }
+  void Clear() { paths_.clear(); }
+
+ private:
+  RunContext& run_;
+  std::unordered_map<uint32_t, std::optional<std::string>> paths_;
+};
+
+// The disk path of a file: nullopt when the server gives no usable name for it.
+std::optional<std::string> DiskPath(RunContext& run, const std::string& library_path,
+                                    uint32_t file_id) {
+  dde_block reply = run.RequestItem(Format(text::kItemFileName, Ld(file_id)));
+  if (!reply || !PlainFileName(reply.text())) return std::nullopt;
+  return LibraryFilePath(library_path, reply.text());
+}
+
+// DOS find-first with no attribute bits: ordinary, read-only and archived files only.
+bool OrdinaryFileExists(const std::string& path) {
+  platform::FileFinder finder;
+  platform::FindData found;
+  return finder.First(path, 0, &found);
+}
+
+struct FileEvent {
+  const char* collecting_text;
+  const char* status;
+  const char* log;
+  size_t field_bytes;
+  bool delete_on_disk;
+  std::function<bool(const FileRecord&, LibraryPaths&)> pick;
+  std::function<void(unsigned purged)> summary;
+};
+
+Flow RunFileBatches(RunContext& run, const FileEvent& event) {
+  const std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + "\\file.qrd";
+  LibraryPaths libraries(run);
+  int16_t page = 0;
+  IdList item_ids;
+  IdList group_ids;
+  do {
+    run.ShowStatus(event.collecting_text);
+    BaseFile base;
+    if (!base.Open(path)) {
+      run.host().MessageBox(text::kBoxNoFileBase, text::kCaptionSystemError, BoxIcon::Stop,
+                            BoxButtons::Ok);
+      return Flow::kGoOn;
+    }
+    item_ids.Clear();
+    group_ids.Clear();
+    libraries.Clear();
+    PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
+      FileRecord f = DecodeFile(body, event.field_bytes);
+      if (f.file_id != EMPTY_SLOT && event.pick(f, libraries)) {
+        group_ids.slot[item_ids.count] = f.library_id;
+        item_ids.Add(f.file_id);
+      }
+      run.PumpMessages();
+      return !item_ids.full();
+    });
+    if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
+    base.Close();
+    if (run.CheckHalt()) return Flow::kHalted;
+
+    for (size_t i = 0; i < item_ids.count; ++i) {
+      if (event.delete_on_disk) {
+        const auto& library = libraries.Get(group_ids.slot[i]);
+        if (library) {
+          if (auto file = DiskPath(run, *library, item_ids.slot[i])) {
+            run.LogVerbose(Format(text::kLogDeleting, file->c_str()));
+            platform::RemoveFile(*file);
+          }
+        }
+        if (run.CheckHalt()) return Flow::kHalted;
+      }
+      run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, item_ids.slot[i]);
+      if (run.CheckHalt()) return Flow::kHalted;
+    }
+    event.summary(static_cast<unsigned>(item_ids.count));
+  } while (item_ids.full());
+  return Flow::kGoOn;
+}
+
+// The settings of an old-file purge.
+struct OldFileRule {
+  int32_t days;
+  ServerTimeValue cutoff;
+  int16_t threshold;
+  bool more;
+
+  bool Picks(const FileRecord& f) const {
+    const ServerTimeValue oldest = cutoff - 4320000u;  // 3000 days before the cutoff
+    if (!(f.file_date < cutoff && f.file_date > oldest && f.library_id < 50000u &&
+          f.file_id < 500000u))
+      return false;
+    return more ? f.download_count > threshold : f.download_count < threshold;
+  }
+};
+
+OldFileRule ReadOldFileRule(RunContext& run, std::string_view dls_key,
+                            std::string_view more_key, std::string_view age_key) {
+  OldFileRule rule;
+  rule.threshold =
+      static_cast<int16_t>(AtoL(ReadSetting(section::EVENTS, dls_key, "999", 4)));
+  const std::string more = ReadSetting(section::EVENTS, more_key, "Less", 4);
+  rule.more = !more.empty() && std::toupper(static_cast<unsigned char>(more[0])) == 'M';
+  rule.days = AtoL(ReadSetting(section::EVENTS, age_key, "999", 4));
+  rule.cutoff = run.DaysCutoff(rule.days);
+  return rule;
+}
+
+void OldFilesSummary(RunContext& run, const char* format, unsigned purged,
+                     const OldFileRule& rule) {
+  run.LogLine(Format(format, purged, Ld(rule.days), rule.more ? text::kMoreThan : text::kLessThan,
+                     int{rule.threshold}));
+}
+
+}  // namespace
+
+bool PlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+std::string LibraryFilePath(std::string_view library_path, std::string_view name) {
+  while (!library_path.empty() && library_path.back() == '\\') library_path.remove_suffix(1);
+  std::string path(library_path);
+  path += '\\';
+  path += name;
+  return path;
+}
+
+bool LibraryDriveUsable(std::string_view library_path) {
+  if (library_path.empty()) return false;
+  platform::DriveType type = platform::DriveType::None;
+  if (library_path[0] == '/') {
+    type = platform::PathDriveType(library_path);
+  } else {
+    int letter = std::toupper(static_cast<unsigned char>(library_path[0]));
+    if (letter >= 'A' && letter <= 'Z') type = platform::GetDriveType(letter - 'A');
+  }
+  return type == platform::DriveType::Fixed || type == platform::DriveType::Remote;
+}
+
+Flow PurgeAllFiles(RunContext& run, bool delete_on_disk) {
+  const OldFileRule rule =
+      ReadOldFileRule(run, key::PurgAllFileDLs, key::PurgAllMoreOrLess, key::PurgAllFileAge);
+  FileEvent event{
+      text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
+      kFileFieldBytes, delete_on_disk,
+      [&](const FileRecord& f, LibraryPaths& libraries) {
+        return rule.Picks(f) && libraries.Usable(f.library_id);
+      },
+      [&](unsigned purged) { OldFilesSummary(run, text::kLogFilesGlobal, purged, rule); }};
+  return RunFileBatches(run, event);
+}
+
+Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
+  const OldFileRule rule = ReadOldFileRule(run, key::PurgFilterFileDLs,
+                                           key::PurgFilterMoreOrLess, key::PurgFilterFileAge);
+  const std::string filter =
+      ";" + ReadSetting(section::EVENTS, key::FileFilterList, ";", 257) + ";";
+  const bool include = ReadSwitch(section::EVENTS, key::IncludeLibList);
+  FileEvent event{
+      text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
+      kFileFieldBytes, delete_on_disk,
+      [&](const FileRecord& f, LibraryPaths& libraries) {
+        if (!rule.Picks(f)) return false;
+        bool listed = filter.find(Format(";%lu;", Lu(f.library_id))) != std::string::npos;
+        return listed == include && libraries.Usable(f.library_id);
+      },
+      [&](unsigned purged) { OldFilesSummary(run, text::kLogFilesFiltered, purged, rule); }};
+  return RunFileBatches(run, event);
+}
+
+Flow LoseOldFileRefs(RunContext& run) {
+  FileEvent event{
+      text::kStatusCollectDeadFiles, text::kStatusPurgeFileRef, text::kLogPurgeFileRef,
+      kFileIdsBytes, false,
+      [&](const FileRecord& f, LibraryPaths& libraries) {
+        if (!libraries.Usable(f.library_id)) return false;
+        auto file = DiskPath(run, *libraries.Get(f.library_id), f.file_id);
+        return file && !OrdinaryFileExists(*file);
+      },
+      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
+  return RunFileBatches(run, event);
+}
+
+}  // namespace morvek

@@ -1,0 +1,186 @@
+// Events 5 to 7: public messages are purged in batches of 100, and with them the
+// subjects that no message of the whole base keeps alive.
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "morvek/run/base_readers.h"
+#include "morvek/run/events.h"
+#include "morvek/run/run_texts.h"
+#include "morvek/settings/settings.h"
+
+namespace morvek {
+
+namespace {
+
+struct MessageEvent {
+  const char* collecting_text;
+  const char* subject_text;
+  const char* message_status;
+  const char* message_log;
+  const char* subject_status;
+  const char* subject_log;
+  size_t field_bytes;
+  // Decides whether a record is picked for deletion.
+  std::function<bool(const MessageRecord&)> pick;
+  // Decides whether a record keeps its subject alive.
+  std::function<bool(const MessageRecord&)> keep;
+  // Writes the summary of a batch.
+  std::function<void(unsigned purged)> summary;
+  // Forgets what was learnt from the server in the previous batch.
+  std::function<void()> new_batch;
+};
+
+bool Holds(const IdList& list, uint32_t id) {
+  return std::find(list.slot.begin(), list.slot.end(), id) != list.slot.end();
+}
+
+void Release(IdList& list, uint32_t id) {
+  std::replace(list.slot.begin(), list.slot.end(), id, EMPTY_SLOT);
+}
+
+Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
+  const std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + "\\message.qrd";
+  int16_t message_page = 0;
+  IdList item_ids;
+  IdList group_ids;
+  do {
+    run.ShowStatus(event.collecting_text);
+    BaseFile base;
+    if (!base.Open(path)) {
+      run.host().MessageBox(text::kBoxNoMessageBase, text::kCaptionSystemError, BoxIcon::Stop,
+                            BoxButtons::Ok);
+      return Flow::kGoOn;
+    }
+    item_ids.Clear();
+    group_ids.Clear();
+    if (event.new_batch) event.new_batch();
+    PassEnd end = BasePass(base, message_page, event.field_bytes, [&](const uint8_t* body) {
+      MessageRecord m = DecodeMessage(body, event.field_bytes);
+      if (m.message_id != EMPTY_SLOT && event.pick(m)) {
+        group_ids.slot[item_ids.count] = m.subject_id;
+        item_ids.Add(m.message_id);
+      }
+      run.PumpMessages();
+      return !item_ids.full();
+    });
+    if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
+
+    run.ShowStatus(event.subject_text);
+    int16_t subject_page = 0;
+    end = BasePass(base, subject_page, event.field_bytes, [&](const uint8_t* body) {
+      MessageRecord m = DecodeMessage(body, event.field_bytes);
+      // Only a subject still waiting for deletion needs the keep rule.
+      if (m.subject_id != EMPTY_SLOT && Holds(group_ids, m.subject_id) && event.keep(m))
+        Release(group_ids, m.subject_id);
+      run.PumpMessages();
+      return true;
+    });
+    if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
+    base.Close();
+    if (run.CheckHalt()) return Flow::kHalted;
+
+    for (size_t i = 0; i < item_ids.count; ++i) {
+      run.PurgeItem(event.message_status, event.message_log, text::kCmdDeleteMessage,
+                    item_ids.slot[i]);
+      if (run.CheckHalt()) return Flow::kHalted;
+    }
+    for (size_t i = 0; i < kBatchSlots; ++i) {
+      if (group_ids.slot[i] == EMPTY_SLOT) continue;
+      for (size_t j = i + 1; j < kBatchSlots; ++j)
+        if (group_ids.slot[j] == group_ids.slot[i]) group_ids.slot[j] = EMPTY_SLOT;
+    }
+    for (size_t i = 0; i < kBatchSlots; ++i) {
+      if (group_ids.slot[i] != EMPTY_SLOT)
+        run.PurgeItem(event.subject_status, event.subject_log, text::kCmdDeleteSubject,
+                      group_ids.slot[i]);
+      if (run.CheckHalt()) return Flow::kHalted;
+    }
+    event.summary(static_cast<unsigned>(item_ids.count));
+  } while (item_ids.full());
+  return Flow::kGoOn;
+}
+
+int32_t ReadDays(std::string_view age_key) {
+  return AtoL(ReadSetting(section::EVENTS, age_key, "999", 4));
+}
+
+}  // namespace
+
+Flow SilenceInfidels(RunContext& run) {
+  // Whether the server knows a user, learnt once per batch.
+  std::unordered_map<uint32_t, bool> known;
+  MessageEvent event{
+      text::kStatusCollectDeadMsgs, text::kStatusCollectDeadSubjs, text::kStatusPurgeDeadMsg,
+      text::kLogPurgeDeadMsg,       text::kStatusPurgeDeadSubj,    text::kLogPurgeDeadSubj,
+      kMessageFieldsNoDate,
+      [](const MessageRecord& m) { return m.from_user_id == 0xFFFFFFFFu; },
+      [&](const MessageRecord& m) {
+        auto it = known.find(m.from_user_id);
+        if (it == known.end()) {
+          bool reply = static_cast<bool>(
+              run.RequestItem(Format(text::kItemUserHandle, Ld(m.from_user_id))));
+          it = known.emplace(m.from_user_id, reply).first;
+        }
+        return it->second;
+      },
+      [&](unsigned purged) { run.LogLine(Format(text::kLogDeadMsgsTotal, purged)); },
+      [&] { known.clear(); }};
+  return RunMessageBatches(run, event);
+}
+
+Flow PurgeAllMessages(RunContext& run) {
+  const int32_t days = ReadDays(key::PurgAllMssgAge);
+  const ServerTimeValue cutoff = run.DaysCutoff(days);
+  const ServerTimeValue oldest = cutoff - 4320000u;  // 3000 days before the cutoff
+  MessageEvent event{
+      text::kStatusCollectOldMsgs, text::kStatusCollectEmptySubjs, text::kStatusPurgePublicMsg,
+      text::kLogPurgePublicMsg,    text::kStatusPurgeEmptySubj,    text::kLogPurgeEmptySubj,
+      kMessageFieldBytes,
+      [&](const MessageRecord& m) {
+        return m.message_date < cutoff && m.message_date > oldest && m.subject_id < 50000u &&
+               m.message_id < 100000u;
+      },
+      [&](const MessageRecord& m) { return m.message_date >= cutoff; },
+      [&](unsigned purged) { run.LogLine(Format(text::kLogOldMsgsTotal, purged, Ld(days))); },
+      nullptr};
+  return RunMessageBatches(run, event);
+}
+
+Flow PurgeFilteredMessages(RunContext& run) {
+  const int32_t days = ReadDays(key::PurgFilterMssgAge);
+  const ServerTimeValue cutoff = run.DaysCutoff(days);
+  const std::string filter =
+      ";" + ReadSetting(section::EVENTS, key::MssgFilterList, ";", 257) + ";";
+  const bool include = ReadSwitch(section::EVENTS, key::IncludeConfList);
+  // The conference of a subject, learnt once per batch (nullopt: no reply).
+  std::unordered_map<uint32_t, std::optional<std::string>> conference;
+  MessageEvent event{
+      text::kStatusCollectFilteredMsgs, text::kStatusCollectFilteredSubjs,
+      text::kStatusPurgeFilteredMsg,    text::kLogPurgeFilteredMsg,
+      text::kStatusPurgeFilteredSubj,   text::kLogPurgeFilteredSubj,
+      kMessageFieldBytes,
+      [&](const MessageRecord& m) {
+        if (!(m.message_date < cutoff)) return false;
+        auto it = conference.find(m.subject_id);
+        if (it == conference.end()) {
+          dde_block reply = run.RequestItem(Format(text::kItemSubjectConf, Ld(m.subject_id)));
+          std::optional<std::string> conf;
+          if (reply) conf = std::string(reply.text());
+          it = conference.emplace(m.subject_id, std::move(conf)).first;
+        }
+        if (!it->second) return false;
+        bool listed = filter.find(";" + *it->second + ";") != std::string::npos;
+        return listed == include;
+      },
+      [&](const MessageRecord& m) { return m.message_date >= cutoff; },
+      [&](unsigned purged) {
+        run.LogLine(Format(text::kLogFilteredMsgsTotal, purged, Ld(days)));
+      },
+      [&] { conference.clear(); }};
+  return RunMessageBatches(run, event);
+}
+
+}  // namespace morvek

@@ -1,0 +1,73 @@
+#include "morvek/run/run_context.h"
+
+#include "morvek/host/run_control.h"
+#include "morvek/run/run_texts.h"
+#include "platform/clock.h"
+
+namespace morvek {
+
+namespace {
+constexpr int kServerWait = 60;  // seconds per command or request
+constexpr int kCfText = 1;
+}  // namespace
+
+bool RunContext::Begin() {
+  busy_flag = 1;
+  host_.SetWaitCursor(true);
+  start_time_ = platform::Now();
+  server_now_ = ServerTime(start_time_);
+  log_.Start(host_, start_time_);
+  conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
+  if (conversation_->ok_flag && conversation_->dde_server) return true;
+  host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
+                   BoxButtons::Ok);
+  log_.Close();
+  host_.SetWaitCursor(false);
+  busy_flag = 0;
+  halt_flag = 0;
+  conversation_.reset();
+  return false;
+}
+
+void RunContext::Finish() {
+  log_.End();
+  host_.SetWaitCursor(false);
+  busy_flag = 0;
+  halt_flag = 0;
+  if (fall_direction != 0) {
+    fooling_flag = 1;
+    host_.Fall(fall_direction);
+  }
+  if (run_once) host_.DestroyFrame();
+  conversation_.reset();
+}
+
+bool RunContext::CheckHalt() {
+  if (!halt_flag) return false;
+  log_.Close();
+  if (exit_flag) host_.PostQuit(0);
+  conversation_.reset();
+  host_.SetWaitCursor(false);
+  halt_flag = 0;
+  busy_flag = 0;
+  return true;
+}
+
+void RunContext::SendCommand(const std::string& command) {
+  if (conversation_) conversation_->execute(command, kServerWait);
+}
+
+dde_block RunContext::RequestItem(const std::string& item) {
+  if (!conversation_) return dde_block();
+  return conversation_->data(item, kCfText, kServerWait);
+}
+
+void RunContext::PurgeItem(const char* status_format, const char* log_format,
+                           const char* command_format, uint32_t id) {
+  ShowStatus(Format(status_format, Lu(id)));
+  LogVerbose(Format(log_format, Lu(id)));
+  SendCommand(Format(command_format, Lu(id)));
+  PumpMessages();
+}
+
+}  // namespace morvek

@@ -1,0 +1,81 @@
+#pragma once
+// The state of one maintenance run and the helpers that every event uses: the status
+// line, the message pump, the halt check, the conversation with the server and the
+// event log.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dde/dde_client.h"
+#include "morvek/host/host.h"
+#include "morvek/run/event_log.h"
+#include "morvek/run/server_time.h"
+
+namespace morvek {
+
+// A free slot of an id list.
+constexpr uint32_t EMPTY_SLOT = 0x80000000u;
+constexpr size_t kBatchSlots = 100;
+
+// 100 ids in the order they were picked; free slots hold EMPTY_SLOT.
+struct IdList {
+  std::array<uint32_t, kBatchSlots> slot;
+  size_t count = 0;  // slots filled so far
+
+  IdList() { Clear(); }
+  void Clear() {
+    slot.fill(EMPTY_SLOT);
+    count = 0;
+  }
+  bool full() const { return count == kBatchSlots; }
+  void Add(uint32_t id) { slot[count++] = id; }
+};
+
+// What an event leaves behind: go on with the next one, or the run has ended for a halt.
+enum class Flow { kGoOn, kHalted };
+
+class RunContext {
+ public:
+  explicit RunContext(Host& host) : host_(host) {}
+
+  Host& host() { return host_; }
+  EventLog& log() { return log_; }
+  int64_t start_time() const { return start_time_; }
+  ServerTimeValue server_now() const { return server_now_; }
+  ServerTimeValue DaysCutoff(int32_t days) const { return morvek::DaysCutoff(server_now_, days); }
+
+  // Steps 1 to 5 of the run: busy, cursor, time, log, conversation. False when the server
+  // did not answer; the run has then ended (box shown, flags cleared).
+  bool Begin();
+  // The end of a completed run (steps 8 to 12).
+  void Finish();
+
+  void ShowStatus(std::string_view text) { host_.ShowStatus(text); }
+  void PumpMessages() { host_.PumpMessages(); }
+  // When halt_flag is set, ends the run (log closed, quit posted for exit_flag,
+  // conversation ended, cursor back, flags cleared) and returns true: the caller returns
+  // at once. Otherwise false.
+  [[nodiscard]] bool CheckHalt();
+  void SendCommand(const std::string& command);
+  // The reply, or a null block when none came within 60 seconds.
+  dde_block RequestItem(const std::string& item);
+  // Status, verbose log line and command, each formatted with the id; then the pump.
+  void PurgeItem(const char* status_format, const char* log_format, const char* command_format,
+                 uint32_t id);
+  void LogLine(std::string_view text) { log_.Line(text); }
+  void LogVerbose(std::string_view text) { log_.Verbose(text); }
+
+ private:
+  Host& host_;
+  EventLog log_;
+  std::unique_ptr<dde_client> conversation_;
+  int64_t start_time_ = 0;
+  ServerTimeValue server_now_ = 0;
+};
+
+// The window id that the run gives the conversation as its parent.
+constexpr uint16_t kMainWindowHandle = 1;
+
+}  // namespace morvek

@@ -1,0 +1,122 @@
+#pragma once
+// Every text of the maintenance run, in one place, as the sysop and the server see them:
+// status lines, message boxes, log lines, commands and request items. The formats follow
+// the wsprintf rules; Format() fills them (%lu ids, %ld days and cutoffs, %u counts).
+#include <cstdint>
+#include <string>
+
+namespace morvek::text {
+
+// --- status line ---
+inline constexpr char kStatusPurgLog[] = "purging BBS log...";
+inline constexpr char kStatusPurgRMail[] = "purging read mail items...";
+inline constexpr char kStatusPurgUMail[] = "purging unread mail items...";
+inline constexpr char kStatusCollectCallers[] = "collecting caller information...";
+inline constexpr char kStatusPurgeCaller[] = "purging inactive caller #%lu...";
+inline constexpr char kStatusResetMember[] = "resetting expired member #%lu...";
+inline constexpr char kStatusBadLimits[] =
+    "membership limits hold more than digits: limits not sent...";
+inline constexpr char kStatusCollectDeadMsgs[] = "collecting dead messages...";
+inline constexpr char kStatusCollectDeadSubjs[] = "collecting dead subjects...";
+inline constexpr char kStatusPurgeDeadMsg[] = "purging dead message #%lu...";
+inline constexpr char kStatusPurgeDeadSubj[] = "purging dead subject #%lu...";
+inline constexpr char kStatusCollectOldMsgs[] = "collecting old messages...";
+inline constexpr char kStatusCollectEmptySubjs[] = "collecting empty subjects...";
+inline constexpr char kStatusPurgePublicMsg[] = "purging public message #%lu...";
+inline constexpr char kStatusPurgeEmptySubj[] = "purging empty subject #%lu...";
+inline constexpr char kStatusCollectFilteredMsgs[] = "collecting empty messages (filtered)...";
+inline constexpr char kStatusCollectFilteredSubjs[] = "collecting empty subjects (filtered)...";
+inline constexpr char kStatusPurgeFilteredMsg[] = "purging filtered message #%lu...";
+inline constexpr char kStatusPurgeFilteredSubj[] = "purging filtered subject #%lu...";
+inline constexpr char kStatusCollectOldFiles[] = "collecting old files...";
+inline constexpr char kStatusPurgeFile[] = "purging file #%lu...";
+inline constexpr char kStatusCollectDeadFiles[] = "collecting dead files...";
+inline constexpr char kStatusPurgeFileRef[] = "purging file reference #%lu...";
+
+// --- message boxes ---
+inline constexpr char kCaptionSystemError[] = "System Error";
+inline constexpr char kBoxUnreachable[] = "Unable to contact The Quarn";
+inline constexpr char kBoxNoUserBase[] = "Unable to open the user base.";
+inline constexpr char kBoxNoMessageBase[] = "Unable to open the message base.";
+inline constexpr char kBoxNoFileBase[] = "Unable to open the file base.";
+inline constexpr char kCaptionLogError[] = "ERROR!";
+inline constexpr char kBoxNoLog[] = "Cannot create or open log file.";
+inline constexpr char kCaptionExecError[] = "Execution error";
+inline constexpr char kBoxExecFailed[] = "Execution of external program \"%s\" failed. Error Code %d";
+
+// --- event log ---
+inline constexpr char kProgramTitle[] = "Lord Morvek, the Velmoran v.3.3d";
+inline constexpr char kLogBegin[] = "\nBEGIN Lord Morvek System Event Log for %s";
+inline constexpr char kLogEnd[] = "END Log File for %s\n********** %s **********\n\n";
+inline constexpr char kLogPurgLog[] = "  Call Log purged of entries %ld days old.\n\n";
+inline constexpr char kLogPurgRMail[] = "  Read Mail Items older than %ld days purged.\n\n";
+inline constexpr char kLogPurgUMail[] = "  Unread Mail Items older than %ld days purged.\n\n";
+inline constexpr char kLogPurgeCaller[] = "    Purging inactive caller #%lu.\n";
+inline constexpr char kLogCallersTotal[] = "  Total %u inactive callers purged.\n\n";
+inline constexpr char kLogResetMember[] = "    Resetting expired membership #%lu.\n";
+inline constexpr char kLogMembersTotal[] = "  Total %u expired memberships reset.\n\n";
+inline constexpr char kLogBadLimits[] =
+    "  Membership limits not sent: ExpMemTimeDay, ExpMemNuBLimit, ExpMemNuFRatio and "
+    "ExpMemNuBRatio must hold decimal digits only.\n\n";
+inline constexpr char kLogPurgeDeadMsg[] = "    Purging dead message #%lu.\n";
+inline constexpr char kLogPurgeDeadSubj[] = "    Purging dead subject #%lu.\n";
+inline constexpr char kLogDeadMsgsTotal[] =
+    "  %u dead Public Message Items and associated Empty Subjects purged.\n\n";
+inline constexpr char kLogPurgePublicMsg[] = "    Purging public message #%lu.\n";
+inline constexpr char kLogPurgeEmptySubj[] = "    Purging empty subject #%lu.\n";
+inline constexpr char kLogOldMsgsTotal[] =
+    "  %u Public Message Items and associated Empty Subjects older than %ld days purged.\n\n";
+inline constexpr char kLogPurgeFilteredMsg[] = "    Purging filtered message #%lu.\n";
+inline constexpr char kLogPurgeFilteredSubj[] = "    Purging filtered subject #%lu.\n";
+inline constexpr char kLogFilteredMsgsTotal[] =
+    "  %u Public Message Items and associated Empty Subjects (filtered), older than %ld days "
+    "purged.\n\n";
+inline constexpr char kLogDeleting[] = "    Deleting %s.\n";
+inline constexpr char kLogPurgeFile[] = "    Purging file #%lu.\n";
+inline constexpr char kLogFilesGlobal[] =
+    "  %u Files older than %ld days and %s %i d/l's purged (global).\n\n";
+inline constexpr char kLogFilesFiltered[] =
+    "  %u Files older than %ld days and %s %i d/l's purged (filtered).\n\n";
+inline constexpr char kMoreThan[] = "more than";
+inline constexpr char kLessThan[] = "less than";
+inline constexpr char kLogPurgeFileRef[] = "    Purging dead file reference #%lu.\n";
+inline constexpr char kLogFileRefsTotal[] =
+    "  %u Dead Files references purged from Quarn's FILE.QRD.\n\n";
+inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
+inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
+inline constexpr char kNotepadCommand[] = "NOTEPAD.EXE %s\\%s";
+inline constexpr char kNotepadQuoted[] = "NOTEPAD.EXE \"%s\\%s\"";
+
+// --- server vocabulary: execute commands ---
+inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";
+inline constexpr char kCmdPurgeReadMail[] = "[purgemail(%ld,1000000000)]";
+inline constexpr char kCmdPurgeUnreadMail[] = "[purgemail(1000000000,%ld)]";
+inline constexpr char kCmdDeleteUser[] = "[delete(USER,%lu)]";
+inline constexpr char kCmdSetFlag[] = "[setflag(%lu,%s)]";
+inline constexpr char kCmdClearFlag[] = "[clearflag(%lu,%s)]";
+inline constexpr char kCmdSetLimits[] =
+    "[set(USER,%lu,DayTime=%s,DayByte=%s,FileRatio=%s,ByteRatio=%s,Expiration=%lu)]";
+inline constexpr char kCmdSetExpiration[] = "[set(USER,%lu,Expiration=%lu)]";
+inline constexpr char kCmdDeleteMessage[] = "[delete(message,%lu)]";
+inline constexpr char kCmdDeleteSubject[] = "[delete(subject,%lu)]";
+inline constexpr char kCmdDeleteFile[] = "[delete(file,%lu)]";
+
+// --- server vocabulary: request items ---
+inline constexpr char kItemUserHandle[] = "USER Handle id==%ld";
+inline constexpr char kItemSubjectConf[] = "SUBJECT ConfID id==%ld";
+inline constexpr char kItemLibraryPath[] = "LIBRARY Path id==%ld";
+inline constexpr char kItemFileName[] = "FILE Name id==%ld";
+
+}  // namespace morvek::text
+
+namespace morvek {
+
+// wsprintf-style formatting into a new string. Pass ids as unsigned long (%lu), signed
+// 32-bit numbers as long (%ld): the helpers below do the casts.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+inline unsigned long Lu(uint32_t v) { return v; }
+inline long Ld(uint32_t v) { return static_cast<int32_t>(v); }
+inline long Ld(int32_t v) { return v; }
+
+}  // namespace morvek

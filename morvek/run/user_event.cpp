@@ -1,0 +1,106 @@
+// Event 4: inactive callers are deleted and expired memberships reset, from one scan of
+// the user base.
+#include <string>
+
+#include "morvek/run/base_readers.h"
+#include "morvek/run/events.h"
+#include "morvek/run/run_texts.h"
+#include "morvek/settings/settings.h"
+
+namespace morvek {
+
+namespace {
+
+// Sends one command per flag name, with the user's id.
+void SendFlags(RunContext& run, const char* command, uint32_t user_id, std::string_view list) {
+  for (const std::string& flag : SplitFlags(list))
+    run.SendCommand(Format(command, Lu(user_id), flag.c_str()));
+}
+
+}  // namespace
+
+bool DigitsOnly(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
+  run.ShowStatus(text::kStatusCollectCallers);
+  IdList inactive_ids;
+  IdList expired_ids;
+  const ServerTimeValue now = run.server_now();
+  const ServerTimeValue cutoff =
+      run.DaysCutoff(AtoL(ReadSetting(section::EVENTS, key::PurgAWOL, "999", 4)));
+
+  BaseFile base;
+  if (!base.Open(ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + "\\user.qrd")) {
+    run.host().MessageBox(text::kBoxNoUserBase, text::kCaptionSystemError, BoxIcon::Stop,
+                          BoxButtons::Ok);
+  } else {
+    // No rate test on activity_count: the selection is exactly the conditions below.
+    UserScan(base, [&](const UserRecord& user) {
+      bool member = user.expiration != kNoExpiry && user.expiration >= now;
+      if (purge_no_call && user.user_id != 0 && user.activity_date_1 < cutoff &&
+          user.activity_date_2 < cutoff && !member) {
+        if (user.user_id != EMPTY_SLOT) inactive_ids.Add(user.user_id);
+      } else if (check_expired && user.expiration < now) {
+        if (user.user_id != EMPTY_SLOT) expired_ids.Add(user.user_id);
+      }
+      run.PumpMessages();
+      return !inactive_ids.full() && !expired_ids.full();
+    });
+    base.Close();
+  }
+  if (run.CheckHalt()) return Flow::kHalted;
+
+  if (purge_no_call) {
+    unsigned purged = 0;
+    for (size_t i = 0; i < inactive_ids.count; ++i, ++purged)
+      run.PurgeItem(text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
+                    inactive_ids.slot[i]);
+    run.LogLine(Format(text::kLogCallersTotal, purged));
+  }
+  if (run.CheckHalt()) return Flow::kHalted;
+
+  const int32_t mod_days = AtoL(ReadSetting(section::EVENTS, key::ModExpDays, "0", 3));
+  const bool add = IsYes(ReadSetting(section::EVENTS, key::AddModToExp, "Yes", 3));
+  const std::string set_flags = ReadSetting(section::EVENTS, key::ExpMemSFlag, "", 254);
+  const std::string clear_flags = ReadSetting(section::EVENTS, key::ExpMemCFlag, "", 254);
+  const std::string day_time = ReadSetting(section::EVENTS, key::ExpMemTimeDay, "10", 4);
+  const std::string day_bytes = ReadSetting(section::EVENTS, key::ExpMemNuBLimit, "10", 11);
+  const std::string file_ratio = ReadSetting(section::EVENTS, key::ExpMemNuFRatio, "10", 4);
+  const std::string byte_ratio = ReadSetting(section::EVENTS, key::ExpMemNuBRatio, "10", 4);
+  if (!check_expired) return Flow::kGoOn;
+
+  // The limits go into the command as text: anything but digits stays out of it.
+  const bool limits_sendable = DigitsOnly(day_time) && DigitsOnly(day_bytes) &&
+                               DigitsOnly(file_ratio) && DigitsOnly(byte_ratio);
+  if (!limits_sendable) {
+    run.ShowStatus(text::kStatusBadLimits);
+    run.LogLine(text::kLogBadLimits);
+  }
+  unsigned reset = 0;
+  for (size_t i = 0; i < expired_ids.count; ++i) {
+    const uint32_t id = expired_ids.slot[i];
+    run.ShowStatus(Format(text::kStatusResetMember, Lu(id)));
+    run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
+    SendFlags(run, text::kCmdSetFlag, id, set_flags);
+    SendFlags(run, text::kCmdClearFlag, id, clear_flags);
+    if (limits_sendable)
+      run.SendCommand(Format(text::kCmdSetLimits, Lu(id), day_time.c_str(), day_bytes.c_str(),
+                             file_ratio.c_str(), byte_ratio.c_str(), Lu(kNoExpiry)));
+    if (mod_days > 0) {
+      const uint32_t shift = static_cast<uint32_t>(mod_days) * 1440u;
+      run.SendCommand(
+          Format(text::kCmdSetExpiration, Lu(id), Lu(add ? now + shift : now - shift)));
+    }
+    ++reset;
+    run.PumpMessages();
+    if (run.CheckHalt()) return Flow::kHalted;
+  }
+  run.LogLine(Format(text::kLogMembersTotal, reset));
+  return Flow::kGoOn;
+}
+
+}  // namespace morvek
