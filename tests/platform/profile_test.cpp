@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -168,6 +170,36 @@ TEST(Profile, FullDiskLeavesOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(windir.path()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// Two programs writing different keys of one file at once lose none of them.
+TEST(Profile, ConcurrentWritersKeepEachOthersKeys) {
+  morvek_test::TempWindir windir;
+  constexpr int kWriters = 3;
+  constexpr int kKeys = 20;
+  pid_t pids[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    pids[w] = fork();
+    if (pids[w] == 0) {
+      bool ok = true;
+      for (int k = 0; k < kKeys; ++k) {
+        std::string key = "k" + std::to_string(w) + "_" + std::to_string(k);
+        ok = WritePrivateProfileString("S", key, "v", "SHARED.INI") && ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int w = 0; w < kWriters; ++w) {
+    for (int k = 0; k < kKeys; ++k) {
+      std::string key = "k" + std::to_string(w) + "_" + std::to_string(k);
+      EXPECT_EQ(GetPrivateProfileString("S", key, "lost", 9, "SHARED.INI"), "v") << key;
+    }
+  }
 }
 
 TEST(Profile, WindowsDirectoryDefault) {
