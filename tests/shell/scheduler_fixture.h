@@ -1,0 +1,100 @@
+#pragma once
+// The scheduler on a fake clock and a scripted host, with fake runs in place of the
+// maintenance run and the event backup: each records when it started, holds busy_flag
+// for its length and can act "during" itself (nested ticks through the host's pump).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "morvek/host/run_control.h"
+#include "morvek/host/scripted_host.h"
+#include "morvek/run/run_maintenance.h"
+#include "morvek/settings/settings.h"
+#include "morvek/shell/scheduler.h"
+#include "platform/clock.h"
+
+namespace morvek {
+
+struct FakeRuns {
+  std::vector<std::string> calls;  // "backup 02:05:00", "run 02:05:00"
+  int backup_result = 1;
+  RunResult run_result = RunResult::Completed;
+  std::function<void(Host&)> during;  // runs inside each fake run, busy_flag set
+};
+extern FakeRuns* fake_runs;
+
+// The clock's local time as "hh:mm:ss".
+inline std::string ClockText() {
+  std::tm now = platform::LocalNow();
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+  return text;
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUpIn("UTC"); }
+  // tz: a POSIX TZ string, so that no zone database is needed.
+  void SetUpIn(const char* tz) {
+    char tmpl[] = "/tmp/morvek-sched-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    setenv("WINDIR", root.c_str(), 1);
+    setenv("TZ", tz, 1);
+    tzset();
+    ResetRunControl();
+    ResetScheduler();
+    fake_runs = &runs;
+    platform::SetClock(&clock);
+  }
+  void TearDown() override {
+    platform::SetClock(nullptr);
+    fake_runs = nullptr;
+    ResetRunControl();
+    ResetScheduler();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  // Calendar seconds of a local date and time (mktime; DST decided by the zone).
+  static int64_t At(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm = {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&tm));
+  }
+
+  void SetTime(std::string_view value) {
+    ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::Time, value));
+  }
+  // One tick as the message loop delivers it: the tick, then what it posted.
+  void Tick() {
+    TimerTick(host);
+    host.RunPosted();
+  }
+  // Ticks once a second from the clock's time up to (not including) end.
+  void TickUntil(int64_t end) {
+    while (clock.Now() < end) {
+      Tick();
+      clock.Advance(1);
+    }
+  }
+
+  std::filesystem::path root;
+  platform::FakeClock clock;
+  ScriptedHost host;
+  FakeRuns runs;
+};
+
+}  // namespace morvek

@@ -1,0 +1,354 @@
+// The start of day, the tick, the system event and changing the time, on a fake clock.
+#include <gtest/gtest.h>
+
+#include "morvek/shell/check_data_directory.h"
+#include "scheduler_fixture.h"
+
+namespace morvek {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST_F(SchedulerTest, TimeShownAsWrittenUntilTheFirstTickThenEventAtThatMinute) {
+  SetTime("2:5");
+  clock.Set(At(2026, 6, 10, 2, 4, 58));
+  StartOfDay(host);
+  EXPECT_EQ(host.texts[kEventId], "2:5");
+  EXPECT_EQ(last_event_day, -1);
+
+  Tick();
+  EXPECT_EQ(host.texts[kEventId], "02:05:00");
+  EXPECT_EQ(host.texts[kClockId], "02:04:58");
+  EXPECT_EQ(host.texts[kStatusId], "just waiting around...");
+  EXPECT_EQ(host.shown_with, std::vector<int>{1});  // show_command, once
+  clock.Advance(1);
+  TickUntil(At(2026, 6, 10, 23, 0, 0));
+  EXPECT_EQ(runs.calls, (Calls{"run 02:05:00"}));
+  EXPECT_EQ(host.shown_with, std::vector<int>{1});
+}
+
+TEST_F(SchedulerTest, StartBeforeTheTimeRunsAtTheFirstTickAtOrAfterIt) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 59, 30));
+  StartOfDay(host);
+  TickUntil(At(2026, 6, 10, 2, 0, 0));
+  EXPECT_TRUE(runs.calls.empty());
+  // A late tick (the program was stalled) still finds the day's event due.
+  clock.Set(At(2026, 6, 10, 2, 0, 7));
+  Tick();
+  EXPECT_EQ(runs.calls, (Calls{"run 02:00:07"}));
+}
+
+TEST_F(SchedulerTest, StartAfterTheTimeWaitsForTheNextDayAcrossTheYearsEnd) {
+  SetTime("2:00");
+  clock.Set(At(2026, 12, 31, 2, 0, 30));
+  StartOfDay(host);
+  EXPECT_EQ(last_event_day, 364);
+  TickUntil(At(2027, 1, 1, 2, 0, 0));
+  EXPECT_TRUE(runs.calls.empty());
+  TickUntil(At(2027, 1, 2, 1, 0, 0));
+  EXPECT_EQ(runs.calls, (Calls{"run 02:00:00"}));
+  EXPECT_EQ(last_event_day, 0);
+}
+
+TEST_F(SchedulerTest, RunsOnceEachDayAcrossMidnight) {
+  SetTime("23:59");
+  clock.Set(At(2026, 3, 1, 23, 0, 0));
+  StartOfDay(host);
+  TickUntil(At(2026, 3, 3, 12, 0, 0));
+  EXPECT_EQ(runs.calls, (Calls{"run 23:59:00", "run 23:59:00"}));
+}
+
+TEST_F(SchedulerTest, RunStillBusyAtTheTimeStartsTheEventWhenItEnds) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 59, 50));
+  StartOfDay(host);
+  busy_flag = 1;  // a backup from the menu, pumping
+  TickUntil(At(2026, 6, 10, 2, 3, 10));
+  EXPECT_TRUE(runs.calls.empty());
+  EXPECT_EQ(host.texts[kClockId], "02:03:09");      // the clock goes on
+  EXPECT_EQ(host.texts.count(kStatusId), 0u);        // the status line is the run's
+  busy_flag = 0;
+  TickUntil(At(2026, 6, 10, 2, 3, 12));
+  EXPECT_EQ(runs.calls, (Calls{"run 02:03:10"}));
+}
+
+TEST_F(SchedulerTest, RunNowBeforeTheTimeLeavesTheDailyEventArmed) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 0, 0));
+  StartOfDay(host);
+  SystemEvent(host);
+  EXPECT_EQ(last_event_day, -1);
+  TickUntil(At(2026, 6, 10, 2, 0, 1));
+  EXPECT_EQ(runs.calls, (Calls{"run 01:00:00", "run 02:00:00"}));
+}
+
+TEST_F(SchedulerTest, NestedTicksDuringTheEventNeitherWriteTheStatusNorStartItAgain) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 59, 59));
+  StartOfDay(host);
+  Tick();
+  clock.Advance(1);
+  TimerTick(host);  // due: the event is posted, not run inside the tick
+  EXPECT_TRUE(runs.calls.empty());
+  EXPECT_EQ(last_event_day, 160);
+  EXPECT_EQ(host.posted.size(), 1u);
+  TimerTick(host);  // a second tick before the posted work started posts nothing more
+  EXPECT_EQ(host.posted.size(), 1u);
+
+  int nested = 0;
+  runs.during = [&](Host& h) {
+    for (int i = 0; i < 90; ++i) {
+      clock.Advance(1);
+      TimerTick(h);
+      ++nested;
+    }
+  };
+  host.statuses.clear();
+  host.RunPosted();
+  EXPECT_EQ(nested, 90);
+  EXPECT_TRUE(host.posted.empty());
+  EXPECT_TRUE(host.statuses.empty());
+  EXPECT_EQ(host.texts[kClockId], "02:01:30");
+  EXPECT_EQ(runs.calls, (Calls{"run 02:00:00"}));
+}
+
+struct BackupCase {
+  const char* bu_qrds;  // nullptr: key missing
+  int backup_result;
+  std::vector<std::string> expected;
+};
+
+TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCompleted) {
+  const BackupCase cases[] = {
+      {"Yes", 1, {"backup 01:00:00", "run 01:00:00"}},
+      {"yES", 1, {"backup 01:00:00", "run 01:00:00"}},
+      {"Yes", 0, {"backup 01:00:00"}},  // halted backup cancels the maintenance run
+      {"No", 1, {"run 01:00:00"}},
+      {"", 1, {"run 01:00:00"}},
+      {nullptr, 1, {"run 01:00:00"}},
+  };
+  clock.Set(At(2026, 6, 10, 1, 0, 0));
+  for (const BackupCase& c : cases) {
+    SCOPED_TRACE(c.bu_qrds ? c.bu_qrds : "(missing)");
+    std::filesystem::remove(root / "MORVEK.INI");
+    if (c.bu_qrds) {
+      ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, c.bu_qrds));
+    }
+    runs.calls.clear();
+    runs.backup_result = c.backup_result;
+    SystemEvent(host);
+    EXPECT_EQ(runs.calls, c.expected);
+  }
+  runs.calls.clear();
+  busy_flag = 1;
+  SystemEvent(host);
+  EXPECT_TRUE(runs.calls.empty());
+}
+
+TEST_F(SchedulerTest, RescueFromAnAnimationWaitsTwoSecondsAndRestoresTheWindow) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 0, 0));
+  StartOfDay(host);
+  clock.Set(At(2026, 6, 10, 2, 0, 0));
+  fooling_flag = 1;
+  TimerTick(host);
+  EXPECT_EQ(fooling_flag, 0);
+  EXPECT_EQ(host.statuses.back(), "coming to the rescue!");
+  EXPECT_EQ(host.restores, 0);
+  clock.AdvanceMs(300);  // the tick's handler took its time before the loop ran the post
+  host.RunPosted();
+  EXPECT_EQ(host.pumped_ms, 1700);
+  EXPECT_EQ(host.restores, 1);
+  EXPECT_EQ(runs.calls.size(), 1u);
+}
+
+TEST_F(SchedulerTest, EventThatFindsAnotherRunBusyWhenItComesToStartIsNotLost) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 0, 0));
+  StartOfDay(host);
+  clock.Set(At(2026, 6, 10, 2, 0, 0));
+  TimerTick(host);
+  busy_flag = 1;  // a menu command that was already waiting ran first
+  host.RunPosted();
+  EXPECT_TRUE(runs.calls.empty());
+  clock.Advance(5);
+  busy_flag = 0;
+  Tick();
+  EXPECT_EQ(runs.calls, (Calls{"run 02:00:05"}));
+  Tick();
+  EXPECT_EQ(runs.calls.size(), 1u);
+}
+
+TEST_F(SchedulerTest, RunOnceIgnoresTheTimeNeverBacksUpAndIsPostedOnce) {
+  SetTime("2:00");
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));
+  clock.Set(At(2026, 6, 10, 14, 0, 0));
+  run_once = 1;
+  StartOfDay(host);
+  TimerTick(host);
+  TimerTick(host);
+  EXPECT_EQ(host.posted.size(), 1u);
+  host.RunPosted();
+  EXPECT_EQ(runs.calls, (Calls{"run 14:00:00"}));
+  EXPECT_TRUE(host.frame_destroyed);
+  EXPECT_FALSE(host.quit_posted);
+}
+
+TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
+  clock.Set(At(2026, 6, 10, 14, 0, 0));
+  run_once = 1;
+  runs.run_result = RunResult::Unreachable;
+  Tick();
+  Tick();
+  EXPECT_EQ(runs.calls.size(), 2u);  // the window starts it again at each idle tick
+  EXPECT_FALSE(host.quit_posted);
+
+  struct Case { RunResult result; int status; };
+  for (Case c : {Case{RunResult::Unreachable, 2}, Case{RunResult::Halted, 3}}) {
+    host.quit_posted = false;
+    runs.run_result = c.result;
+    SetRunOnceFailure(RunOnceFailure::EndProgram);
+    Tick();
+    EXPECT_TRUE(host.quit_posted);
+    EXPECT_EQ(host.quit_status, c.status);
+  }
+}
+
+struct TimeCase {
+  const char* value;  // nullptr: key missing
+  const char* shown_at_start;
+  const char* shown_after_tick;
+};
+
+TEST_F(SchedulerTest, UnusableTimesScheduleNothingAndNeverRun) {
+  const TimeCase cases[] = {
+      {nullptr, "<no event scheduled>", "<no event scheduled>"},
+      {"", "<no event scheduled>", "<no event scheduled>"},
+      {"7.30", "<no event scheduled>", "<no event scheduled>"},
+      {"7 :30", "<no event scheduled>", "<no event scheduled>"},
+      {"25:99", "25:99", "25:99:00"},  // formatted, never reached
+      {"-3:00", "-3:00", "-3:00"},     // no event; the tick leaves the field alone
+  };
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(missing)");
+    std::filesystem::remove(root / "MORVEK.INI");
+    if (c.value) {
+      SetTime(c.value);
+    }
+    ResetRunControl();
+    host.texts.clear();
+    runs.calls.clear();
+    clock.Set(At(2026, 6, 10, 0, 0, 0));
+    StartOfDay(host);
+    EXPECT_EQ(host.texts[kEventId], c.shown_at_start);
+    EXPECT_EQ(last_event_day, -1);
+    for (int i = 0; i < 24 * 60; ++i) {  // every minute of the day
+      Tick();
+      clock.Advance(60);
+    }
+    EXPECT_EQ(host.texts[kEventId], c.shown_after_tick);
+    EXPECT_TRUE(runs.calls.empty());
+    EXPECT_EQ(last_event_day, -1);
+  }
+}
+
+TEST_F(SchedulerTest, TimeOverEightBitsWrapsIntoSixteenBits) {
+  SetTime("65538:1");  // 65538 in 16 bits is 2
+  clock.Set(At(2026, 6, 10, 1, 0, 0));
+  StartOfDay(host);
+  Tick();
+  EXPECT_EQ(host.texts[kEventId], "02:01:00");
+}
+
+TEST_F(SchedulerTest, ChangingTheTime) {
+  clock.Set(At(2026, 6, 10, 10, 0, 0));
+  SetTime("3:00");
+  StartOfDay(host);
+  EXPECT_EQ(last_event_day, 160);
+
+  EXPECT_TRUE(ChangeEventTime(host, "9:30"));  // already passed: done for today
+  EXPECT_EQ(host.texts[kEventId], "09:30:00");
+  EXPECT_EQ(last_event_day, 160);
+
+  EXPECT_TRUE(ChangeEventTime(host, " 10:30"));  // still ahead: armed again today
+  EXPECT_EQ(last_event_day, -1);
+  TickUntil(At(2026, 6, 10, 10, 31, 0));
+  EXPECT_EQ(runs.calls, (Calls{"run 10:30:00"}));
+
+  EXPECT_TRUE(ChangeEventTime(host, "-3:00"));  // no event; the day stays as it was
+  EXPECT_EQ(event_hour, -3);
+  EXPECT_EQ(last_event_day, 160);
+
+  EXPECT_FALSE(ChangeEventTime(host, "half past ten"));
+  EXPECT_EQ(event_hour, -1);
+  EXPECT_EQ(event_minute, -1);
+  EXPECT_EQ(host.texts[kEventId], "<no event scheduled>");
+  EXPECT_FALSE(ChangeEventTime(host, "11"));  // the hour alone is not a time
+  EXPECT_EQ(event_hour, -1);
+  EXPECT_EQ(event_minute, -1);
+}
+
+TEST_F(SchedulerTest, ClockSetBackOrForwardRunsTheEventAtMostOncePerDate) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 59, 59));
+  StartOfDay(host);
+  TickUntil(At(2026, 6, 10, 2, 0, 2));
+  clock.Set(At(2026, 6, 10, 1, 0, 0));  // set back an hour
+  TickUntil(At(2026, 6, 10, 2, 30, 0));
+  EXPECT_EQ(runs.calls.size(), 1u);
+  clock.Set(At(2026, 6, 11, 17, 45, 0));  // forward a day: the late tick still runs it
+  TickUntil(At(2026, 6, 11, 17, 45, 3));
+  EXPECT_EQ(runs.calls, (Calls{"run 02:00:00", "run 17:45:00"}));
+}
+
+class SchedulerDstTest : public SchedulerTest {
+ protected:
+  // Central European time, with its summer time rules written out.
+  void SetUp() override { SetUpIn("CET-1CEST,M3.5.0,M10.5.0/3"); }
+};
+
+TEST_F(SchedulerDstTest, SkippedAndRepeatedHoursRunTheEventOnce) {
+  SetTime("2:30");
+  // 29 March 2026: 02:00 becomes 03:00; 02:30 never comes, the event runs at 03:00.
+  clock.Set(At(2026, 3, 29, 1, 0, 0));
+  StartOfDay(host);
+  TickUntil(At(2026, 3, 29, 4, 0, 0));
+  EXPECT_EQ(runs.calls, (Calls{"run 03:00:00"}));
+  // 25 October 2026: 03:00 goes back to 02:00; 02:30 comes twice, the event runs once.
+  runs.calls.clear();
+  clock.Set(At(2026, 10, 25, 1, 0, 0));
+  TickUntil(At(2026, 10, 25, 1, 0, 0) + 4 * 3600);
+  EXPECT_EQ(runs.calls, (Calls{"run 02:30:00"}));
+}
+
+TEST_F(SchedulerTest, NoTimerShowsTheStopBox) {
+  TimerFailed(host);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Out of timers");
+  EXPECT_EQ(host.boxes[0].caption, "Timer error");
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_EQ(host.boxes[0].buttons, BoxButtons::Ok);
+}
+
+TEST_F(SchedulerTest, DataDirectoryReminderCarriesTheFullPath) {
+  CheckDataDirectory(host);  // default directory, not there
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Please remember to fill in the Quarn data directory correctly.");
+  EXPECT_EQ(host.boxes[0].caption, "c:\\vandr\\data\\system.qrd");
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Information);
+
+  std::filesystem::create_directories(root / "data");
+  std::string dir = (root / "data").string();
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir));
+  CheckDataDirectory(host);
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(host.boxes[1].caption, dir + "\\system.qrd");
+
+  { std::FILE* f = std::fopen((root / "data" / "SYSTEM.QRD").c_str(), "wb"); std::fclose(f); }
+  CheckDataDirectory(host);  // found without regard to case
+  EXPECT_EQ(host.boxes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace morvek
