@@ -1,23 +1,40 @@
 #include "morvek/backup/backup_copy.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 
 #include "morvek/backup/backup_support.h"
-#include "platform/file_commit.h"
 #include "platform/share.h"
 
 namespace morvek {
 
+namespace {
+
+// Large stream buffers keep the 1,024-byte pieces from costing a system call each.
+constexpr size_t kStreamBuffer = 1 << 16;
+
+std::FILE* Stream(int fd, const char* mode) {
+  std::FILE* f = fdopen(fd, mode);
+  if (!f) {
+    platform::CloseFile(fd);
+    return nullptr;
+  }
+  std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
+  return f;
+}
+
+}  // namespace
+
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,
                       std::string_view name) {
-  int in = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
-  if (in < 0) return CopyResult::SourceUnreadable;
-  int out = platform::OpenShared(temp, platform::Access::ReadWrite, platform::Share::DenyNone,
-                                 platform::kCreate | platform::kTruncate);
-  if (out < 0) {
-    platform::CloseFile(in);
+  int in_fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
+  if (in_fd < 0) return CopyResult::SourceUnreadable;
+  std::FILE* in = Stream(in_fd, "rb");
+  if (!in) return CopyResult::SourceUnreadable;
+  int out_fd = platform::OpenShared(temp, platform::Access::ReadWrite, platform::Share::DenyNone,
+                                    platform::kCreate | platform::kTruncate);
+  std::FILE* out = out_fd < 0 ? nullptr : Stream(out_fd, "wb");
+  if (!out) {
+    std::fclose(in);
     return CopyResult::TempUnwritable;
   }
   host.ShowStatus(StatusText("reading %s...", name));
@@ -25,18 +42,19 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
   CopyResult result = CopyResult::Copied;
   char piece[1024];
   for (;;) {
-    ssize_t n = ::read(in, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) result = CopyResult::SourceUnreadable;
-    if (n <= 0) break;
+    size_t n = std::fread(piece, 1, sizeof piece, in);
+    if (n == 0) {
+      if (std::ferror(in)) result = CopyResult::SourceUnreadable;
+      break;
+    }
     host.PumpMessages();
-    if (!platform::WriteAll(out, piece, static_cast<size_t>(n))) {
+    if (std::fwrite(piece, 1, n, out) != n) {
       result = CopyResult::TempUnwritable;
       break;
     }
   }
-  platform::CloseFile(in);
-  platform::CloseFile(out);
+  std::fclose(in);
+  if (std::fclose(out) != 0 && result == CopyResult::Copied) result = CopyResult::TempUnwritable;
   return result;
 }
 

@@ -39,7 +39,8 @@ const char* BackUpOne(Host& host, const std::string& source, const std::string& 
   if (copy == CopyResult::SourceUnreadable) return "cannot read %s, skipped...";
   if (copy == CopyResult::TempUnwritable) return "cannot write the backup of %s, skipped...";
   host.ShowStatus(StatusText("compressing %s...", name));
-  CodecResult coded = CompressFile(host, temp_copy, new_target, name, file_number);
+  CodecResult coded = CompressFile(host, platform::HostPath(temp_copy),
+                                   platform::HostPath(new_target), name, file_number);
   const char* skip = nullptr;
   if (coded == CodecResult::SourceTooLarge)
     skip = "%s is too large to back up, skipped...";

@@ -58,7 +58,8 @@ std::string RestoreOne(Host& host, const std::string& source, const std::string&
                        const std::string& name, int file_number) {
   std::string refused = CheckBackup(source, qrd_dir);
   if (!refused.empty()) return refused;
-  CodecResult expanded = DecompressFile(host, source, new_target, name, file_number);
+  CodecResult expanded = DecompressFile(host, platform::HostPath(source),
+                                        platform::HostPath(new_target), name, file_number);
   if (expanded == CodecResult::SourceUnopenable || expanded == CodecResult::ReadFailed)
     refused = StatusText("%s cannot be read.", source);
   else if (expanded != CodecResult::Done || !platform::CommitFile(new_target, target))

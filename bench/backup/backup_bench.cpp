@@ -1,0 +1,216 @@
+// Backs up a generated data directory of about 200 MB (database files of 4,096-byte pages
+// plus a few large files) with BackupNow, and the same directory with tar -czf (gzip -6)
+// in the same run. Also times the copy step alone with a host whose message pump costs as
+// much as a pass of a real event loop, to show what copying and pumping add to the run.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "morvek/backup/backup_copy.h"
+#include "morvek/backup/backup_run.h"
+#include "morvek/host/run_control.h"
+#include "morvek/settings/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host that does nothing but let each pump cost about a microsecond, as an empty pass
+// of the Qt event loop does.
+class BenchHost : public morvek::Host {
+ public:
+  void SetItemText(int, std::string_view) override {}
+  morvek::BoxAnswer MessageBox(std::string_view, std::string_view, morvek::BoxIcon,
+                               morvek::BoxButtons) override {
+    return morvek::BoxAnswer::Ok;
+  }
+  void PumpMessages() override {
+    ++pumps;
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  }
+  void PumpFor(int) override {}
+  void SetWaitCursor(bool) override {}
+  void PostQuit(int) override {}
+  void DestroyFrame() override {}
+  [[noreturn]] void ExitNow(int status) override { std::exit(status); }
+  void ShowFrame(int) override {}
+  void RestorePosition() override {}
+  void Fall(int) override {}
+  void Post(std::function<void()> work) override { work(); }
+  long pumps = 0;
+};
+
+struct Tree {
+  fs::path root, data, backup;
+  uint64_t data_bytes = 0;
+};
+
+uint32_t Next(uint32_t* x) {
+  *x = *x * 1103515245u + 12345u;
+  return *x >> 8;
+}
+
+// A base of fixed-size records in 4,096-byte pages: names, numbers, flags, zero padding.
+void WriteBase(const fs::path& path, size_t bytes, uint32_t seed) {
+  static const char* const kWords[] = {"ALDER", "BIRCH", "CEDAR", "DUNE", "EMBER", "FJORD",
+                                       "GROVE", "HEATH", "ISLE", "JADE", "KNOLL", "LARCH"};
+  std::string out;
+  out.reserve(bytes);
+  while (out.size() < bytes) {
+    std::string page(4096, '\0');
+    for (size_t off = 0; off + 128 <= page.size(); off += 128) {
+      char rec[128] = {};
+      uint32_t r = Next(&seed);
+      std::snprintf(rec, sizeof rec, "%s %s|%u|%u|(555) %03u-%04u|%c%c", kWords[r % 12],
+                    kWords[(r >> 4) % 12], r % 100000, Next(&seed) % 5000, r % 1000,
+                    Next(&seed) % 10000, 'A' + r % 26, 'A' + (r >> 5) % 26);
+      page.replace(off, 128, rec, 128);
+    }
+    out += page;
+  }
+  out.resize(bytes);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// Message text: words and line ends, as public messages and logs are.
+void WriteText(const fs::path& path, size_t bytes, uint32_t seed) {
+  static const char* const kWords[] = {"the", "board", "sysop", "file", "upload", "message",
+                                       "caller", "tonight", "modem", "baud", "door", "game",
+                                       "thanks", "for", "new", "conference"};
+  std::string out;
+  out.reserve(bytes + 16);
+  while (out.size() < bytes) {
+    out += kWords[Next(&seed) % 16];
+    out += (Next(&seed) % 12 == 0) ? "\r\n" : " ";
+  }
+  out.resize(bytes);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// Bytes that do not compress (an archive stored in the base directory).
+void WriteNoise(const fs::path& path, size_t bytes, uint32_t seed) {
+  std::string out(bytes, '\0');
+  for (char& c : out) c = static_cast<char>(Next(&seed));
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+Tree& TheTree() {
+  static Tree tree = [] {
+    Tree t;
+    char tmpl[] = "/tmp/morvek-backup-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    t.root = tmpl;
+    t.data = t.root / "data";
+    t.backup = t.root / "backup";
+    fs::create_directories(t.data);
+    fs::create_directories(t.backup);
+    fs::create_directories(t.root / "win");
+    setenv("WINDIR", (t.root / "win").c_str(), 1);
+    morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::QRDDir, t.data.string());
+    morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::BUDir, t.backup.string());
+    const size_t MB = 1 << 20;
+    WriteBase(t.data / "user.qrd", 24 * MB, 1);
+    WriteBase(t.data / "file.qrd", 16 * MB, 2);
+    WriteBase(t.data / "system.qrd", 64 * 1024, 3);
+    WriteText(t.data / "message.qrd", 60 * MB, 4);
+    WriteText(t.data / "mail.qrd", 20 * MB, 5);
+    WriteBase(t.data / "calllog.qrd", 40 * MB, 6);
+    WriteNoise(t.data / "archive.qrd", 40 * MB, 7);
+    for (const auto& e : fs::directory_iterator(t.data)) t.data_bytes += e.file_size();
+    return t;
+  }();
+  return tree;
+}
+
+uint64_t DirBytes(const fs::path& dir, const std::string& ext) {
+  uint64_t total = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (ext.empty() || e.path().extension() == ext) total += e.file_size();
+  return total;
+}
+
+double g_backup_s = 0, g_tar_s = 0, g_copy_s = 0;
+uint64_t g_qrz_bytes = 0, g_tgz_bytes = 0;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_BackupNow(benchmark::State& state) {
+  Tree& t = TheTree();
+  BenchHost host;
+  for (auto _ : state) {
+    morvek::ResetRunControl();
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(morvek::BackupNow(host));
+    g_backup_s = Seconds(start);
+  }
+  g_qrz_bytes = DirBytes(t.backup, ".qrz");
+  state.counters["MB/s"] = static_cast<double>(t.data_bytes) / 1e6 / g_backup_s;
+  state.counters["data_MB"] = static_cast<double>(t.data_bytes) / 1e6;
+  state.counters["qrz_MB"] = static_cast<double>(g_qrz_bytes) / 1e6;
+  state.counters["pumps"] = static_cast<double>(host.pumps);
+}
+
+void BM_TarGzip(benchmark::State& state) {
+  Tree& t = TheTree();
+  fs::path out = t.root / "data.tar.gz";
+  std::string command = "tar -czf '" + out.string() + "' -C '" + t.data.string() + "' .";
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("tar failed");
+    g_tar_s = Seconds(start);
+  }
+  g_tgz_bytes = fs::file_size(out);
+  state.counters["MB/s"] = static_cast<double>(t.data_bytes) / 1e6 / g_tar_s;
+  state.counters["tgz_MB"] = static_cast<double>(g_tgz_bytes) / 1e6;
+}
+
+// The copy step of the backup over every database file, pumping after each 1,024 bytes.
+void BM_CopyStep(benchmark::State& state) {
+  Tree& t = TheTree();
+  BenchHost host;
+  std::string temp = (t.backup / "qrd.tmp").string();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& e : fs::directory_iterator(t.data))
+      morvek::CopyToTemp(host, e.path().string(), temp, e.path().filename().string());
+    g_copy_s = Seconds(start);
+  }
+  fs::remove(temp);
+  state.counters["pumps"] = static_cast<double>(host.pumps);
+}
+
+BENCHMARK(BM_BackupNow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TarGzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_backup_s > 0 && g_tar_s > 0) {
+    Tree& t = TheTree();
+    std::printf("\ndata %.1f MB: BackupNow %.2f s (%.1f MB of .qrz), tar -czf %.2f s (%.1f MB)\n",
+                t.data_bytes / 1e6, g_backup_s, g_qrz_bytes / 1e6, g_tar_s, g_tgz_bytes / 1e6);
+    std::printf("time BackupNow / tar -czf: %.2f; size .qrz / .tar.gz: %.3f\n",
+                g_backup_s / g_tar_s, static_cast<double>(g_qrz_bytes) / g_tgz_bytes);
+    if (g_copy_s > 0)
+      std::printf("copy step with pumping: %.2f s, %.1f%% of the backup run\n", g_copy_s,
+                  100.0 * g_copy_s / g_backup_s);
+    std::error_code ec;
+    fs::remove_all(t.root, ec);
+  }
+  return 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A private tree for one test: $WINDIR (MORVEK.INI), a data directory, a backup directory
+// and a screen directory under a fresh temporary directory, removed afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "morvek/host/run_control.h"
+#include "morvek/host/scripted_host.h"
+#include "morvek/settings/settings.h"
+
+namespace morvek {
+
+class BackupTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/morvek-backup-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    win = root / "win";
+    data = root / "data";
+    backup = root / "backup";
+    screens = root / "scr";
+    for (const auto& d : {win, data, backup, screens}) std::filesystem::create_directories(d);
+    setenv("WINDIR", win.c_str(), 1);
+    ResetRunControl();
+    UseDirectories(data.string(), backup.string(), screens.string());
+  }
+  void TearDown() override {
+    ResetRunControl();
+    std::error_code ec;
+    std::filesystem::permissions(root, std::filesystem::perms::all, ec);
+    std::filesystem::remove_all(root, ec);
+  }
+
+  static void UseDirectories(const std::string& qrd, const std::string& bu, const std::string& scr) {
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, qrd));
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, bu));
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::SCRDir, scr));
+  }
+
+  static void Write(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in a directory, exactly as stored.
+  static std::set<std::string> Names(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  // Compares file contents without printing them (they are mostly binary).
+  static ::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    return ::testing::AssertionFailure() << got.size() << " bytes where " << want.size()
+                                         << " were expected, first difference at " << at;
+  }
+  // Database-like content of a given size: records with text and counters.
+  static std::string Sample(size_t size, unsigned seed) {
+    std::string out;
+    out.reserve(size);
+    unsigned x = seed * 2654435761u + 1;
+    while (out.size() < size) {
+      x = x * 1103515245u + 12345u;
+      out += "record " + std::to_string(x % 1000) + " caller " + std::to_string(x >> 20) + '\0';
+      out.push_back(static_cast<char>(x >> 24));
+    }
+    out.resize(size);
+    return out;
+  }
+
+  std::filesystem::path root, win, data, backup, screens;
+  ScriptedHost host;
+};
+
+}  // namespace morvek

@@ -1,0 +1,142 @@
+// The backup runs on a real temporary tree: names, order, numbering, temporary files,
+// halts, skipped sources and the guarantee that an old .qrz is only ever replaced whole.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "morvek/backup/backup_run.h"
+#include "morvek/backup/codec.h"
+#include "tests/backup/backup_fixture.h"
+
+namespace morvek {
+namespace {
+
+class BackupRunTest : public BackupTree {
+ protected:
+  std::string Expanded(const std::filesystem::path& qrz) {
+    std::string packed = Read(qrz);
+    std::vector<uint8_t> out = ExpandBytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()));
+    return std::string(out.begin(), out.end());
+  }
+  // Index of the first status text that contains part, or -1.
+  int StatusIndex(const std::string& part) {
+    for (size_t i = 0; i < host.statuses.size(); ++i)
+      if (host.statuses[i].find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST_F(BackupRunTest, EveryDatabaseFileBecomesItsQrzInSearchOrder) {
+  std::string users = Sample(70000, 1), msgs = Sample(5000, 2);
+  Write(data / "USERS.QRD", users);
+  Write(data / "MSGS.QRD", msgs);
+  Write(data / "users.qr2", "index");  // not a database file
+  // An old backup under another case is replaced, not joined by a second file.
+  Write(backup / "users.qrz", "old");
+
+  EXPECT_EQ(BackupNow(host), 1);
+
+  EXPECT_EQ(Names(backup), (std::set<std::string>{"MSGS.QRz", "users.qrz"}));
+  EXPECT_TRUE(SameBytes(Expanded(backup / "MSGS.QRz"), msgs));
+  EXPECT_TRUE(SameBytes(Expanded(backup / "users.qrz"), users));
+  // Search order is name order: MSGS.QRD is file 1, USERS.QRD file 2; each is read before
+  // it is compressed.
+  int read1 = StatusIndex("reading MSGS.QRD..."), comp1 = StatusIndex("compressing MSGS.QRD...");
+  int read2 = StatusIndex("reading USERS.QRD..."), comp2 = StatusIndex("compressing USERS.QRD...");
+  EXPECT_TRUE(read1 >= 0 && read1 < comp1 && comp1 < read2 && read2 < comp2);
+  EXPECT_GT(StatusIndex("(1 of 36 files)"), comp1);
+  EXPECT_GT(StatusIndex("(2 of 36 files)"), comp2);
+  EXPECT_EQ(host.statuses.back(), "Compressed USERS.QRD - 100%");
+  EXPECT_EQ(busy_flag, 0);
+  EXPECT_FALSE(host.wait_cursor);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(BackupRunTest, BusyOrMissingDirectoriesDoNothing) {
+  Write(data / "USERS.QRD", "data");
+  busy_flag = 1;
+  EXPECT_EQ(BackupNow(host), 0);
+  EXPECT_TRUE(host.statuses.empty());
+  EXPECT_TRUE(Names(backup).empty());
+  busy_flag = 0;
+
+  // The installer's defaults: directories named "none" that do not exist.
+  UseDirectories("none", "none", "none");
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
+  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_EQ(EventBackup(host), 1);
+  EXPECT_EQ(busy_flag, 0);
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
+  for (const char* name : {"A.QRD", "B.QRD", "C.QRD"}) Write(data / name, Sample(30000, name[0]));
+  Write(backup / "C.QRz", "previous C");
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
+  Write(screens / "WELCOME.SCR", "hello");
+  host.on_pump = [&] {
+    if (host.statuses.back() == "reading B.QRD...") halt_flag = 1;
+  };
+
+  EXPECT_EQ(EventBackup(host), 0);
+
+  EXPECT_TRUE(SameBytes(Expanded(backup / "B.QRz"), Read(data / "B.QRD")));
+  EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
+  EXPECT_EQ(Names(backup), (std::set<std::string>{"A.QRz", "B.QRz", "C.QRz"}));  // no mirror
+  EXPECT_EQ(StatusIndex("reading C.QRD..."), -1);
+  EXPECT_EQ(halt_flag, 0);
+  EXPECT_EQ(busy_flag, 0);
+  EXPECT_FALSE(host.quit_posted);
+
+  // Halt with Exit: the quit request ends the program as halted.
+  ResetRunControl();
+  host.on_pump = [&] { halt_flag = exit_flag = 1; };
+  EXPECT_EQ(BackupNow(host), 0);
+  EXPECT_TRUE(host.quit_posted);
+  EXPECT_EQ(host.quit_status, 3);
+}
+
+TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
+  Write(data / "A.QRD", Sample(3000, 1));
+  Write(data / "B.QRD", Sample(3000, 2));
+  Write(data / "C.QRD", Sample(3000, 3));
+  Write(backup / "B.QRz", "previous B");
+  // B.QRD disappears while A.QRD is being read: its open fails.
+  host.on_pump = [&] {
+    if (host.statuses.back() == "reading A.QRD...") std::filesystem::remove(data / "B.QRD");
+  };
+
+  EXPECT_EQ(BackupNow(host), 1);
+
+  EXPECT_TRUE(SameBytes(Read(backup / "B.QRz"), "previous B"));
+  EXPECT_TRUE(SameBytes(Expanded(backup / "C.QRz"), Read(data / "C.QRD")));
+  EXPECT_GE(StatusIndex("cannot read B.QRD, skipped..."), 0);
+  EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped B.QRD...");
+
+  // The temporary copy cannot be created (a directory holds its name): nothing is
+  // written, every old .qrz stays.
+  host.statuses.clear();
+  host.on_pump = nullptr;
+  std::filesystem::create_directory(backup / "qrd.tmp");
+  Write(backup / "C.QRz", "previous C");
+  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
+  EXPECT_EQ(StatusIndex("compressing"), -1);
+  EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped A.QRD C.QRD...");
+}
+
+TEST_F(BackupRunTest, RunNowBackupNeverMirrors) {
+  Write(screens / "WELCOME.SCR", "hello");
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
+  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(Names(backup).empty());
+  EXPECT_EQ(EventBackup(host), 1);
+  EXPECT_EQ(Names(backup), std::set<std::string>{"WELCOME.SCR"});
+  EXPECT_EQ(host.statuses.back(), "mirroring screens...");
+}
+
+}  // namespace
+}  // namespace morvek
