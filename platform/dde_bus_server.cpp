@@ -38,6 +38,7 @@ struct Server::Impl {
     Peer peer;
     Connection connection;
     bool initiated = false;
+    int64_t accepted_ms = 0;
   };
 
   std::string name;
@@ -70,6 +71,7 @@ struct Server::Impl {
         continue;  // closed when c goes
       }
       c.peer.id = next_id++;
+      c.accepted_ms = SteadyMs();
       conversations.push_back(std::move(c));
     }
   }
@@ -136,7 +138,12 @@ struct Server::Impl {
     }
   }
 
+  // Ends connections that did not initiate in time, so none holds a place for ever.
   void Sweep() {
+    int64_t now = SteadyMs();
+    for (Conversation& c : conversations) {
+      if (!c.initiated && now - c.accepted_ms > kInitiateTimeoutMs) c.connection.Close();
+    }
     for (size_t i = 0; i < conversations.size();) {
       if (conversations[i].connection.is_open()) {
         ++i;
@@ -226,13 +233,14 @@ int Server::Poll(int timeout_ms) {
   if (impl_->listen_fd < 0) return 0;
   std::vector<pollfd> fds;
   fds.push_back({impl_->listen_fd, POLLIN, 0});
-  bool partial = false;
+  bool recheck = false;
   for (Impl::Conversation& c : impl_->conversations) {
     fds.push_back({c.connection.fd(), POLLIN, 0});
-    partial = partial || c.connection.HasBuffered();
+    recheck = recheck || c.connection.HasBuffered() || !c.initiated;
   }
-  // An unfinished frame is checked again soon, so its bound holds without traffic.
-  int wait = partial && (timeout_ms < 0 || timeout_ms > 100) ? 100 : timeout_ms;
+  // Unfinished frames and initiates are checked again soon, so their bounds hold
+  // without traffic.
+  int wait = recheck && (timeout_ms < 0 || timeout_ms > 100) ? 100 : timeout_ms;
   int n = ::poll(fds.data(), fds.size(), wait);
   if (n < 0) return 0;
   std::vector<int> ready;

@@ -366,4 +366,11 @@ TEST_F(DdeServerTest, ClosesOnWrongTopicBadFrameOrMessageBeforeInitiate) {
   ::close(good);
 }
 
+TEST_F(DdeServerTest, EndsConnectionsThatNeverInitiate) {
+  int idle = Connect();
+  char c;
+  EXPECT_EQ(::recv(idle, &c, 1, 0), 0);  // end of stream, before the 5-second guard
+  ::close(idle);
+}
+
 }  // namespace
