@@ -69,7 +69,6 @@ struct FileEvent {
 };
 
 Flow RunFileBatches(RunContext& run, const FileEvent& event) {
-  const std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + "\\file.qrd";
   LibraryPaths libraries(run);
   int16_t page = 0;
   IdList item_ids;
@@ -77,11 +76,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
   do {
     run.ShowStatus(event.collecting_text);
     BaseFile base;
-    if (!base.Open(path)) {
-      run.host().MessageBox(text::kBoxNoFileBase, text::kCaptionSystemError, BoxIcon::Stop,
-                            BoxButtons::Ok);
-      return Flow::kGoOn;
-    }
+    if (!run.OpenBase(base, "\\file.qrd", text::kBoxNoFileBase)) return Flow::kGoOn;
     item_ids.Clear();
     group_ids.Clear();
     libraries.Clear();

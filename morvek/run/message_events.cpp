@@ -42,18 +42,13 @@ void Release(IdList& list, uint32_t id) {
 }
 
 Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
-  const std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + "\\message.qrd";
   int16_t message_page = 0;
   IdList item_ids;
   IdList group_ids;
   do {
     run.ShowStatus(event.collecting_text);
     BaseFile base;
-    if (!base.Open(path)) {
-      run.host().MessageBox(text::kBoxNoMessageBase, text::kCaptionSystemError, BoxIcon::Stop,
-                            BoxButtons::Ok);
-      return Flow::kGoOn;
-    }
+    if (!run.OpenBase(base, "\\message.qrd", text::kBoxNoMessageBase)) return Flow::kGoOn;
     item_ids.Clear();
     group_ids.Clear();
     if (event.new_batch) event.new_batch();

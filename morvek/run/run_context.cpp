@@ -2,6 +2,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/run/run_texts.h"
+#include "morvek/settings/settings.h"
 #include "platform/clock.h"
 
 namespace morvek {
@@ -60,6 +61,12 @@ void RunContext::SendCommand(const std::string& command) {
 dde_block RunContext::RequestItem(const std::string& item) {
   if (!conversation_) return dde_block();
   return conversation_->data(item, kCfText, kServerWait);
+}
+
+bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
+  if (base.Open(ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + name)) return true;
+  host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::Stop, BoxButtons::Ok);
+  return false;
 }
 
 void RunContext::PurgeItem(const char* status_format, const char* log_format,

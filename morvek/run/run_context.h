@@ -10,6 +10,7 @@
 
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
+#include "morvek/run/base_file.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/server_time.h"
 
@@ -64,6 +65,9 @@ class RunContext {
   // Status, verbose log line and command, each formatted with the id; then the pump.
   void PurgeItem(const char* status_format, const char* log_format, const char* command_format,
                  uint32_t id);
+  // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
+  // shows failure_box, caption "System Error", when it cannot.
+  bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
   void LogLine(std::string_view text) { log_.Line(text); }
   void LogVerbose(std::string_view text) { log_.Verbose(text); }
 

@@ -34,10 +34,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
       run.DaysCutoff(AtoL(ReadSetting(section::EVENTS, key::PurgAWOL, "999", 4)));
 
   BaseFile base;
-  if (!base.Open(ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + "\\user.qrd")) {
-    run.host().MessageBox(text::kBoxNoUserBase, text::kCaptionSystemError, BoxIcon::Stop,
-                          BoxButtons::Ok);
-  } else {
+  if (run.OpenBase(base, "\\user.qrd", text::kBoxNoUserBase)) {
     // No rate test on activity_count: the selection is exactly the conditions below.
     UserScan(base, [&](const UserRecord& user) {
       bool member = user.expiration != kNoExpiry && user.expiration >= now;
