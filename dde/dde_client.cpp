@@ -27,6 +27,18 @@ constexpr int kPassMs = 20;
 // Messages handled by one pump() at most.
 constexpr int kPumpMax = 64;
 
+// Items compare as the old atoms did: without regard to ASCII case.
+bool SameItem(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 dde_client::dde_client(uint16_t parent_window, std::string_view application_name,
@@ -74,6 +86,12 @@ long dde_client::window_proc(uint16_t from_window, const Message& message) {
       }
       return 0;
     case bus::kData: {
+      // A DATA for another item is a late answer to an earlier request: taking it as
+      // this request's value would be a wrong value, so it is passed over.
+      if (last_message == bus::kRequest && !SameItem(message.item, request_item_)) {
+        passed_over_ = true;
+        return 0;
+      }
       // The block as the server made it: status and format, then the value bytes.
       std::string block;
       block.push_back(static_cast<char>(message.status & 0xFF));
@@ -127,6 +145,7 @@ dde_block dde_client::data(std::string_view item_name, int format, int wait_time
   if (item_name.size() > bus::kMaxText) return {};
   data_handle = dde_block();
   last_message = bus::kRequest;
+  request_item_ = item_name;
   if (!partner()->connection.Send(Message::Request(static_cast<uint16_t>(format), item_name))) {
     return {};
   }
@@ -181,10 +200,12 @@ bool dde_client::dispatch_one() {
   for (size_t k = 0; k < n; ++k) {
     size_t i = (next_link_ + k) % n;
     Message m;
-    if (links_[i].connection.Receive(&m, 0) != Connection::Status::kMessage) continue;
-    next_link_ = (i + 1) % n;
-    window_proc(links_[i].window, m);
-    return true;
+    while (links_[i].connection.Receive(&m, 0) == Connection::Status::kMessage) {
+      next_link_ = (i + 1) % n;
+      passed_over_ = false;
+      window_proc(links_[i].window, m);
+      if (!passed_over_) return true;
+    }
   }
   return false;
 }

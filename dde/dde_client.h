@@ -8,6 +8,10 @@
 // the id given to the connection of the server that answered the initiate last. The
 // connections of servers that answered earlier stay open but unused until the object
 // goes; their messages count as DDE messages for `dde_window` in `wait`.
+//
+// Every ACK is read by the last message sent, so a late ACK to an execute that comes
+// while a request waits answers that request. A DATA for an item other than the one
+// requested last is passed over: it neither ends the wait nor becomes the value.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -90,4 +94,6 @@ class dde_client {
 
   std::vector<Link> links_;
   size_t next_link_ = 0;
+  std::string request_item_;  // the item of the last request
+  bool passed_over_ = false;  // window_proc passed the message over as a late answer
 };

@@ -286,6 +286,33 @@ TEST_F(DdeClientTest, LateAckAnswersTheNextRequest) {
   EXPECT_EQ(c.data_handle.bytes().substr(4), "Users");
 }
 
+// A DATA that comes after its request gave up is not the value of the next request.
+TEST_F(DdeClientTest, LateDataIsNotTakenForAnotherItem) {
+  Signal in_request, release;
+  ThreadServer server("srv", bus::Server::Handlers{
+      nullptr,
+      [&](const bus::Peer&, std::string_view item, uint16_t) {
+        if (item == "LIBRARY Path id==1") {
+          in_request.Set();
+          release.WaitFor();
+          return Reply::Value("C:\\ONE");
+        }
+        return Reply::Value("C:\\TWO");
+      },
+      nullptr, nullptr});
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  EXPECT_FALSE(c.data("LIBRARY Path id==1", 1, 2));
+  ASSERT_TRUE(in_request.WaitFor());
+  release.Set();
+  clock.stepping = false;
+  dde_block b = c.data("LIBRARY Path id==2", 1, 2);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b.text(), "C:\\TWO");
+}
+
 TEST_F(DdeClientTest, DestroyedClientLeavesTheServerClean) {
   Signal terminated;
   ThreadServer server("srv", bus::Server::Handlers{
