@@ -32,9 +32,10 @@ constexpr const char* kUsage =
     "  --headless   run without a window: the daily system event (a service)\n"
     "  -E           as the first argument: run the maintenance run once and end\n"
     "  --backup     run Run Now > Backup once and end\n"
-    "  --restore    run Run Now > Restore once and end\n";
+    "  --restore    run Run Now > Restore once and end\n"
+    "  --help       show this text\n";
 
-enum class Mode { Scheduler, Backup, Restore };
+enum class Mode { Scheduler, Backup, Restore, Help };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -69,6 +70,10 @@ bool ParseArguments(int argc, char** argv, Mode* mode) {
     const char* arg = argv[i];
     if (i == 1 && std::strncmp(arg, "-E", 2) == 0) continue;
     if (std::strcmp(arg, "--headless") == 0) continue;
+    if (std::strcmp(arg, "--help") == 0) {
+      *mode = Mode::Help;
+      return true;
+    }
     if (std::strcmp(arg, "--backup") == 0) {
       backup = true;
     } else if (std::strcmp(arg, "--restore") == 0) {
@@ -135,6 +140,10 @@ int RunTicks(ConsoleHost& host) {
 int RunHeadless(int argc, char** argv) {
   Mode mode;
   if (!ParseArguments(argc, argv, &mode)) return kUsageStatus;
+  if (mode == Mode::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
@@ -169,6 +178,7 @@ int RunHeadless(int argc, char** argv) {
       return 1;
     }
     case Mode::Scheduler:
+    case Mode::Help:
       break;
   }
 

@@ -1,5 +1,5 @@
 // Program entry of the maintenance program: notes "-E", then runs with a window or,
-// with --headless or without a display, on the console.
+// with --headless, --backup, --restore, --help or without a display, on the console.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
 
   bool headless = false;
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+    if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--backup") == 0 ||
+        std::strcmp(argv[i], "--restore") == 0 || std::strcmp(argv[i], "--help") == 0)
+      headless = true;
 #ifdef MORVEK_WITH_GUI
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
