@@ -1,0 +1,128 @@
+// The sample data: the same seed gives the same bases, and the data is consistent with
+// itself, with the disk and with the settings files it writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+#include "platform/profile.h"
+#include "quarn-sim/bbs_data.h"
+#include "quarn-sim/le.h"
+#include "quarn-sim/records.h"
+#include "tests/quarn-sim/sim_process.h"
+
+namespace {
+
+using namespace quarn;
+using quarn_test::SimDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Generator, SameSeedSameData) {
+  SimDir a, b;
+  a.Generate(80, 300, 120, 9);
+  b.Generate(80, 300, 120, 9);
+  for (Table t : kAllTables) {
+    const char* name = InfoOf(t).file_name;
+    EXPECT_TRUE(ReadFile(a.data() + "/" + name) == ReadFile(b.data() + "/" + name)) << name;
+  }
+  SimDir c;
+  c.Generate(80, 300, 120, 10);
+  EXPECT_FALSE(ReadFile(a.data() + "/user.qrd") == ReadFile(c.data() + "/user.qrd"));
+}
+
+TEST(Generator, ConsistentBbs) {
+  SimDir sim;
+  sim.Generate(300, 2000, 800);
+  BbsData data;
+  std::string error, warnings;
+  ASSERT_TRUE(data.Open(sim.data(), false, &error, &warnings)) << error;
+  EXPECT_EQ(warnings, "");
+  EXPECT_EQ(data.bbs_name(), "Vandrel Sample BBS");
+  EXPECT_EQ(data.base(Table::kUser).count(), 300u);
+  EXPECT_EQ(data.base(Table::kMessage).count(), 2000u);
+  EXPECT_EQ(data.base(Table::kFile).count(), 800u);
+  EXPECT_GT(data.base(Table::kUser).pages().size(), 3u);
+
+  // Settings files of the server and of the BBS.
+  EXPECT_EQ(platform::GetPrivateProfileString("Quarn", "Data", "", 255, "QUARN.INI"),
+            std::filesystem::canonical(sim.data()).string());
+  EXPECT_NE(platform::GetPrivateProfileString("User Defaults", "BBS", "", 255, "VANDREL.INI"), "");
+
+  // Every kind of user.
+  uint32_t now = ServerTimeOf(SimDir::kNow);
+  std::map<std::string, int> kinds;
+  std::set<uint32_t> users;
+  for (const Page& p : data.base(Table::kUser).pages()) {
+    for (const std::string& b : p.records) {
+      users.insert(RecordId(b));
+      uint32_t e = Get32(b, user::kExpiration);
+      kinds[e == kNoExpiry ? "none" : e < now ? "expired" : "member"]++;
+      kinds[Get32(b, user::kActivityDate1) < now - 400 * kMinutesPerDay ? "old" : "recent"]++;
+    }
+  }
+  for (const char* k : {"none", "expired", "member", "old", "recent"}) EXPECT_GT(kinds[k], 10) << k;
+
+  // Messages from users on record, from deleted users and from nobody; every subject
+  // known.
+  int on_record = 0, deleted = 0, nobody = 0;
+  for (const Page& p : data.base(Table::kMessage).pages()) {
+    for (const std::string& b : p.records) {
+      uint32_t from = Get32(b, message::kFromUser);
+      (from == kNoUser ? nobody : users.count(from) ? on_record : deleted)++;
+      EXPECT_NE(data.base(Table::kSubject).Find(Get32(b, message::kSubject)), nullptr);
+    }
+  }
+  EXPECT_GT(nobody, 50);
+  EXPECT_GT(deleted, 50);
+  EXPECT_GT(on_record, 1000);
+
+  // Libraries by drive type, and files on disk as their records say.
+  std::map<platform::DriveType, int> drives;
+  int present = 0, missing = 0, hidden = 0;
+  for (const Page& p : data.base(Table::kFile).pages()) {
+    for (const std::string& b : p.records) {
+      FileRecord f;
+      ASSERT_TRUE(Decode(b, &f));
+      LibraryRecord l;
+      ASSERT_TRUE(Decode(*data.base(Table::kLibrary).Find(f.library_id), &l));
+      drives[platform::GetDriveType(platform::AsciiUpper(l.path[0]) - 'A')]++;
+      std::string dir = l.path.back() == '\\' ? l.path.substr(0, l.path.size() - 1) : l.path;
+      bool exists = platform::PathExists(dir + "\\" + f.name);
+      (exists ? present : missing)++;
+      if (f.name[0] == '.') {
+        ++hidden;
+        EXPECT_TRUE(exists) << f.name;
+      }
+    }
+  }
+  EXPECT_GT(drives[platform::DriveType::Fixed], 100);
+  EXPECT_GT(drives[platform::DriveType::Remote], 50);
+  EXPECT_GT(drives[platform::DriveType::Removable], 20);
+  EXPECT_GT(drives[platform::DriveType::None], 0);
+  EXPECT_GT(present, 500);
+  EXPECT_GT(missing, 40);
+  EXPECT_GT(hidden, 10);
+}
+
+TEST(Generator, RefusesADirectoryThatHoldsABbs) {
+  SimDir sim;
+  sim.Generate(5, 5, 5);
+  GenerateOptions o;
+  o.dir = sim.data();
+  std::string summary, error;
+  EXPECT_FALSE(Generate(o, &summary, &error));
+  EXPECT_NE(error.find("already holds a BBS"), std::string::npos);
+}
+
+}  // namespace
