@@ -1,0 +1,128 @@
+// CompressFile and DecompressFile through a scripted host: files, progress texts, the
+// failure box, and the results for files that cannot be opened.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "codec_data.h"
+#include "morvek/backup/codec.h"
+#include "morvek/host/scripted_host.h"
+
+namespace morvek::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CodecFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "codec_file_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  static void Write(const std::string& path, const Bytes& data) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                static_cast<std::streamsize>(data.size()));
+  }
+  static Bytes Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+  ScriptedHost host_;
+};
+
+TEST_F(CodecFileTest, RoundTripWithProgressTexts) {
+  Bytes data = TextBytes(300000, 21);
+  Write(Path("USERS.QRD"), data);
+  ASSERT_EQ(CompressFile(host_, Path("USERS.QRD"), Path("USERS.QRz"), "USERS.QRD", 3),
+            CodecResult::Done);
+  EXPECT_EQ(Read(Path("USERS.QRz")), CompressBytes(data));
+  ASSERT_GE(host_.statuses.size(), 3u);
+  EXPECT_EQ(host_.statuses.front().substr(0, 22), "Compressing USERS.QRD ");
+  EXPECT_EQ(host_.statuses[host_.statuses.size() - 2].substr(0, 28), "Compressing USERS.QRD - 99%\r");
+  for (std::size_t i = 0; i + 1 < host_.statuses.size(); ++i) {
+    EXPECT_TRUE(host_.statuses[i].ends_with("%\r(3 of 36 files)")) << host_.statuses[i];
+  }
+  EXPECT_EQ(host_.statuses.back(), "Compressed USERS.QRD - 100%");
+  EXPECT_TRUE(host_.boxes.empty());
+
+  host_.statuses.clear();
+  host_.pumps = 0;
+  ASSERT_EQ(DecompressFile(host_, Path("USERS.QRz"), Path("USERS.QRd"), "USERS.QRZ", 3),
+            CodecResult::Done);
+  EXPECT_EQ(Read(Path("USERS.QRd")), data);
+  ASSERT_GE(host_.statuses.size(), 2u);
+  EXPECT_EQ(host_.statuses.front(), "Decompressing USERS.QRZ - 0%\r(3 of 36)");
+  EXPECT_EQ(host_.statuses.back(), "Decompressed USERS.QRZ - 100%");
+  EXPECT_EQ(host_.pumps, 0);  // expanding lets no messages through
+}
+
+TEST_F(CodecFileTest, EmptyFileShowsNothing) {
+  Write(Path("EMPTY.QRD"), {});
+  ASSERT_EQ(CompressFile(host_, Path("EMPTY.QRD"), Path("EMPTY.QRz"), "EMPTY.QRD", 1),
+            CodecResult::Done);
+  EXPECT_EQ(Read(Path("EMPTY.QRz")), (Bytes{0, 0, 0, 0}));
+  ASSERT_EQ(DecompressFile(host_, Path("EMPTY.QRz"), Path("EMPTY.QRd"), "EMPTY.QRZ", 1),
+            CodecResult::Done);
+  EXPECT_TRUE(fs::exists(Path("EMPTY.QRd")));
+  EXPECT_EQ(fs::file_size(Path("EMPTY.QRd")), 0u);
+  EXPECT_TRUE(host_.statuses.empty());
+}
+
+TEST_F(CodecFileTest, LetsMessagesThroughWhileCompressing) {
+  Write(Path("BIG.QRD"), RandomBytes(2'000'000, 8));
+  int pumps_seen = 0;
+  host_.on_pump = [&] { ++pumps_seen; };
+  ASSERT_EQ(CompressFile(host_, Path("BIG.QRD"), Path("BIG.QRz"), "BIG.QRD", 1), CodecResult::Done);
+  // Not after every step (that would be about two million), but now and then.
+  EXPECT_GT(pumps_seen, 0);
+  EXPECT_LT(pumps_seen, 100000);
+}
+
+TEST_F(CodecFileTest, WriteFailureShowsBoxAndEnds) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Write(Path("A.QRD"), TextBytes(200000, 1));
+  try {
+    CompressFile(host_, Path("A.QRD"), "/dev/full", "A.QRD", 1);
+    FAIL() << "CompressFile returned";
+  } catch (const ScriptedHost::ExitCalled& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  ASSERT_EQ(host_.boxes.size(), 1u);
+  EXPECT_EQ(host_.boxes[0].text, "Can't write.");
+  EXPECT_EQ(host_.boxes[0].caption, "Failure");
+  EXPECT_EQ(host_.boxes[0].buttons, BoxButtons::Ok);
+
+  Write(Path("A.QRz"), CompressBytes(TextBytes(200000, 1)));
+  EXPECT_THROW(DecompressFile(host_, Path("A.QRz"), "/dev/full", "A.QRZ", 1),
+               ScriptedHost::ExitCalled);
+  ASSERT_EQ(host_.boxes.size(), 2u);
+  EXPECT_EQ(host_.boxes[1].text, "Can't write.");
+}
+
+TEST_F(CodecFileTest, UnopenableFilesAreResults) {
+  Write(Path("A.QRD"), TextBytes(1000, 1));
+  Write(Path("KEEP.QRz"), {1, 2, 3});
+  EXPECT_EQ(CompressFile(host_, Path("MISSING.QRD"), Path("KEEP.QRz"), "MISSING.QRD", 1),
+            CodecResult::SourceUnopenable);
+  EXPECT_EQ(Read(Path("KEEP.QRz")), (Bytes{1, 2, 3}));  // not touched
+  EXPECT_EQ(CompressFile(host_, Path("A.QRD"), Path("no/such/dir/A.QRz"), "A.QRD", 1),
+            CodecResult::TargetUnopenable);
+  EXPECT_EQ(DecompressFile(host_, Path("MISSING.QRz"), Path("A.QRd"), "MISSING.QRZ", 1),
+            CodecResult::SourceUnopenable);
+  EXPECT_TRUE(host_.boxes.empty());
+}
+
+}  // namespace
+}  // namespace morvek::test

@@ -1,0 +1,32 @@
+#include "fuzz_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "morvek/backup/codec.h"
+#include "reference_codec.h"
+
+namespace morvek::test {
+
+std::string CheckQrzInput(std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> input(data.begin(), data.end());
+  std::uint32_t stored = 0;
+  for (std::size_t i = 0; i < 4 && i < input.size(); ++i) stored |= std::uint32_t{input[i]} << (8 * i);
+  std::uint32_t want = std::min(stored, kFuzzMaxLength);
+
+  std::vector<std::uint8_t> expanded = ExpandBytes(input, kFuzzMaxLength);
+  if (expanded.size() != want) return "expanded size differs from the stored length";
+  std::vector<std::uint8_t> capped = input;
+  if (stored > kFuzzMaxLength) {  // the same stream with the capped length in its header
+    if (capped.size() < 4) capped.resize(4);
+    for (int i = 0; i < 4; ++i) capped[i] = static_cast<std::uint8_t>(kFuzzMaxLength >> (8 * i));
+  }
+  if (expanded != ReferenceExpand(capped)) return "expanded bytes differ from the reference";
+
+  std::vector<std::uint8_t> coded = CompressBytes(input);
+  if (coded != ReferenceCompress(input)) return "compressed stream differs from the reference";
+  if (ExpandBytes(coded) != input) return "round trip lost bytes";
+  return {};
+}
+
+}  // namespace morvek::test
