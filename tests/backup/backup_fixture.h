@@ -9,6 +9,9 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "morvek/backup/codec.h"
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/scripted_host.h"
@@ -58,6 +61,18 @@ class BackupTree : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(dir))
       names.insert(e.path().filename().string());
     return names;
+  }
+  // The .qrz form of bytes, and the bytes a .qrz file expands to.
+  static std::string Packed(const std::string& bytes) {
+    std::vector<uint8_t> out = CompressBytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return std::string(out.begin(), out.end());
+  }
+  static std::string Expanded(const std::filesystem::path& qrz) {
+    std::string packed = Read(qrz);
+    std::vector<uint8_t> out = ExpandBytes(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()));
+    return std::string(out.begin(), out.end());
   }
   // Compares file contents without printing them (they are mostly binary).
   static ::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {

@@ -15,12 +15,6 @@ namespace {
 
 class BackupRunTest : public BackupTree {
  protected:
-  std::string Expanded(const std::filesystem::path& qrz) {
-    std::string packed = Read(qrz);
-    std::vector<uint8_t> out = ExpandBytes(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.data()), packed.size()));
-    return std::string(out.begin(), out.end());
-  }
   // Index of the first status text that contains part, or -1.
   int StatusIndex(const std::string& part) {
     for (size_t i = 0; i < host.statuses.size(); ++i)

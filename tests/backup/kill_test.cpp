@@ -1,31 +1,18 @@
-// A backup or restore killed in the middle of writing (SIGKILL to a child running the
-// command) leaves the old .qrz, or the old database file, whole.
+// A backup or restore killed in the middle of writing (SIGKILL to a child running
+// morvek --headless --backup / --restore) leaves the old .qrz, or the old database file,
+// whole.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/codec.h"
 #include "tests/backup/backup_fixture.h"
-
-extern char** environ;
+#include "tests/backup/child_process.h"
 
 namespace morvek {
 namespace {
-
-// The program under test and its arguments, from the build.
-std::vector<std::string> Command(const char* what) {
-#ifdef MORVEK_HEADLESS_BIN
-  return {MORVEK_HEADLESS_BIN, "--headless", std::string("--") + what};
-#else
-  return {BACKUP_CHILD_BIN, what};
-#endif
-}
 
 class KillTest : public BackupTree {
  protected:
@@ -33,36 +20,13 @@ class KillTest : public BackupTree {
   // codec that begins with prefix (the file is being written), then kills it. Returns true
   // when the child died of the signal, i.e. it was killed before it could finish.
   bool KillDuring(const char* what, const std::string& prefix) {
-    std::vector<std::string> args = Command(what);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-
-    std::FILE* err = fdopen(fds[0], "r");
-    char line[512];
-    std::string wanted = "morvek: " + prefix;
-    while (std::fgets(line, sizeof line, err))
-      if (std::string(line).rfind(wanted, 0) == 0) break;
-    kill(pid, SIGKILL);
-    std::fclose(err);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  }
-  static std::string Packed(const std::string& bytes) {
-    std::vector<uint8_t> out = CompressBytes(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return std::string(out.begin(), out.end());
+    ChildProcess child({MORVEK_BIN, "--headless", std::string("--") + what}, 2);
+    EXPECT_TRUE(child.started());
+    bool seen = child.WaitForLine("morvek: " + prefix);
+    EXPECT_TRUE(seen) << child.output();
+    child.Signal(SIGKILL);
+    int status = child.Wait();
+    return seen && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
   // Large enough that the codec is still at work when the kill arrives.
   static constexpr size_t kBig = 24 << 20;

@@ -13,11 +13,6 @@ namespace {
 
 class RestoreTest : public BackupTree {
  protected:
-  static std::string Packed(const std::string& bytes) {
-    std::vector<uint8_t> out = CompressBytes(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    return std::string(out.begin(), out.end());
-  }
   static std::string Le32(uint32_t v) {
     return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
                        static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
@@ -121,6 +116,10 @@ TEST_F(RestoreTest, DamagedBackupsNeverReplaceTheirDatabaseFile) {
   // Random bytes behind a plausible header are not detectable: the file gets exactly the
   // stated length, no more.
   Write(backup / "NOISE.QRZ", Le32(300) + Sample(64, 9));
+  // The most compressible input there is comes close to 48 bytes per code byte and must
+  // still be restored.
+  std::string zeros(4 << 20, '\0');
+  Write(backup / "ZEROS.QRZ", Packed(zeros));
 
   EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
 
@@ -132,6 +131,7 @@ TEST_F(RestoreTest, DamagedBackupsNeverReplaceTheirDatabaseFile) {
     EXPECT_EQ(host.boxes[i].text, backup.string() + "\\" + cases[i].why);
   }
   EXPECT_EQ(Read(data / "NOISE.QRd").size(), 300u);
+  EXPECT_TRUE(SameBytes(Read(data / "ZEROS.QRd"), zeros));
   EXPECT_FALSE(std::filesystem::exists(data / "qrd.new"));
 }
 
