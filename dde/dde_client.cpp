@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 
 using platform::dde::Connection;
@@ -26,18 +27,6 @@ uint16_t NewWindowId() {
 constexpr int kPassMs = 20;
 // Messages handled by one pump() at most.
 constexpr int kPumpMax = 64;
-
-// Items compare as the old atoms did: without regard to ASCII case.
-bool SameItem(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -88,7 +77,7 @@ long dde_client::window_proc(uint16_t from_window, const Message& message) {
     case bus::kData: {
       // A DATA for another item is a late answer to an earlier request: taking it as
       // this request's value would be a wrong value, so it is passed over.
-      if (last_message == bus::kRequest && !SameItem(message.item, request_item_)) {
+      if (last_message == bus::kRequest && !platform::EqualNoCase(message.item, request_item_)) {
         passed_over_ = true;
         return 0;
       }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/dde_bus.h"
 #include "platform/dde_bus_internal.h"
 
@@ -18,18 +19,6 @@ namespace platform::dde {
 namespace {
 
 constexpr size_t kMaxConversations = 64;
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -78,7 +67,7 @@ struct Server::Impl {
 
   void Initiate(Conversation& c, const Message& m) {
     for (const auto& [service, topic] : pairs) {
-      if (SameName(service, m.service) && SameName(topic, m.topic)) {
+      if (EqualNoCase(service, m.service) && EqualNoCase(topic, m.topic)) {
         c.peer.service = service;
         c.peer.topic = topic;
         c.initiated = c.connection.Send(Message::AckInitiate(service, topic));
