@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
@@ -158,14 +159,29 @@ BaseFile::Result BaseFile::Commit(std::unordered_map<size_t, std::vector<std::st
   }
   bool written = empty.empty() ? WriteInPlace(changes, error) : CutPages(changes, empty, error);
   if (!written) return Result::kWriteFailed;
-  for (auto& [page, records] : changes) pages_[page].records = std::move(records);
-  for (auto it = empty.rbegin(); it != empty.rend(); ++it) {
-    pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(*it));
+  if (!empty.empty()) {
+    // Pages moved: every index entry behind the first cut is off.
+    for (auto& [page, records] : changes) pages_[page].records = std::move(records);
+    for (auto it = empty.rbegin(); it != empty.rend(); ++it) {
+      pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+    for (size_t p = 0; p < pages_.size(); ++p) pages_[p].number = static_cast<uint32_t>(p + 1);
+    Reindex();
+    return Result::kDone;
   }
-  for (size_t p = 0; p < pages_.size() && !empty.empty(); ++p) {
-    pages_[p].number = static_cast<uint32_t>(p + 1);
+  // Pages stayed where they were: only the ids that left a page leave the index.
+  for (auto& [page, records] : changes) {
+    std::unordered_set<uint32_t> kept;
+    for (const std::string& body : records) kept.insert(RecordId(body));
+    count_ -= pages_[page].records.size() - records.size();
+    for (const std::string& body : pages_[page].records) {
+      uint32_t id = RecordId(body);
+      if (kept.count(id) != 0) continue;
+      auto it = index_.find(id);
+      if (it != index_.end() && it->second == page) index_.erase(it);
+    }
+    pages_[page].records = std::move(records);
   }
-  Reindex();
   return Result::kDone;
 }
 

@@ -353,10 +353,15 @@ bool Generate(const GenerateOptions& o, std::string* summary, std::string* error
   }
   std::string dir = real;
   std::free(real);
-  struct stat st;
-  if (stat(DataFilePath(dir, kSystemFile).c_str(), &st) == 0) {
-    *error = dir + " already holds a BBS (system.qrd); choose an empty directory";
-    return false;
+  // Never over an existing BBS, not even part of one.
+  std::vector<std::string> names = {kSystemFile};
+  for (Table t : kAllTables) names.push_back(InfoOf(t).file_name);
+  for (const std::string& name : names) {
+    struct stat st;
+    if (stat(DataFilePath(dir, name).c_str(), &st) == 0) {
+      *error = dir + " already holds a BBS (" + name + "); choose an empty directory";
+      return false;
+    }
   }
   uint32_t now = ServerTimeOf(o.now >= 0 ? o.now : platform::Now());
   Random r(o.seed);

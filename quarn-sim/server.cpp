@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -106,8 +107,14 @@ class Quarn {
     return dde::Reply::Negative();
   }
 
+  // Waits the --delay-ms time, in short steps so that a signal still ends the server.
   void Delay() const {
-    if (options_.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.delay_ms));
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delay_ms);
+    while (!g_stop) {
+      auto left = end - std::chrono::steady_clock::now();
+      if (left <= std::chrono::milliseconds(0)) break;
+      std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(left, std::chrono::milliseconds(50)));
+    }
   }
 
   const ServeOptions& options_;

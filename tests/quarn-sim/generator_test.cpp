@@ -122,7 +122,7 @@ TEST(Generator, RefusesADirectoryThatHoldsABbs) {
   o.dir = sim.data();
   std::string summary, error;
   EXPECT_FALSE(Generate(o, &summary, &error));
-  EXPECT_NE(error.find("already holds a BBS"), std::string::npos);
+  EXPECT_NE(error.find("already holds a BBS (system.qrd)"), std::string::npos);
 }
 
 }  // namespace
