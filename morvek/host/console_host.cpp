@@ -14,7 +14,16 @@ namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
 
-void OnSignal(int) { g_signal = 1; }
+// While a run is busy the request goes straight into the run-control flags, so that the
+// run stops at its very next check point even when it does not pump before it (a long
+// DDE wait, then a check). One thread: the handler only interrupts it.
+void OnSignal(int) {
+  g_signal = 1;
+  if (busy_flag) {
+    halt_flag = 1;
+    exit_flag = 1;
+  }
+}
 
 std::string OneLine(std::string_view text) {
   std::string s(text);

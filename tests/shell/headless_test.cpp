@@ -1,0 +1,221 @@
+// The headless program against quarn-sim: the daily event by itself under a fixed clock,
+// run-once mode, a stop request while busy, and the backup and restore commands. The
+// program's standard error is read line by line; nothing sleeps.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "morvek/settings/settings.h"
+#include "tests/quarn-sim/sim_process.h"
+
+namespace morvek {
+namespace {
+
+using quarn_test::SimDir;
+using quarn_test::SimProcess;
+
+// 2025-12-23 01:59:57 UTC: a day after the sample data, three seconds before 2:00.
+constexpr const char* kBeforeTwo = "1766455197";
+constexpr const char* kAtThree = "1766458800";
+
+// morvek started with these arguments (and TZ=UTC, MORVEK_FAKE_TIME when fake_time is
+// not empty); its standard error is read as it comes.
+class MorvekProcess {
+ public:
+  explicit MorvekProcess(const std::vector<std::string>& args, std::string fake_time = "") {
+    int err[2];
+    if (::pipe(err) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(err[1], 2);
+      ::close(err[0]);
+      ::close(err[1]);
+      ::setenv("TZ", "UTC", 1);
+      if (!fake_time.empty()) ::setenv("MORVEK_FAKE_TIME", fake_time.c_str(), 1);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(MORVEK));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(MORVEK, argv.data());
+      ::_exit(127);
+    }
+    ::close(err[1]);
+    err_ = err[0];
+  }
+  ~MorvekProcess() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (err_ >= 0) ::close(err_);
+  }
+
+  // Reads standard error until `count` lines hold `word` (at most 60 s); false at its end.
+  bool WaitForLines(const std::string& word, int count) {
+    for (;;) {
+      int seen = 0;
+      for (const std::string& line : lines_)
+        if (line.find(word) != std::string::npos) ++seen;
+      if (seen >= count) return true;
+      if (!ReadMore(60000)) return false;
+    }
+  }
+  // The exit status (-1 for a signal or 60 s without an end), after reading all output.
+  int Wait(int signal_first = 0) {
+    if (signal_first) ::kill(pid_, signal_first);
+    while (ReadMore(60000)) {
+    }
+    int st = 0;
+    reaped_ = true;
+    if (::waitpid(pid_, &st, 0) != pid_) return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  std::string Output() const {
+    std::string all;
+    for (const std::string& line : lines_) all += line + "\n";
+    return all + partial_;
+  }
+
+ private:
+  bool ReadMore(int timeout_ms) {
+    pollfd p{err_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
+    char buf[512];
+    ssize_t n = ::read(err_, buf, sizeof buf);
+    if (n <= 0) return false;
+    partial_.append(buf, static_cast<size_t>(n));
+    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
+      lines_.push_back(partial_.substr(0, nl));
+      partial_.erase(0, nl + 1);
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int err_ = -1;
+  bool reaped_ = false;
+  std::vector<std::string> lines_;
+  std::string partial_;
+};
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Generate(20, 60, 20);
+    backup = dir.root() + "/backup";
+    std::filesystem::create_directories(backup);
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgLog, "Yes"));
+    ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
+    ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::Time, "2:00"));
+  }
+  int Count(const std::string& word) const {
+    std::vector<std::string> lines = dir.JournalLines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(word) != std::string::npos;
+    }));
+  }
+  std::string Log() const {
+    std::ifstream in(backup + "/morvek.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Backups() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(backup))
+      if (e.path().extension() == ".qrz") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  SimDir dir;
+  std::string backup;
+};
+
+TEST_F(HeadlessTest, ServiceRunsTheDailyEventOnceWithItsBackupAndEndsOnSigterm) {
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"--headless"}, kBeforeTwo);
+  // Idle before 2:00, the event, then idle again: a second event would start right there.
+  ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
+
+  std::string out = morvek.Output();
+  EXPECT_NE(out.find("morvek: system event at 02:00:00\n"), std::string::npos) << out;
+  EXPECT_EQ(Count("purgelog"), 1);
+  EXPECT_FALSE(Backups().empty());
+  EXPECT_NE(std::find(Backups().begin(), Backups().end(), "user.qrz"), Backups().end());
+  std::string log = Log();
+  EXPECT_NE(log.find("BEGIN Lord Morvek System Event Log for Tue Dec 23 02:00"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("END Log File for"), std::string::npos) << log;
+}
+
+TEST_F(HeadlessTest, RunOnceEndsWithTheRunsStatus) {
+  {
+    MorvekProcess morvek({"-E", "--headless"});  // no server
+    EXPECT_EQ(morvek.Wait(), 2);
+    EXPECT_NE(morvek.Output().find("[System Error] Unable to contact The Quarn"),
+              std::string::npos)
+        << morvek.Output();
+  }
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));  // never in run-once mode
+  MorvekProcess morvek({"-Enow", "--headless"}, kAtThree);
+  EXPECT_EQ(morvek.Wait(), 0) << morvek.Output();
+  EXPECT_EQ(Count("purgelog"), 1);
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_NE(Log().find("END Log File for"), std::string::npos);
+}
+
+TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "1500"});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"-E", "--headless"});
+  ASSERT_TRUE(morvek.WaitForLines("purging BBS log...", 1)) << morvek.Output();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
+  EXPECT_EQ(Log().find("END Log File for"), std::string::npos);  // halted: no END line
+}
+
+TEST_F(HeadlessTest, BackupAndRestoreCommands) {
+  MorvekProcess backup_run({"--headless", "--backup"});
+  EXPECT_EQ(backup_run.Wait(), 0) << backup_run.Output();
+  EXPECT_NE(std::find(Backups().begin(), Backups().end(), "user.qrz"), Backups().end());
+  {
+    SimProcess sim({"--data", dir.data()});
+    ASSERT_TRUE(sim.ready());
+    MorvekProcess refused({"--restore"});
+    EXPECT_EQ(refused.Wait(), 4);
+    EXPECT_NE(refused.Output().find("Restore HALTED!"), std::string::npos) << refused.Output();
+  }
+  MorvekProcess restore({"--headless", "--restore"});
+  EXPECT_EQ(restore.Wait(), 0) << restore.Output();
+}
+
+TEST_F(HeadlessTest, BadArgumentsAreRefusedWithUsage) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--bogus"},
+                                        {"--headless", "--backup", "--restore"},
+                                        {"-E", "--headless", "--backup"}}) {
+    MorvekProcess morvek(args);
+    EXPECT_EQ(morvek.Wait(), 64);
+    EXPECT_NE(morvek.Output().find("usage: morvek"), std::string::npos) << morvek.Output();
+  }
+  MorvekProcess bad_clock({"--headless"}, "02:00");
+  EXPECT_EQ(bad_clock.Wait(), 64);
+  EXPECT_NE(bad_clock.Output().find("MORVEK_FAKE_TIME"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvek
