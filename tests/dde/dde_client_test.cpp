@@ -313,6 +313,49 @@ TEST_F(DdeClientTest, LateDataIsNotTakenForAnotherItem) {
   EXPECT_EQ(b.text(), "C:\\TWO");
 }
 
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Conversations that end every way give back every socket.
+TEST_F(DdeClientTest, NoSocketOutlivesItsConversation) {
+  // The servers run in this process too: their ends count once they have closed them.
+  std::mutex mu;
+  std::condition_variable cv;
+  int ended = 0;
+  bus::Server::Handlers count;
+  count.terminated = [&](const bus::Peer&) {
+    std::lock_guard<std::mutex> lock(mu);
+    ++ended;
+    cv.notify_all();
+  };
+  ThreadServer a("a", count);
+  ThreadServer b("b", count);
+  int before = OpenDescriptors();
+  for (int i = 0; i < 3; ++i) {
+    dde_client c(kParent, "TEST", "TEST");  // two answers, one partner
+    ASSERT_NE(c.dde_server, 0);
+    dde_client none(kParent, "NONE", "NONE");
+    c.close();
+    c.wait(5);  // the partner's TERMINATE destroys the window and its connections
+  }
+  {
+    RawServer raw(dir_.path(), "c-raw", [](int fd) {
+      Message m;
+      ReadFrame(fd, &m);
+      WriteMessage(fd, Message::AckInitiate("TEST", "TEST"));
+      WriteBytes(fd, std::string("\x10\x00\x00", 3));  // dies mid-frame
+    });
+    dde_client c(kParent, "TEST", "TEST");
+    c.execute("x", 0);  // 1 or 0, by how far the server got
+  }
+  std::unique_lock<std::mutex> lock(mu);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return ended == 8; })) << ended;
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
 TEST_F(DdeClientTest, DestroyedClientLeavesTheServerClean) {
   Signal terminated;
   ThreadServer server("srv", bus::Server::Handlers{
