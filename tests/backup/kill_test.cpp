@@ -20,15 +20,20 @@ class KillTest : public BackupTree {
   // codec that begins with prefix (the file is being written), then kills it. Returns true
   // when the child died of the signal, i.e. it was killed before it could finish.
   bool KillDuring(const char* what, const std::string& prefix) {
+    int status = SignalDuring(what, prefix, SIGKILL);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+  // The same with any signal; returns the wait status (-1 when the line never came).
+  int SignalDuring(const char* what, const std::string& prefix, int sig) {
     ChildProcess child({MORVEK_BIN, "--headless", std::string("--") + what}, 2);
     EXPECT_TRUE(child.started());
     bool seen = child.WaitForLine("morvek: " + prefix);
     EXPECT_TRUE(seen) << child.output();
-    child.Signal(SIGKILL);
-    int status = child.Wait();
-    return seen && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    child.Signal(sig);
+    int status = child.Finish();
+    return seen ? status : -1;
   }
-  // Large enough that the codec is still at work when the kill arrives.
+  // Large enough that the codec is still at work when the signal arrives.
   static constexpr size_t kBig = 24 << 20;
 };
 
@@ -56,6 +61,21 @@ TEST_F(KillTest, KilledRestoreKeepsOldDatabaseFile) {
 
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), old_users));
   EXPECT_GT(std::filesystem::file_size(data / "qrd.new"), 0u);
+}
+
+// SIGTERM is Exit: the backup finishes the file at hand, touches no other and ends as
+// halted.
+TEST_F(KillTest, TerminatedBackupFinishesCurrentFileAndEndsHalted) {
+  std::string big = Sample(kBig, 5);
+  Write(data / "BIG.QRD", big);
+  Write(data / "NEXT.QRD", "next");
+
+  int status = SignalDuring("backup", "Compressing BIG.QRD - 1", SIGTERM);
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(SameBytes(Expanded(backup / "BIG.QRz"), big));
+  EXPECT_EQ(Names(backup), std::set<std::string>{"BIG.QRz"});
 }
 
 }  // namespace
