@@ -1,4 +1,4 @@
-// Backs up a generated data directory of about 200 MB (database files of 4,096-byte pages
+// Backs up a data directory of 200 MB (the bases quarn-sim generates for a large board
 // plus a few large files) with BackupNow, and the same directory with tar -czf (gzip -6)
 // in the same run. Also times the copy step alone with a host whose message pump costs as
 // much as a pass of a real event loop, to show what copying and pumping add to the run.
@@ -103,6 +103,7 @@ void WriteNoise(const fs::path& path, size_t bytes, uint32_t seed) {
   std::ofstream(path, std::ios::binary) << out;
 }
 
+// The bases quarn-sim generates for a large board, then a few large files up to 200 MB.
 Tree& TheTree() {
   static Tree tree = [] {
     Tree t;
@@ -111,20 +112,31 @@ Tree& TheTree() {
     t.root = tmpl;
     t.data = t.root / "data";
     t.backup = t.root / "backup";
+    fs::path generated = t.root / "generated";
     fs::create_directories(t.data);
     fs::create_directories(t.backup);
     fs::create_directories(t.root / "win");
     setenv("WINDIR", (t.root / "win").c_str(), 1);
     morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::QRDDir, t.data.string());
     morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::BUDir, t.backup.string());
+
+    std::string command = std::string("'") + QUARN_SIM_BIN + "' --generate '" +
+                          generated.string() +
+                          "' --users 20000 --messages 100000 --files 20000 --seed 1 "
+                          "--now 1700000000 >/dev/null";
+    if (std::system(command.c_str()) != 0) std::abort();
+    for (const auto& e : fs::directory_iterator(generated))
+      if (e.path().extension() == ".qrd") fs::copy_file(e.path(), t.data / e.path().filename());
+    fs::remove_all(generated);
+
     const size_t MB = 1 << 20;
-    WriteBase(t.data / "user.qrd", 24 * MB, 1);
-    WriteBase(t.data / "file.qrd", 16 * MB, 2);
-    WriteBase(t.data / "system.qrd", 64 * 1024, 3);
-    WriteText(t.data / "message.qrd", 60 * MB, 4);
-    WriteText(t.data / "mail.qrd", 20 * MB, 5);
-    WriteBase(t.data / "calllog.qrd", 40 * MB, 6);
-    WriteNoise(t.data / "archive.qrd", 40 * MB, 7);
+    uint64_t bases = 0;
+    for (const auto& e : fs::directory_iterator(t.data)) bases += e.file_size();
+    WriteText(t.data / "msgarch.qrd", 60 * MB, 4);
+    WriteBase(t.data / "callhist.qrd", 50 * MB, 6);
+    WriteNoise(t.data / "attach.qrd", 30 * MB, 7);
+    uint64_t rest = 200 * MB - bases - 140 * MB;
+    WriteText(t.data / "bulletin.qrd", rest, 5);
     for (const auto& e : fs::directory_iterator(t.data)) t.data_bytes += e.file_size();
     return t;
   }();
