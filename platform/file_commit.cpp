@@ -38,8 +38,12 @@ bool CommitFile(std::string_view temp_path, std::string_view target_path) {
   if (temp.empty() || target.empty()) return false;
   if (!SyncPath(temp, O_RDONLY)) return false;
   struct stat old_target;
-  if (::stat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode))
+  if (::stat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode)) {
+    // The owner first (only where we may: as root, or to our own groups), as chown may
+    // clear the set-id bits that chmod then puts back.
+    ::chown(temp.c_str(), old_target.st_uid, old_target.st_gid);
     ::chmod(temp.c_str(), old_target.st_mode & 07777);
+  }
   if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
   // The rename is durable only once the directory entry is on the disk.
   SyncPath(ParentOf(target), O_RDONLY | O_DIRECTORY);

@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// Syncs the temporary file, gives it the permission bits of the existing target (when
-// there is one), renames it over the target and syncs the directory. Both are DOS or host
+// Syncs the temporary file, gives it the permission bits and, where we may, the owner of
+// the existing target (when there is one), renames it over the target and syncs the
+// directory. Both are DOS or host
 // paths in the same directory. Returns false (target untouched, temporary file left for
 // the caller to remove) when the sync or the rename fails.
 bool CommitFile(std::string_view temp_path, std::string_view target_path);

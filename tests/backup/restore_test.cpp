@@ -1,5 +1,8 @@
 // The restore on a real temporary tree: the probe for a running server, the index files,
 // the names, and damaged backups that must never cost a database file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +49,9 @@ TEST_F(RestoreTest, ServerHoldingSystemDatabaseRefusesAndChangesNothing) {
 
 TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   Write(data / "users.qrd", "current users");
+  // The restored file keeps the old one's permissions and, where we may, its owner.
+  ASSERT_EQ(chmod((data / "users.qrd").c_str(), 0640), 0);
+  bool owner_set = chown((data / "users.qrd").c_str(), 4321, 4321) == 0;
   Write(data / "users.qr2", "i");
   Write(data / "MSGS.QRA", "i");
   Write(data / "file.qrx", "i");
@@ -63,6 +69,10 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   EXPECT_EQ(Names(data), (std::set<std::string>{"MSGS.QRd", "file.qrd", "notes.txt",
                                                 "system.qrd", "users.qrd"}));
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), users));
+  struct stat st;
+  ASSERT_EQ(stat((data / "users.qrd").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (owner_set) EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "system.qrd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "file.qrd"), "untouched: no backup"));
