@@ -72,7 +72,9 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   struct stat st;
   ASSERT_EQ(stat((data / "users.qrd").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  if (owner_set) EXPECT_EQ(st.st_uid, 4321u);
+  if (owner_set) {
+    EXPECT_EQ(st.st_uid, 4321u);
+  }
   EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "system.qrd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "file.qrd"), "untouched: no backup"));
