@@ -205,9 +205,13 @@ TEST_F(HeadlessTest, BackupAndRestoreCommands) {
 }
 
 TEST_F(HeadlessTest, BadArgumentsAreRefusedWithUsage) {
+  // "-E" counts only as the first argument and as written: elsewhere it is refused
+  // rather than silently running the scheduler in place of one run.
   for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--bogus"},
                                         {"--headless", "--backup", "--restore"},
-                                        {"-E", "--headless", "--backup"}}) {
+                                        {"-E", "--headless", "--backup"},
+                                        {"--headless", "-E"},
+                                        {"-e", "--headless"}}) {
     MorvekProcess morvek(args);
     EXPECT_EQ(morvek.Wait(), 64);
     EXPECT_NE(morvek.Output().find("usage: morvek"), std::string::npos) << morvek.Output();
