@@ -39,6 +39,7 @@ ConsoleHost::ConsoleHost(std::ostream& out) : out_(out) {}
 void ConsoleHost::InstallSignalHandlers() {
   struct sigaction sa = {};
   sa.sa_handler = OnSignal;
+  sa.sa_flags = SA_RESTART;  // reads and writes in the run go on; the flags do the rest
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
