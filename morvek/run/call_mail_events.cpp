@@ -1,7 +1,7 @@
 // Events 1 to 3: the server purges its call log and its mail by age.
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 
 namespace morvek {
 
@@ -10,7 +10,7 @@ namespace {
 void AgePurge(RunContext& run, const char* status, std::string_view age_key,
               const char* command, const char* log_line) {
   run.ShowStatus(status);
-  int32_t days = AtoL(ReadSetting(section::EVENTS, age_key, "999", 4));
+  int32_t days = AtoL(ReadValue(section::EVENTS, age_key, "999", 4));
   ServerTimeValue cutoff = run.DaysCutoff(days);
   run.SendCommand(Format(command, Ld(cutoff)));
   run.LogLine(Format(log_line, Ld(days)));

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/program_start.h"
@@ -105,17 +105,17 @@ void EventLog::Start(Host& host, int64_t start_time) {
   start_time_ = start_time;
   if (!ReadSwitch(section::LOGGING, key::LogEvent)) return;
   enabled_ = true;
-  std::string entries = ReadSetting(section::LOGGING, key::LogEntries, "Simple", 254);
+  std::string entries = ReadValue(section::LOGGING, key::LogEntries, "Simple", 254);
   verbose_ = !entries.empty() && (entries[0] == 'V' || entries[0] == 'v');
   // Kilobytes in 32 bits; a limit too large for them keeps everything.
   int64_t limit =
-      int64_t{AtoL(ReadSetting(section::LOGGING, key::LogFileSize, "100", 254))} * 1024;
+      int64_t{AtoL(ReadValue(section::LOGGING, key::LogFileSize, "100", 254))} * 1024;
   if (limit > INT32_MAX) limit = INT32_MAX;
   if (limit < INT32_MIN) limit = INT32_MIN;
   allowance_ = static_cast<int32_t>(limit);
 
-  std::string dir = ReadSetting(section::SYSTEM, key::BUDir, "none", 254);
-  std::string name = ReadSetting(section::LOGGING, key::LogFileName, "morvek.log", 254);
+  std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
+  std::string name = ReadValue(section::LOGGING, key::LogFileName, "morvek.log", 254);
   log_path_ = JoinPath(dir, name);
   backup_path_ = JoinPath(dir, kBackupName);
   platform::RemoveFile(backup_path_);
@@ -174,8 +174,8 @@ void EventLog::End() {
   platform::RemoveFile(backup_path_);
 
   if (ReadSwitch(section::LOGGING, key::DisplayLog)) {
-    std::string dir = ReadSetting(section::SYSTEM, key::BUDir, "none", 254);
-    std::string name = ReadSetting(section::LOGGING, key::LogFileName, "morvek.log", 254);
+    std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
+    std::string name = ReadValue(section::LOGGING, key::LogFileName, "morvek.log", 254);
     std::string command = Format(text::kNotepadCommand, dir.c_str(), name.c_str());
     // A blank in the path would split it into two arguments: quote it then.
     if (dir.find(' ') != std::string::npos || name.find(' ') != std::string::npos)

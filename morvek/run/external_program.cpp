@@ -4,14 +4,14 @@
 
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 #include "platform/program_start.h"
 
 namespace morvek {
 
 void RunExternalProgram(RunContext& run) {
-  const bool minimized = IsYes(ReadSetting(section::EVENTS, key::RunProgMin, "Less", 4));
-  const std::string command = ReadSetting(section::EVENTS, key::RunProgName, "", 254);
+  const bool minimized = IsYes(ReadValue(section::EVENTS, key::RunProgMin, "Less", 4));
+  const std::string command = ReadValue(section::EVENTS, key::RunProgName, "", 254);
   const uint16_t started = platform::WinExec(
       command, minimized ? platform::kSwShowMinimized : platform::kSwShowNormal);
   if (started < 32) {

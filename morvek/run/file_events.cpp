@@ -9,7 +9,7 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
 
@@ -17,30 +17,37 @@ namespace morvek {
 
 namespace {
 
-// Library paths as the server gave them, learnt once per batch (nullopt: no reply).
+// Library paths as the server gave them, with their drive test, learnt once per batch.
 class LibraryPaths {
  public:
   explicit LibraryPaths(RunContext& run) : run_(run) {}
-  const std::optional<std::string>& Get(uint32_t library_id) {
-    auto it = paths_.find(library_id);
-    if (it == paths_.end()) {
+  // The path; nullopt when the server gave no reply.
+  const std::optional<std::string>& Get(uint32_t library_id) { return Find(library_id).path; }
+  // True when the library has a path on a fixed or network drive.
+  bool Usable(uint32_t library_id) { return Find(library_id).usable; }
+  void Clear() { libraries_.clear(); }
+
+ private:
+  struct Library {
+    std::optional<std::string> path;
+    bool usable = false;
+  };
+  const Library& Find(uint32_t library_id) {
+    auto it = libraries_.find(library_id);
+    if (it == libraries_.end()) {
+      Library library;
       dde_block reply = run_.RequestItem(Format(text::kItemLibraryPath, Ld(library_id)));
-      std::optional<std::string> path;
-      if (reply) path = std::string(reply.text());
-      it = paths_.emplace(library_id, std::move(path)).first;
+      if (reply) {
+        library.path = std::string(reply.text());
+        library.usable = LibraryDriveUsable(*library.path);
+      }
+      it = libraries_.emplace(library_id, std::move(library)).first;
     }
     return it->second;
   }
-  // True when the library has a path on a fixed or network drive.
-  bool Usable(uint32_t library_id) {
-    const auto& path = Get(library_id);
-    return path && LibraryDriveUsable(*path);
-  }
-  void Clear() { paths_.clear(); }
 
- private:
   RunContext& run_;
-  std::unordered_map<uint32_t, std::optional<std::string>> paths_;
+  std::unordered_map<uint32_t, Library> libraries_;
 };
 
 // The disk path of a file: nullopt when the server gives no usable name for it.
@@ -132,10 +139,10 @@ OldFileRule ReadOldFileRule(RunContext& run, std::string_view dls_key,
                             std::string_view more_key, std::string_view age_key) {
   OldFileRule rule;
   rule.threshold =
-      static_cast<int16_t>(AtoL(ReadSetting(section::EVENTS, dls_key, "999", 4)));
-  const std::string more = ReadSetting(section::EVENTS, more_key, "Less", 4);
+      static_cast<int16_t>(AtoL(ReadValue(section::EVENTS, dls_key, "999", 4)));
+  const std::string more = ReadValue(section::EVENTS, more_key, "Less", 4);
   rule.more = !more.empty() && std::toupper(static_cast<unsigned char>(more[0])) == 'M';
-  rule.days = AtoL(ReadSetting(section::EVENTS, age_key, "999", 4));
+  rule.days = AtoL(ReadValue(section::EVENTS, age_key, "999", 4));
   rule.cutoff = run.DaysCutoff(rule.days);
   return rule;
 }
@@ -190,7 +197,7 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
   const OldFileRule rule = ReadOldFileRule(run, key::PurgFilterFileDLs,
                                            key::PurgFilterMoreOrLess, key::PurgFilterFileAge);
   const std::string filter =
-      ";" + ReadSetting(section::EVENTS, key::FileFilterList, ";", 257) + ";";
+      ";" + ReadValue(section::EVENTS, key::FileFilterList, ";", 257) + ";";
   const bool include = ReadSwitch(section::EVENTS, key::IncludeLibList);
   FileEvent event{
       text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,

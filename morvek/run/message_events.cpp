@@ -9,7 +9,7 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 
 namespace morvek {
 
@@ -99,7 +99,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
 }
 
 int32_t ReadDays(std::string_view age_key) {
-  return AtoL(ReadSetting(section::EVENTS, age_key, "999", 4));
+  return AtoL(ReadValue(section::EVENTS, age_key, "999", 4));
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ Flow PurgeFilteredMessages(RunContext& run) {
   const int32_t days = ReadDays(key::PurgFilterMssgAge);
   const ServerTimeValue cutoff = run.DaysCutoff(days);
   const std::string filter =
-      ";" + ReadSetting(section::EVENTS, key::MssgFilterList, ";", 257) + ";";
+      ";" + ReadValue(section::EVENTS, key::MssgFilterList, ";", 257) + ";";
   const bool include = ReadSwitch(section::EVENTS, key::IncludeConfList);
   // The conference of a subject, learnt once per batch (nullopt: no reply).
   std::unordered_map<uint32_t, std::optional<std::string>> conference;

@@ -2,7 +2,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 #include "platform/clock.h"
 
 namespace morvek {
@@ -64,7 +64,7 @@ dde_block RunContext::RequestItem(const std::string& item) {
 }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
-  if (base.Open(ReadSetting(section::SYSTEM, key::QRDDir, "none", 254) + name)) return true;
+  if (base.Open(ReadValue(section::SYSTEM, key::QRDDir, "none", 254) + name)) return true;
   host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::Stop, BoxButtons::Ok);
   return false;
 }

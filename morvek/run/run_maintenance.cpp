@@ -4,7 +4,7 @@
 
 #include "morvek/run/events.h"
 #include "morvek/run/run_context.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 
 namespace morvek {
 
@@ -33,7 +33,7 @@ bool RunEvents(RunContext& run) {
   if (On(key::PurgFilterMssg) && PurgeFilteredMessages(run) == Flow::kHalted) return false;
   if (run.CheckHalt()) return false;
   // DontFileAround serves both old-file purges; it is read once, before the first.
-  const bool delete_on_disk = IsYes(ReadSetting(section::EVENTS, key::DontFileAround, "Less", 3));
+  const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround, "Less", 3));
   if (On(key::PurgAllFile) && PurgeAllFiles(run, delete_on_disk) == Flow::kHalted) return false;
   if (run.CheckHalt()) return false;
   if (On(key::PurgFilterFile) && PurgeFilteredFiles(run, delete_on_disk) == Flow::kHalted)

@@ -5,7 +5,7 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
-#include "morvek/settings/settings.h"
+#include "morvek/run/run_settings.h"
 
 namespace morvek {
 
@@ -31,7 +31,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   IdList expired_ids;
   const ServerTimeValue now = run.server_now();
   const ServerTimeValue cutoff =
-      run.DaysCutoff(AtoL(ReadSetting(section::EVENTS, key::PurgAWOL, "999", 4)));
+      run.DaysCutoff(AtoL(ReadValue(section::EVENTS, key::PurgAWOL, "999", 4)));
 
   BaseFile base;
   if (run.OpenBase(base, "\\user.qrd", text::kBoxNoUserBase)) {
@@ -60,14 +60,14 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   }
   if (run.CheckHalt()) return Flow::kHalted;
 
-  const int32_t mod_days = AtoL(ReadSetting(section::EVENTS, key::ModExpDays, "0", 3));
-  const bool add = IsYes(ReadSetting(section::EVENTS, key::AddModToExp, "Yes", 3));
-  const std::string set_flags = ReadSetting(section::EVENTS, key::ExpMemSFlag, "", 254);
-  const std::string clear_flags = ReadSetting(section::EVENTS, key::ExpMemCFlag, "", 254);
-  const std::string day_time = ReadSetting(section::EVENTS, key::ExpMemTimeDay, "10", 4);
-  const std::string day_bytes = ReadSetting(section::EVENTS, key::ExpMemNuBLimit, "10", 11);
-  const std::string file_ratio = ReadSetting(section::EVENTS, key::ExpMemNuFRatio, "10", 4);
-  const std::string byte_ratio = ReadSetting(section::EVENTS, key::ExpMemNuBRatio, "10", 4);
+  const int32_t mod_days = AtoL(ReadValue(section::EVENTS, key::ModExpDays, "0", 3));
+  const bool add = IsYes(ReadValue(section::EVENTS, key::AddModToExp, "Yes", 3));
+  const std::string set_flags = ReadValue(section::EVENTS, key::ExpMemSFlag, "", 254);
+  const std::string clear_flags = ReadValue(section::EVENTS, key::ExpMemCFlag, "", 254);
+  const std::string day_time = ReadValue(section::EVENTS, key::ExpMemTimeDay, "10", 4);
+  const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit, "10", 11);
+  const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio, "10", 4);
+  const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio, "10", 4);
   if (!check_expired) return Flow::kGoOn;
 
   // The limits go into the command as text: anything but digits stays out of it.
