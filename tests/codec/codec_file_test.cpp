@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "codec_data.h"
+#include "temp_dir_test.h"
 #include "morvek/backup/codec.h"
 #include "morvek/host/scripted_host.h"
 
@@ -19,26 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CodecFileTest : public ::testing::Test {
+class CodecFileTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "codec_file_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  static void Write(const std::string& path, const Bytes& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                static_cast<std::streamsize>(data.size()));
-  }
-  static Bytes Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path dir_;
   ScriptedHost host_;
 };
 

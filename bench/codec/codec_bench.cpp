@@ -1,0 +1,103 @@
+// The .qrz codec beside zlib (levels 6 and 1) on one mixed corpus of about 20 MB made in
+// code: text, database-like records, code-like binaries and some random bytes, in pieces
+// of 1 MB. Throughput is counted in bytes of the original.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "codec_data.h"
+#include "morvek/backup/codec.h"
+
+namespace {
+
+using morvek::test::Bytes;
+
+const Bytes& Corpus() {
+  static const Bytes corpus = [] {
+    Bytes all;
+    constexpr std::size_t kPiece = 1 << 20;
+    for (std::uint32_t i = 0; i < 20; ++i) {
+      Bytes piece;
+      switch (i % 10) {
+        case 0: case 3: case 6: case 8: piece = morvek::test::TextBytes(kPiece, i); break;
+        case 1: case 4: case 9: piece = morvek::test::RecordBytes(kPiece, i); break;
+        case 2: case 7: piece = morvek::test::BinaryBytes(kPiece, i); break;
+        default: piece = morvek::test::RandomBytes(kPiece, i); break;
+      }
+      all.insert(all.end(), piece.begin(), piece.end());
+    }
+    return all;
+  }();
+  return corpus;
+}
+
+void Report(benchmark::State& state, std::size_t compressed) {
+  const Bytes& corpus = Corpus();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.size()));
+  state.counters["original"] = static_cast<double>(corpus.size());
+  state.counters["compressed"] = static_cast<double>(compressed);
+  state.counters["ratio"] = static_cast<double>(compressed) / static_cast<double>(corpus.size());
+}
+
+void BM_QrzCompress(benchmark::State& state) {
+  const Bytes& corpus = Corpus();
+  std::size_t size = 0;
+  for (auto _ : state) {
+    Bytes coded = morvek::CompressBytes(corpus);
+    size = coded.size();
+    benchmark::DoNotOptimize(coded.data());
+  }
+  Report(state, size);
+}
+
+void BM_QrzExpand(benchmark::State& state) {
+  const Bytes coded = morvek::CompressBytes(Corpus());
+  for (auto _ : state) {
+    Bytes plain = morvek::ExpandBytes(coded);
+    benchmark::DoNotOptimize(plain.data());
+    if (plain.size() != Corpus().size()) state.SkipWithError("size differs");
+  }
+  Report(state, coded.size());
+}
+
+Bytes Deflate(const Bytes& in, int level) {
+  uLongf size = compressBound(static_cast<uLong>(in.size()));
+  Bytes out(size);
+  compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), level);
+  out.resize(size);
+  return out;
+}
+
+void BM_ZlibCompress(benchmark::State& state) {
+  const Bytes& corpus = Corpus();
+  std::size_t size = 0;
+  for (auto _ : state) {
+    Bytes coded = Deflate(corpus, static_cast<int>(state.range(0)));
+    size = coded.size();
+    benchmark::DoNotOptimize(coded.data());
+  }
+  Report(state, size);
+}
+
+void BM_ZlibExpand(benchmark::State& state) {
+  const Bytes& corpus = Corpus();
+  const Bytes coded = Deflate(corpus, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Bytes plain(corpus.size());
+    uLongf size = static_cast<uLongf>(plain.size());
+    uncompress(plain.data(), &size, coded.data(), static_cast<uLong>(coded.size()));
+    benchmark::DoNotOptimize(plain.data());
+  }
+  Report(state, coded.size());
+}
+
+BENCHMARK(BM_QrzCompress)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ZlibCompress)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_QrzExpand)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ZlibExpand)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+// The qrz program: round trip through files and pipes, and its refusals.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "temp_dir_test.h"
+#include "morvek/backup/codec.h"
+
+namespace morvek::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QrzToolTest : public TempDirTest {
+ protected:
+  // Runs qrz with arguments (a shell command tail); returns its exit status, stderr in err_.
+  int Run(const std::string& args) {
+    std::string command = std::string(QRZ_PROGRAM) + " " + args + " 2>" + Path("err");
+    int status = std::system(command.c_str());
+    std::ifstream in(Path("err"));
+    err_.assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string err_;
+};
+
+TEST_F(QrzToolTest, CompressAndExpandFilesAndPipes) {
+  Bytes data = RecordBytes(100000, 9);
+  Write(Path("in"), data);
+  ASSERT_EQ(Run("compress " + Path("in") + " " + Path("in.qrz")), 0) << err_;
+  EXPECT_EQ(Read(Path("in.qrz")), CompressBytes(data));
+  ASSERT_EQ(Run("expand " + Path("in.qrz") + " " + Path("out")), 0) << err_;
+  EXPECT_EQ(Read(Path("out")), data);
+  // Standard input cannot seek: it is spooled to learn its length.
+  ASSERT_EQ(Run("compress - - <" + Path("in") + " | " + QRZ_PROGRAM + " expand - " + Path("piped")), 0);
+  EXPECT_EQ(Read(Path("piped")), data);
+  EXPECT_EQ(Run("--help >" + Path("help")), 0);
+}
+
+TEST_F(QrzToolTest, RefusesWithOneLine) {
+  Write(Path("in"), TextBytes(5000, 2));
+  Write(Path("keep.qrz"), {1, 2, 3});
+  EXPECT_EQ(Run("compress " + Path("missing") + " " + Path("keep.qrz")), 1);
+  EXPECT_EQ(err_, "qrz: cannot open " + Path("missing") + ": No such file or directory\n");
+  EXPECT_EQ(Read(Path("keep.qrz")), (Bytes{1, 2, 3}));
+
+  EXPECT_EQ(Run("compress " + Path("in") + " " + Path("in")), 1);
+  EXPECT_EQ(err_, "qrz: " + Path("in") + " and " + Path("in") + " are the same file\n");
+  EXPECT_EQ(Read(Path("in")), TextBytes(5000, 2));
+
+  // 4 GiB (sparse): one byte more than the length field holds. OUT is not touched.
+  {
+    std::ofstream big(Path("big"), std::ios::binary);
+    big.seekp(4294967295LL);
+    big.put('x');
+  }
+  EXPECT_EQ(Run("compress " + Path("big") + " " + Path("keep.qrz")), 1);
+  EXPECT_EQ(err_, "qrz: " + Path("big") + " is larger than 4294967295 bytes, the most a .qrz can hold\n");
+  EXPECT_EQ(Read(Path("keep.qrz")), (Bytes{1, 2, 3}));
+
+  EXPECT_EQ(Run("compress " + Path("in")), 1);  // usage
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(Run("compress " + Path("in") + " /dev/full"), 1);
+    EXPECT_EQ(err_, "qrz: /dev/full: write error\n");
+  }
+}
+
+}  // namespace
+}  // namespace morvek::test

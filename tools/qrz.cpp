@@ -1,0 +1,144 @@
+// qrz: the backup format on the command line.
+//   qrz compress IN OUT   writes the .qrz form of IN to OUT
+//   qrz expand IN OUT     writes the file that the .qrz IN holds to OUT
+// IN or OUT may be "-" for standard input or output. Exit status 0 on success, 1 with one
+// line on standard error otherwise; a partly written regular OUT file is removed.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "morvek/backup/codec.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qrz compress IN OUT\n"
+    "       qrz expand IN OUT\n"
+    "       qrz --help\n"
+    "\n"
+    "compress  writes the .qrz form of IN (at most 4294967295 bytes) to OUT\n"
+    "expand    writes the file that the .qrz IN holds to OUT\n"
+    "IN or OUT may be - for standard input or output; OUT is replaced.\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "qrz: %s\n", message.c_str());
+  return 1;
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+bool RegularFile(std::FILE* f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(std::FILE* a, std::FILE* b) {
+  struct stat sa, sb;
+  return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
+}
+
+// A copy of a stream that cannot seek (a pipe) in a temporary file, so that its length can
+// be written first. Null on failure, with message set.
+std::FILE* Spool(std::FILE* in, std::string& message) {
+  std::FILE* tmp = std::tmpfile();
+  if (tmp == nullptr) {
+    message = "cannot create a temporary file: " + Reason();
+    return nullptr;
+  }
+  static char buffer[1 << 16];
+  std::uint64_t total = 0;
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    total += n;
+    if (total > morvek::kQrzMaxLength) {
+      message = "standard input is larger than 4294967295 bytes, the most a .qrz can hold";
+      std::fclose(tmp);
+      return nullptr;
+    }
+    if (std::fwrite(buffer, 1, n, tmp) != n) {
+      message = "cannot write a temporary file: " + Reason();
+      std::fclose(tmp);
+      return nullptr;
+    }
+  }
+  if (std::ferror(in)) {
+    message = "standard input: read error";
+    std::fclose(tmp);
+    return nullptr;
+  }
+  std::rewind(tmp);
+  return tmp;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 4 || (std::strcmp(argv[1], "compress") != 0 && std::strcmp(argv[1], "expand") != 0)) {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
+  const bool compress = std::strcmp(argv[1], "compress") == 0;
+  const std::string in_name = argv[2];
+  const std::string out_name = argv[3];
+  const bool in_std = in_name == "-";
+  const bool out_std = out_name == "-";
+
+  std::FILE* in = in_std ? stdin : std::fopen(in_name.c_str(), "rb");
+  if (in == nullptr) return Fail("cannot open " + in_name + ": " + Reason());
+  if (compress && in_std && std::fseek(in, 0, SEEK_END) != 0) {
+    std::string message;
+    in = Spool(stdin, message);
+    if (in == nullptr) return Fail(message);
+  } else if (compress && in_std) {
+    std::rewind(in);
+  }
+  struct stat in_stat;
+  if (compress && fstat(fileno(in), &in_stat) == 0 && S_ISREG(in_stat.st_mode) &&
+      static_cast<std::uint64_t>(in_stat.st_size) > morvek::kQrzMaxLength) {
+    return Fail(in_name + " is larger than 4294967295 bytes, the most a .qrz can hold");
+  }
+  // Open OUT without truncating first, so that IN and OUT being one file is caught before
+  // anything is lost.
+  std::FILE* out = stdout;
+  bool remove_on_failure = false;  // only a regular file of ours, never a device
+  if (!out_std) {
+    out = std::fopen(out_name.c_str(), "ab");
+    if (out == nullptr) return Fail("cannot create " + out_name + ": " + Reason());
+    if (SameFile(in, out)) {
+      std::fclose(out);
+      return Fail(in_name + " and " + out_name + " are the same file");
+    }
+    out = std::freopen(out_name.c_str(), "wb", out);
+    if (out == nullptr) return Fail("cannot create " + out_name + ": " + Reason());
+    remove_on_failure = RegularFile(out);
+  }
+
+  morvek::CodecResult result =
+      compress ? morvek::CompressStream(in, out) : morvek::ExpandStream(in, out);
+  bool closed = out_std ? std::fflush(out) == 0 : std::fclose(out) == 0;
+  if (result == morvek::CodecResult::Done && !closed) result = morvek::CodecResult::WriteFailed;
+  if (result != morvek::CodecResult::Done && remove_on_failure) std::remove(out_name.c_str());
+
+  const std::string in_label = in_std ? "standard input" : in_name;
+  const std::string out_label = out_std ? "standard output" : out_name;
+  switch (result) {
+    case morvek::CodecResult::Done:
+      return 0;
+    case morvek::CodecResult::SourceTooLarge:
+      return Fail(in_label + " is larger than 4294967295 bytes, the most a .qrz can hold");
+    case morvek::CodecResult::ReadFailed:
+      return Fail(in_label + ": read error" + (compress ? " (or it changed while being read)" : ""));
+    case morvek::CodecResult::WriteFailed:
+      return Fail(out_label + ": write error");
+    default:
+      return Fail("failed");
+  }
+}
