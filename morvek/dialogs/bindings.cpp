@@ -1,0 +1,65 @@
+#include "morvek/dialogs/bindings.h"
+
+#include "morvek/settings/settings.h"
+#include "platform/ascii.h"
+
+namespace morvek {
+
+namespace {
+
+char FirstLetter(std::string_view s) {
+  return s.empty() ? '\0' : platform::AsciiUpper(s.front());
+}
+
+}  // namespace
+
+void LoadBindings(ui::DialogItems& items, std::span<const Binding> bindings) {
+  for (const Binding& b : bindings) {
+    std::string value = ReadSetting(b.section, b.key, b.default_value, kDialogRoom);
+    switch (b.kind) {
+      case FieldKind::Check: items.CheckButton(b.id, IsYes(value)); break;
+      case FieldKind::Radio: {
+        // A value that names neither button leaves both clear.
+        char letter = FirstLetter(value);
+        items.CheckButton(b.id, false);
+        items.CheckButton(b.second, false);
+        if (letter != '\0' && letter == FirstLetter(b.first_word)) items.CheckButton(b.id, true);
+        else if (letter != '\0' && letter == FirstLetter(b.second_word))
+          items.CheckButton(b.second, true);
+        break;
+      }
+      case FieldKind::Edit: items.SetItemText(b.id, value); break;
+    }
+  }
+}
+
+std::string ControlValue(const ui::DialogItems& items, const Binding& b) {
+  switch (b.kind) {
+    case FieldKind::Check: return items.IsButtonChecked(b.id) ? "Yes" : "No";
+    case FieldKind::Radio:
+      return std::string(items.IsButtonChecked(b.id) ? b.first_word : b.second_word);
+    case FieldKind::Edit: return CutText(items.GetItemText(b.id), b.limit);
+  }
+  return {};
+}
+
+void SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,
+                  std::span<const int> order) {
+  auto save = [&items](const Binding& b) { WriteSetting(b.section, b.key, ControlValue(items, b)); };
+  if (order.empty()) {
+    for (const Binding& b : bindings) save(b);
+  } else {
+    for (int i : order) save(bindings[static_cast<size_t>(i)]);
+  }
+}
+
+std::string CutText(std::string_view text, int limit) {
+  if (limit < 0) limit = 0;
+  size_t n = static_cast<size_t>(limit);
+  if (text.size() <= n) return std::string(text);
+  // Back off over continuation bytes so that a character is kept whole or left out.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return std::string(text.substr(0, n));
+}
+
+}  // namespace morvek

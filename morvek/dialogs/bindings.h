@@ -1,0 +1,59 @@
+#pragma once
+// The keys of a settings dialog as a table: each key of MORVEK.INI with the control that
+// shows it and the dialog's own default. LoadBindings and SaveBindings move the values
+// between the file and the controls, the one way values ever move.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/dialog_items.h"
+
+namespace morvek {
+
+enum class FieldKind {
+  Check,  // check box: checked when the value is Yes; saved as "Yes" or "No"
+  Radio,  // radio pair: by the first letter of each button's word; saved as one word
+  Edit,   // edit field: the text unchanged; saved cut to the binding's limit
+};
+
+struct Binding {
+  std::string_view section;
+  std::string_view key;
+  FieldKind kind;
+  int id;  // the control; of a radio pair, its first button
+  std::string_view default_value;
+  int limit = 254;                 // Edit: the most characters saved
+  int second = 0;                  // Radio: the second button
+  std::string_view first_word{};   // Radio: saved when the first button is selected
+  std::string_view second_word{};  // Radio: saved otherwise
+};
+
+constexpr Binding CheckKey(std::string_view section, std::string_view key, int id) {
+  return {section, key, FieldKind::Check, id, "No"};
+}
+constexpr Binding EditKey(std::string_view section, std::string_view key, int id,
+                          std::string_view default_value, int limit = 254) {
+  return {section, key, FieldKind::Edit, id, default_value, limit};
+}
+constexpr Binding RadioKey(std::string_view section, std::string_view key, int first,
+                           int second, std::string_view first_word,
+                           std::string_view second_word, std::string_view default_value) {
+  return {section, key, FieldKind::Radio, first, default_value, 254, second, first_word,
+          second_word};
+}
+
+// Every dialog reads with room 255: at most 254 characters arrive.
+inline constexpr int kDialogRoom = 255;
+
+// Reads each key in table order (room 255, the binding's default) into its control.
+void LoadBindings(ui::DialogItems& items, std::span<const Binding> bindings);
+// Writes each key from its control: in table order, or in the order of the table indexes
+// given (the dialogs whose saving order differs from their loading order).
+void SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,
+                  std::span<const int> order = {});
+// The value a binding's control gives on saving.
+std::string ControlValue(const ui::DialogItems& items, const Binding& b);
+// Text cut to at most limit bytes, never inside a UTF-8 sequence.
+std::string CutText(std::string_view text, int limit);
+
+}  // namespace morvek

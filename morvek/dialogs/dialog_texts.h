@@ -1,0 +1,23 @@
+#pragma once
+// The texts of the dialogs and their openers, as they stand.
+#include <string_view>
+
+namespace morvek::text {
+
+// Status texts of the Configure commands.
+inline constexpr std::string_view kCnfScheduler = "configuring Scheduler settings...";
+inline constexpr std::string_view kCnfSysEvent = "configuring System Event settings...";
+inline constexpr std::string_view kCnfMessage = "configuring Public Message Purge settings...";
+inline constexpr std::string_view kCnfFile = "configuring File Purge settings...";
+inline constexpr std::string_view kCnfBackup = "configuring Backup settings...";
+inline constexpr std::string_view kCnfLog = "configuring Event Log settings...";
+inline constexpr std::string_view kCnfBBS = "configuring BBS settings...";
+
+// The Scheduler dialog's answer to a time it cannot read.
+inline constexpr std::string_view kBadTimeCaption = "Intialization error";
+inline constexpr std::string_view kBadTime = "Error: Bad time specification %s";
+// The event time as the Scheduler dialog shows it, and as it stores it.
+inline constexpr std::string_view kTimeShown = "%02d:%02d:00";
+inline constexpr std::string_view kTimeStored = "%d:%02d";
+
+}  // namespace morvek::text

@@ -1,0 +1,64 @@
+#include "morvek/dialogs/open_settings_dialog.h"
+
+#include <memory>
+
+#include "morvek/dialogs/dialog_texts.h"
+#include "morvek/dialogs/tcnf_bbs_dlg.h"
+#include "morvek/dialogs/tcnf_bu_dlg.h"
+#include "morvek/dialogs/tcnf_evnt_dlg.h"
+#include "morvek/dialogs/tcnf_file_dlg.h"
+#include "morvek/dialogs/tcnf_log_dlg.h"
+#include "morvek/dialogs/tcnf_message_dlg.h"
+#include "morvek/dialogs/tcnf_schd_dlg.h"
+#include "morvek/host/run_control.h"
+#include "morvek/resources/dialog_templates.h"
+#include "morvek/shell/check_data_directory.h"
+
+namespace morvek {
+
+namespace {
+
+std::string_view StatusText(SettingsDialogKind kind) {
+  switch (kind) {
+    case SettingsDialogKind::Scheduler: return text::kCnfScheduler;
+    case SettingsDialogKind::SystemEvents: return text::kCnfSysEvent;
+    case SettingsDialogKind::MessagePurge: return text::kCnfMessage;
+    case SettingsDialogKind::FilePurge: return text::kCnfFile;
+    case SettingsDialogKind::Backup: return text::kCnfBackup;
+    case SettingsDialogKind::Log: return text::kCnfLog;
+    case SettingsDialogKind::BBS: return text::kCnfBBS;
+  }
+  return {};
+}
+
+std::unique_ptr<SettingsDialog> MakeDialog(Host& host, QWidget* owner, SettingsDialogKind kind) {
+  switch (kind) {
+    case SettingsDialogKind::Scheduler: return std::make_unique<TCnfSchdDlg>(owner, host);
+    case SettingsDialogKind::SystemEvents: return std::make_unique<TCnfEvntDlg>(owner);
+    case SettingsDialogKind::MessagePurge: return std::make_unique<TCnfMessageDlg>(owner);
+    case SettingsDialogKind::FilePurge: return std::make_unique<TCnfFileDlg>(owner);
+    case SettingsDialogKind::Backup: return std::make_unique<TCnfBUDlg>(owner);
+    case SettingsDialogKind::Log: return std::make_unique<TCnfLogDlg>(owner);
+    case SettingsDialogKind::BBS: return std::make_unique<TCnfBBSDlg>(owner);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void OpenSettingsDialog(Host& host, QWidget* owner, SettingsDialogKind kind) {
+  if (busy_flag) return;
+  host.ShowStatus(StatusText(kind));
+  {
+    std::unique_ptr<SettingsDialog> dialog = MakeDialog(host, owner, kind);
+    dialog->Execute();
+  }
+  if (kind == SettingsDialogKind::BBS) CheckDataDirectory(host);
+}
+
+void OpenAboutBox(QWidget* owner) {
+  ui::TemplateDialog about(kAboutDlg, owner);
+  about.Execute();
+}
+
+}  // namespace morvek

@@ -1,0 +1,47 @@
+#include "morvek/dialogs/settings_dialog.h"
+
+#include <algorithm>
+
+#include "morvek/dialogs/help_viewer.h"
+#include "ui/icons.h"
+
+namespace morvek {
+
+SettingsDialog::SettingsDialog(const ui::Template& t, QWidget* owner,
+                               std::span<const Binding> bindings, std::span<const int> save_order,
+                               std::span<const int> masters, int help_context)
+    : TemplateDialog(t, owner),
+      bindings_(bindings),
+      save_order_(save_order),
+      masters_(masters),
+      help_context_(help_context) {}
+
+void SettingsDialog::LoadSettings() {
+  LoadBindings(*this, bindings_);
+  UpdateEnabling();
+}
+
+bool SettingsDialog::SaveSettings() {
+  SaveBindings(*this, bindings_, save_order_);
+  return true;
+}
+
+void SettingsDialog::Ok() {
+  if (SaveSettings()) TemplateDialog::Ok();
+}
+
+void SettingsDialog::Command(int id) {
+  if (id == ui::kIdHelp) {
+    ShowHelp();
+  } else if (std::find(masters_.begin(), masters_.end(), id) != masters_.end()) {
+    UpdateEnabling();
+  }
+}
+
+void SettingsDialog::ShowHelp() { HelpViewer::ShowContext(this, help_context_); }
+
+void SettingsDialog::EnableItems(std::initializer_list<int> ids, bool enable) {
+  for (int id : ids) EnableItem(id, enable);
+}
+
+}  // namespace morvek

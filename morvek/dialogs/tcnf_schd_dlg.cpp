@@ -1,0 +1,79 @@
+#include "morvek/dialogs/tcnf_schd_dlg.h"
+
+#include <cstdio>
+#include <string>
+
+#include "morvek/dialogs/dialog_texts.h"
+#include "morvek/dialogs/help_viewer.h"
+#include "morvek/host/run_control.h"
+#include "morvek/resources/dialog_templates.h"
+#include "morvek/settings/settings.h"
+#include "morvek/shell/scheduler.h"
+#include "ui/message_box.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr Binding kBindings[] = {
+    CheckKey(section::SCHEDULER, key::RunMinimized, TCnfSchdDlg::kMinimized),
+};
+
+// GetDlgItemText into a 100-character buffer.
+constexpr size_t kTimeTextMax = 99;
+
+std::string Format(std::string_view format, int a, int b) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, std::string(format).c_str(), a, b);
+  return buf;
+}
+
+}  // namespace
+
+TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Host& host)
+    : SettingsDialog(kSchedulerDlg, owner, kBindings, {}, {}, kHelpGeneral), host_(host) {}
+
+void TCnfSchdDlg::LoadSettings() {
+  found_hour_ = event_hour;
+  found_minute_ = event_minute;
+  found_day_ = last_event_day;
+  if (event_hour != -1) SetItemText(kTimeField, Format(text::kTimeShown, event_hour, event_minute));
+  LoadBindings(*this, kBindings);
+}
+
+bool TCnfSchdDlg::ReadEventTime() {
+  std::string typed = GetItemText(kTimeField);
+  if (typed.size() > kTimeTextMax) typed = CutText(typed, static_cast<int>(kTimeTextMax));
+  if (ChangeEventTime(host_, typed)) return true;
+  cleared_ = true;
+  size_t at = text::kBadTime.find("%s");
+  std::string message = std::string(text::kBadTime.substr(0, at)) + typed +
+                        std::string(text::kBadTime.substr(at + 2));
+  ui::BoxAnswer answer = ui::MessageBox(this, message, text::kBadTimeCaption,
+                                        ui::BoxIcon::Question, ui::BoxButtons::RetryCancel);
+  return answer != ui::BoxAnswer::Retry;
+}
+
+bool TCnfSchdDlg::SaveSettings() {
+  if (!ReadEventTime()) return false;
+  WriteSetting(section::SCHEDULER, key::Time, Format(text::kTimeStored, event_hour, event_minute));
+  SaveBindings(*this, kBindings);
+  return true;
+}
+
+void TCnfSchdDlg::Cancel() {
+  if (cleared_) {
+    // The file still holds the old time: memory and the main window follow it again.
+    if (found_hour_ == -1) {
+      ChangeEventTime(host_, "");
+    } else {
+      ChangeEventTime(host_, Format("%d:%d", found_hour_, found_minute_));
+    }
+    event_hour = found_hour_;
+    event_minute = found_minute_;
+    last_event_day = found_day_;
+  }
+  SettingsDialog::Cancel();
+}
+
+}  // namespace morvek

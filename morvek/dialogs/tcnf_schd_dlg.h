@@ -1,0 +1,39 @@
+#pragma once
+// TCnfSchdDlg: "Scheduler" (SCHEDULERDLG), the daily time of the system event and the
+// minimized start. The time field shows the time the scheduler holds in memory; OK parses
+// it (ReadEventTime), changes the scheduler's time and stores it as SCHEDULER Time.
+#include <cstdint>
+
+#include "morvek/dialogs/settings_dialog.h"
+#include "morvek/host/host.h"
+
+namespace morvek {
+
+class TCnfSchdDlg : public SettingsDialog {
+ public:
+  // host: the main window, whose control 151 shows the event time.
+  TCnfSchdDlg(QWidget* owner, Host& host);
+
+  static constexpr int kTimeField = 201;
+  static constexpr int kMinimized = 200;
+
+ protected:
+  void LoadSettings() override;
+  // ReadEventTime, then Time and RunMinimized. False after Retry: the dialog stays open
+  // and nothing is written.
+  bool SaveSettings() override;
+  // Cancel after a Retry puts back the event time the dialog found in memory.
+  void Cancel() override;
+
+ private:
+  // Takes the time field into event_hour and event_minute. False when the time could not
+  // be read and the operator chose Retry.
+  bool ReadEventTime();
+
+  Host& host_;
+  // The scheduler's time as the dialog found it, and whether a Retry has since cleared it.
+  int16_t found_hour_ = -1, found_minute_ = -1, found_day_ = -1;
+  bool cleared_ = false;
+};
+
+}  // namespace morvek

@@ -1,0 +1,30 @@
+// "BBSINFODLG": the BBS's name, lines, phone number and data directory, 188 x 171.
+#include "morvek/resources/dialog_templates.h"
+
+namespace morvek {
+
+namespace {
+
+using ui::Kind;
+
+constexpr ui::Control kControls[] = {
+    {600, Kind::Edit, "", ui::kPlain, 55, 14, 116, 12},
+    {601, Kind::Edit, "", ui::kPlain, 140, 30, 30, 12},
+    {602, Kind::Edit, "", ui::kPlain, 95, 46, 75, 12},
+    {604, Kind::Edit, "", ui::kAlignCentre | ui::kUppercase, 20, 76, 150, 12},
+    {-1, Kind::TextRight, "Number of Lines:", ui::kPlain, 75, 32, 60, 10},
+    {-1, Kind::TextLeft, "BBS name:", ui::kPlain, 15, 15, 40, 10},
+    {-1, Kind::TextLeft, "Primary phone number:", ui::kPlain, 15, 48, 75, 10},
+    {-1, Kind::TextLeft, "Quarn .QRD directory:", ui::kPlain, 14, 66, 110, 10},
+    {1, Kind::PictureButton, "", ui::kDefault, 18, 138, 37, 25},
+    {2, Kind::PictureButton, "", ui::kPlain, 75, 138, 37, 25},
+    {998, Kind::PictureButton, "", ui::kPlain, 132, 138, 37, 25},
+    {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 8, 176, 87},
+    {-1, Kind::Separator, "", ui::kShaded, 12, 130, 164, 3},
+};
+
+}  // namespace
+
+const ui::Template kBBSInfoDlg{"BBSINFODLG", "BBS Information", 20, 20, 188, 171, kControls};
+
+}  // namespace morvek

@@ -1,0 +1,27 @@
+// "SCHEDULERDLG": the event time and the minimized start, 182 x 120.
+#include "morvek/resources/dialog_templates.h"
+
+namespace morvek {
+
+namespace {
+
+using ui::Kind;
+
+constexpr ui::Control kControls[] = {
+    {201, Kind::Edit, "", ui::kAlignRight, 105, 22, 40, 12},
+    {200, Kind::CheckBox, "Start Lord Morvek minimized", ui::kPlain, 15, 46, 110, 10},
+    // Carries the time field's id: every access by id reaches the field, never this box.
+    {201, Kind::CheckBox, "Show icon when minimized", ui::kDisabled, 15, 60, 110, 10},
+    {-1, Kind::TextRight, "Run system event at:", ui::kPlain, 26, 23, 75, 10},
+    {1, Kind::PictureButton, "", ui::kDefault, 18, 88, 37, 25},
+    {2, Kind::PictureButton, "", ui::kPlain, 72, 88, 37, 25},
+    {998, Kind::PictureButton, "", ui::kPlain, 126, 88, 37, 25},
+    {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 10, 170, 66},
+    {-1, Kind::Separator, "", ui::kShaded, 12, 82, 160, 1},
+};
+
+}  // namespace
+
+const ui::Template kSchedulerDlg{"SCHEDULERDLG", "Scheduler", 20, 20, 182, 120, kControls};
+
+}  // namespace morvek

@@ -1,0 +1,211 @@
+// The System Events dialog: its defaults on a fresh file and what OK stores, Cancel,
+// the enabling rules of its six switches, the Add/Subtract pair and the age limits.
+#include <QTest>
+
+#include "morvek/dialogs/tcnf_evnt_dlg.h"
+#include "tests/dialogs/dialog_fixture.h"
+
+using namespace morvek;
+using dlgtest::Click;
+
+namespace {
+
+// The file after OK on a fresh file: every key, in saving order, with the dialog's defaults.
+const std::vector<std::string> kFreshSaved = dlgtest::Expect(
+    "EVENTS", {{"PurgLog", "No"},       {"PurgLogAge", "999"},  {"PurgRMail", "No"},
+               {"PurgRMailAge", "999"}, {"PurgUMail", "No"},    {"PurgUMailAge", "999"},
+               {"PurgNoCall", "No"},    {"PurgAWOL", "999"},    {"ExpMemChek", "No"},
+               {"ExpMemCFlag", ""},     {"ExpMemSFlag", ""},    {"ExpMemTimeDay", ""},
+               {"ExpMemNuFRatio", ""},  {"ExpMemNuBRatio", ""}, {"ExpMemNuBLimit", ""},
+               {"AddModToExp", "No"},   {"ModExpDays", "0"},    {"RunProg", "No"},
+               {"RunProgName", ""},     {"RunProgMin", "No"}});
+
+const char kStored[] =
+    "[EVENTS]\nPurgLog=No\nPurgLogAge=30\nPurgRMail=No\nPurgRMailAge=14\nPurgUMail=No\n"
+    "PurgUMailAge=60\nPurgNoCall=No\nPurgAWOL=180\nExpMemChek=No\nExpMemCFlag=MEMBER\n"
+    "ExpMemSFlag=GUEST\nExpMemTimeDay=30\nExpMemNuFRatio=5\nExpMemNuBRatio=6\n"
+    "ExpMemNuBLimit=100000\nAddModToExp=Yes\nModExpDays=7\nRunProg=No\n"
+    "RunProgName=/usr/local/bin/pack --all\nRunProgMin=No\n";
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+class SysEventDlgTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void freshFileShowsDefaultsAndOkStoresThem() {
+    dlgtest::SettingsDir settings;
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    for (int id : {300, 301, 302, 303, 305, 306, 304}) QVERIFY(!d.IsButtonChecked(id));
+    for (int id : {307, 308, 309, 312}) QCOMPARE(d.GetItemText(id), std::string("999"));
+    for (int id : {313, 314, 315, 316, 317, 318, 319}) QCOMPARE(d.GetItemText(id), std::string());
+    QCOMPARE(d.GetItemText(320), std::string("0"));
+    QVERIFY(!d.IsButtonChecked(310));
+    QVERIFY(d.IsButtonChecked(311));  // Subtract: the dialog's "No", not the run's "Yes"
+    Click(d, 1);
+    QCOMPARE(settings.Entries(), kFreshSaved);
+    QCOMPARE(d.result(), ui::kResultOk);
+  }
+
+  void closingWithoutOkWritesNothing_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel button") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close button") << 2;
+  }
+  void closingWithoutOkWritesNothing() {
+    QFETCH(int, how);
+    dlgtest::SettingsDir settings;
+    settings.Write(kStored);
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 300);
+    Click(d, 311);
+    dlgtest::Type(d, 307, "1");
+    if (how == 0) Click(d, 2);
+    else if (how == 1) dlgtest::PressEscape(d);
+    else d.close();
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), ui::kResultCancel);
+    QCOMPARE(settings.Bytes(), std::string(kStored));
+  }
+
+  void switchEnablesItsControls_data() {
+    QTest::addColumn<int>("master");
+    QTest::addColumn<std::vector<int>>("dependents");
+    QTest::newRow("call log") << 300 << std::vector<int>{307, 901, 902};
+    QTest::newRow("read mail") << 301 << std::vector<int>{308, 903, 904};
+    QTest::newRow("unread mail") << 302 << std::vector<int>{309, 905, 906};
+    QTest::newRow("inactive") << 303 << std::vector<int>{312, 907, 908};
+    QTest::newRow("expired") << 305
+                             << std::vector<int>{313, 314, 315, 316, 317, 318, 310, 311, 320,
+                                                 909, 910, 911, 913, 914, 915, 916, 917, 929};
+    QTest::newRow("external") << 306 << std::vector<int>{319, 304, 918};
+  }
+  void switchEnablesItsControls() {
+    QFETCH(int, master);
+    QFETCH(std::vector<int>, dependents);
+    dlgtest::SettingsDir settings;
+    settings.Write(kStored);
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    // All six switches off: only they and the buttons are enabled, greyed fields keep values.
+    for (int id : dependents) QVERIFY2(!d.IsItemEnabled(id), std::to_string(id).c_str());
+    for (int id : {300, 301, 302, 303, 305, 306, 1, 2, 998}) QVERIFY(d.IsItemEnabled(id));
+    QCOMPARE(d.GetItemText(319), std::string("/usr/local/bin/pack --all"));
+    Click(d, master);
+    for (int id : dependents) QVERIFY2(d.IsItemEnabled(id), std::to_string(id).c_str());
+    // The other switches' controls stay greyed.
+    int others = 0;
+    for (int id : {307, 308, 309, 312, 313, 319}) {
+      if (std::find(dependents.begin(), dependents.end(), id) == dependents.end()) {
+        QVERIFY(!d.IsItemEnabled(id));
+        ++others;
+      }
+    }
+    QCOMPARE(others, 5);
+    Click(d, master);
+    for (int id : dependents) QVERIFY(!d.IsItemEnabled(id));
+  }
+
+  void greyedFieldsAreSaved() {
+    dlgtest::SettingsDir settings;
+    settings.Write(kStored);
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 305);
+    dlgtest::Type(d, 313, "MEMBER VIP");
+    Click(d, 305);  // switched off again while edited
+    Click(d, 1);
+    std::vector<std::string> entries = settings.Entries();
+    QVERIFY(std::count(entries.begin(), entries.end(), "EVENTS ExpMemChek=No") == 1);
+    QVERIFY(std::count(entries.begin(), entries.end(), "EVENTS ExpMemCFlag=MEMBER VIP") == 1);
+    QVERIFY(std::count(entries.begin(), entries.end(), "EVENTS AddModToExp=Yes") == 1);
+    QVERIFY(std::count(entries.begin(), entries.end(), "EVENTS PurgAWOL=180") == 1);
+  }
+
+  void addOrSubtract_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("subtract");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("Yes") << "Yes" << true << false << "Yes";
+    QTest::newRow("lower-case y") << "yep" << true << false << "Yes";
+    QTest::newRow("No") << "No" << false << true << "No";
+    QTest::newRow("neither letter") << "Add" << false << false << "No";
+    QTest::newRow("empty") << "" << false << false << "No";
+  }
+  void addOrSubtract() {
+    QFETCH(QString, stored);
+    QFETCH(bool, add);
+    QFETCH(bool, subtract);
+    QFETCH(QString, saved);
+    dlgtest::SettingsDir settings;
+    settings.Write("[EVENTS]\nAddModToExp=" + stored.toStdString() + "\n");
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    QCOMPARE(d.IsButtonChecked(310), add);
+    QCOMPARE(d.IsButtonChecked(311), subtract);
+    Click(d, 1);
+    std::vector<std::string> entries = settings.Entries();
+    QCOMPARE(entries.front(), "EVENTS AddModToExp=" + saved.toStdString());
+  }
+
+  void radioPairSelectsOneButton() {
+    dlgtest::SettingsDir settings;
+    settings.Write("[EVENTS]\nExpMemChek=Yes\nAddModToExp=Yes\n");
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 311);
+    QVERIFY(!d.IsButtonChecked(310));
+    QVERIFY(d.IsButtonChecked(311));
+  }
+
+  void savedLengths_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("log age") << 307 << "PurgLogAge" << 5;
+    QTest::newRow("read mail age") << 308 << "PurgRMailAge" << 5;
+    QTest::newRow("unread mail age") << 309 << "PurgUMailAge" << 5;
+    QTest::newRow("no calls for") << 312 << "PurgAWOL" << 5;
+    QTest::newRow("remove flags") << 313 << "ExpMemCFlag" << 254;
+    QTest::newRow("program") << 319 << "RunProgName" << 254;
+  }
+  void savedLengths() {
+    QFETCH(int, id);
+    QFETCH(QString, key);
+    QFETCH(int, limit);
+    dlgtest::SettingsDir settings;
+    std::string longer(300, '7');
+    settings.Write("[EVENTS]\n" + key.toStdString() + "=" + longer + "\n");
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    // Loaded whole up to the room of 255; saved cut to the field's limit.
+    QCOMPARE(d.GetItemText(id), std::string(254, '7'));
+    Click(d, 1);
+    std::string want = "EVENTS " + key.toStdString() + "=" + std::string(size_t(limit), '7');
+    std::vector<std::string> entries = settings.Entries();
+    QVERIFY2(std::count(entries.begin(), entries.end(), want) == 1, want.c_str());
+  }
+
+  void longProgramLineScrolls() {
+    dlgtest::SettingsDir settings;
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 306);
+    std::string line = "/opt/bbs/bin/nightly-report --mail sysop@localhost --include-callers "
+                       "--include-files --verbose";
+    dlgtest::Type(d, 319, line);
+    QCOMPARE(d.GetItemText(319), line);
+    // A fixed-width field takes no more than fits.
+    Click(d, 300);
+    dlgtest::Type(d, 307, "123456789012345");
+    QVERIFY(d.GetItemText(307).size() < 15);
+  }
+};
+
+QTEST_MAIN(SysEventDlgTest)
+#include "sysevent_dlg_test.moc"
