@@ -51,14 +51,16 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The calendar time starts at `start` and runs on with the real clock.
+// The calendar time starts at `start` and runs on with the real clock, `speed` times
+// as fast (a server that never answers then costs the run less of the test's time).
 class RunClock : public platform::Clock {
  public:
-  explicit RunClock(int64_t start) : start_(start), real_(std::chrono::steady_clock::now()) {}
+  explicit RunClock(int64_t start, int speed = 1)
+      : start_(start), speed_(speed), real_(std::chrono::steady_clock::now()) {}
   int64_t Now() override {
-    return start_ + std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::steady_clock::now() - real_)
-                        .count();
+    return start_ + speed_ * std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - real_)
+                                 .count() / 1000;
   }
   std::tm LocalTime(int64_t t) override {
     time_t tt = static_cast<time_t>(t);
@@ -74,6 +76,7 @@ class RunClock : public platform::Clock {
 
  private:
   int64_t start_;
+  int64_t speed_;
   std::chrono::steady_clock::time_point real_;
 };
 
@@ -283,9 +286,9 @@ class FakeQuarn {
 // Runs the maintenance run at kStartTime on a scripted host, with clean run-control
 // state, and checks the run protocol's end state.
 template <typename RunFn>
-auto RunAt(morvek::ScriptedHost& host, RunFn run) {
+auto RunAt(morvek::ScriptedHost& host, RunFn run, int speed = 1) {
   morvek::ResetRunControl();
-  RunClock clock(kStartTime);
+  RunClock clock(kStartTime, speed);
   platform::SetClock(&clock);
   auto result = run(host);
   platform::SetClock(nullptr);

@@ -1,0 +1,199 @@
+// The maintenance run against quarn-sim on generated bases: every event on, the bases
+// afterwards, and servers that are slow, refuse everything, never answer or die.
+#include <cstdio>
+#include <regex>
+
+#include "morvek/run/run_maintenance.h"
+#include "platform/dos_path.h"
+#include "quarn-sim/generator.h"
+#include "run_fixture.h"
+#include "tests/quarn-sim/sim_process.h"
+
+namespace {
+
+using namespace morvek;
+using run_test::ReadFile;
+using run_test::TempTree;
+namespace fs = std::filesystem;
+using Counts = std::map<std::string, long>;
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TempTree::Set(section::SYSTEM, key::QRDDir, bbs().string());
+    TempTree::Set(section::LOGGING, key::LogEvent, "Yes");
+    TempTree::Set(section::LOGGING, key::LogEntries, "Verbose");
+  }
+  void TearDown() override {
+    std::error_code ec;  // read-only sample files must not stop the clean-up
+    for (auto& e : fs::recursive_directory_iterator(tree.root(), ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::path bbs() const { return tree.root() / "bbs"; }
+  fs::path journal() const { return tree.root() / "journal.txt"; }
+
+  void Generate(uint32_t users, uint32_t messages, uint32_t files) {
+    quarn::GenerateOptions o;
+    o.dir = bbs().string();
+    o.users = users;
+    o.messages = messages;
+    o.files = files;
+    o.seed = 5;
+    o.now = run_test::kStartTime;
+    std::string summary, error;
+    ASSERT_TRUE(quarn::Generate(o, &summary, &error)) << error;
+  }
+  std::unique_ptr<quarn_test::SimProcess> Serve(std::vector<std::string> faults = {}) {
+    std::vector<std::string> args = {"--data", bbs().string(), "--journal", journal().string()};
+    args.insert(args.end(), faults.begin(), faults.end());
+    auto sim = std::make_unique<quarn_test::SimProcess>(args);
+    EXPECT_TRUE(sim->ready());
+    return sim;
+  }
+  Counts Stats() {
+    std::string command = std::string(QUARN_SIM) + " --stats " + bbs().string() + " --now " +
+                          std::to_string(run_test::kStartTime);
+    Counts counts;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return counts;
+    char name[64];
+    long n;
+    while (std::fscanf(p, "%63s %ld", name, &n) == 2) counts[name] = n;
+    ::pclose(p);
+    return counts;
+  }
+  // Journal lines of EXECUTEs whose command starts with `prefix`, split by answer.
+  std::pair<int, int> Executed(const std::string& prefix) {
+    int ok = 0, refused = 0;
+    std::istringstream in(ReadFile(journal()));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("EXECUTE\t" + prefix, 0) != 0) continue;
+      (line.find("\tACK +") != std::string::npos ? ok : refused)++;
+    }
+    return {ok, refused};
+  }
+  std::string Log() {
+    std::string raw = ReadFile(tree.log()), out;
+    for (size_t i = 0; i < raw.size(); ++i)
+      if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
+    return out;
+  }
+  // The sum of the %u of every summary line that matches.
+  long Summed(const std::string& pattern) {
+    std::regex re(pattern);
+    long sum = 0;
+    std::string log = Log();
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+      sum += std::stol((*it)[1]);
+    return sum;
+  }
+  static void EveryEventOn() {
+    const std::pair<std::string_view, const char*> settings[] = {
+        {key::PurgLog, "Yes"},         {key::PurgLogAge, "300"},
+        {key::PurgRMail, "Yes"},       {key::PurgRMailAge, "60"},
+        {key::PurgUMail, "Yes"},       {key::PurgUMailAge, "200"},
+        {key::PurgNoCall, "Yes"},      {key::PurgAWOL, "365"},
+        {key::ExpMemChek, "Yes"},      {key::ExpMemSFlag, "A"},
+        {key::ExpMemCFlag, "B, C"},    {key::ModExpDays, "30"},
+        {key::SilenceInfidels, "Yes"}, {key::PurgAllMssg, "Yes"},
+        {key::PurgAllMssgAge, "2000"}, {key::PurgFilterMssg, "Yes"},
+        {key::MssgFilterList, "1;2;3"}, {key::IncludeConfList, "Yes"},
+        {key::PurgFilterMssgAge, "1000"}, {key::DontFileAround, "Yes"},
+        {key::PurgAllFile, "Yes"},     {key::PurgAllFileAge, "2500"},
+        {key::PurgAllFileDLs, "50"},   {key::PurgFilterFile, "Yes"},
+        {key::FileFilterList, "1;2"},  {key::IncludeLibList, "No"},
+        {key::PurgFilterFileAge, "1500"}, {key::PurgFilterFileDLs, "100"},
+        {key::PurgFilterMoreOrLess, "More"}, {key::LoseOldFileRefs, "Yes"},
+        {key::RunProg, "Yes"},         {key::RunProgName, "/bin/true"},
+    };
+    for (const auto& [k, v] : settings) TempTree::Event(k, v);
+  }
+
+  TempTree tree;
+  ScriptedHost host;
+};
+
+TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
+  Generate(400, 3000, 800);
+  EveryEventOn();
+  const Counts before = Stats();
+  auto sim = Serve();
+  RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); });
+  EXPECT_EQ(sim->Stop(), 0);
+  EXPECT_EQ(result, RunResult::Completed);
+  EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
+  const Counts after = Stats();
+
+  // Every record that the run picked existed and went; the bases agree with the log.
+  const auto users = Executed("[delete(USER,");
+  const auto messages = Executed("[delete(message,");
+  const auto files = Executed("[delete(file,");
+  EXPECT_EQ(users.second, 0);
+  EXPECT_EQ(messages.second, 0);
+  EXPECT_EQ(files.second, 0);
+  EXPECT_GT(users.first, 0);
+  EXPECT_GT(messages.first, 100);  // more than one batch
+  EXPECT_GT(files.first, 0);
+  EXPECT_EQ(after.at("users"), before.at("users") - users.first);
+  EXPECT_EQ(after.at("messages"), before.at("messages") - messages.first);
+  EXPECT_EQ(after.at("files"), before.at("files") - files.first);
+  EXPECT_LT(after.at("calls"), before.at("calls"));
+  EXPECT_LT(after.at("mail"), before.at("mail"));
+  EXPECT_EQ(Summed(R"(  Total (\d+) inactive callers purged\.)"), users.first);
+  EXPECT_EQ(Summed(R"(  (\d+) (?:dead )?Public Message Items)"), messages.first);
+  EXPECT_EQ(Summed(R"(  (\d+) (?:Files older|Dead Files))"), files.first);
+  EXPECT_EQ(Executed("[set(USER,").second, 0);
+  EXPECT_GT(Executed("[set(USER,").first, 0);
+
+  // The files deleted on disk are gone; the log ends with the external program and END.
+  const std::string log = Log();
+  std::regex deleting(R"(    Deleting (.*)\.\n)");
+  int deleted = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), deleting); it != std::sregex_iterator(); ++it, ++deleted)
+    EXPECT_FALSE(platform::PathExists((*it)[1].str())) << (*it)[1];
+  EXPECT_GT(deleted, 0);
+  EXPECT_NE(log.find("  Ran external program /bin/true successfully.\n\nEND Log File for "), std::string::npos);
+}
+
+TEST_F(E2eTest, BadServersNeverStopTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+    int speed;  // the clock's speed: a call without answer costs 60 s of it
+  };
+  const Case cases[] = {
+      {"slow", {"--delay-ms", "5"}, 1},
+      {"refuses everything", {"--refuse"}, 1},
+      {"never answers a request", {"--silent"}, 600},
+      {"dies in the middle", {"--exit-after", "25"}, 600},  // the 26th call waits it out
+  };
+  EveryEventOn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(bbs());
+    Generate(60, 300, 60);
+    fs::remove(journal());
+    fs::remove(tree.log());
+    host = ScriptedHost();
+    const Counts before = Stats();
+    auto sim = Serve(c.faults);
+    RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); }, c.speed);
+    sim->Stop();
+    EXPECT_EQ(result, RunResult::Completed);
+    const std::string log = Log();
+    EXPECT_NE(log.find("END Log File for "), std::string::npos);
+    EXPECT_NE(log.find("inactive callers purged"), std::string::npos);
+    if (c.faults[0] == "--refuse") {
+      // Nothing changed, but the log reads as if the commands were carried out.
+      const Counts after = Stats();
+      EXPECT_EQ(after.at("users"), before.at("users"));
+      EXPECT_EQ(after.at("messages"), before.at("messages"));
+      EXPECT_GT(Summed(R"(  Total (\d+) inactive callers purged\.)"), 0);
+    }
+    if (c.faults[0] == "--exit-after") {
+      EXPECT_LE(Executed("").first + Executed("").second, 25);
+    }
+  }
+}
+
+}  // namespace
