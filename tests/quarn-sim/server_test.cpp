@@ -213,6 +213,10 @@ TEST_F(ServerTest, MalformedCommandsChangeNothing) {
                           "[set(USER,1,Expiration=5,DayTime=1)]", "delete(USER,1)"}) {
     EXPECT_EQ(Execute(c, bad), "ACK -") << bad;
   }
+  // A line end in a command is refused, and the journal shows it escaped.
+  EXPECT_EQ(c.execute("[delete(USER,1)]\n", 10), 1);
+  EXPECT_EQ(sim_.JournalLines().back(),
+            "EXECUTE\t[delete(USER,1)]\\x0A\tACK -\tnot of the form [name(arguments)]");
   EXPECT_TRUE(Images(sim_.data()) == before);
 }
 
@@ -225,7 +229,7 @@ TEST_F(ServerTest, HoldsSystemFileAndEndsCleanly) {
   EXPECT_EQ(errno, EACCES);
   std::string socket = sim_.root() + "/dde/quarn-sim.sock";
   EXPECT_TRUE(std::filesystem::exists(socket));
-  EXPECT_EQ(server->Stop(), 0);
+  EXPECT_EQ(server->Wait(SIGINT), 0);
   EXPECT_FALSE(std::filesystem::exists(socket));
   fd = platform::OpenShared(system, platform::Access::Write, platform::Share::DenyNone);
   EXPECT_GE(fd, 0);
