@@ -1,0 +1,61 @@
+#pragma once
+// Every text the installer shows or sends, in one place, as it stands (wsprintf-style %s).
+#include <string>
+#include <string_view>
+
+namespace install {
+
+// Message boxes (no owner).
+inline constexpr std::string_view kCaptionSystemError = "System Error";
+inline constexpr std::string_view kCaptionHalted = "Procedure Halted";
+inline constexpr std::string_view kCaptionComplete = "Complete";
+inline constexpr std::string_view kCannotStart = "Unable to initiate Install program.";
+inline constexpr std::string_view kArchiveMissing =
+    "Unable to locate MORVEK.Z install file.  Installation halted.";
+inline constexpr std::string_view kIncomplete = "Warning!  Installation incomplete.";
+inline constexpr std::string_view kNoBackupDir =
+    "Warning!  Installation incomplete.\rUnable to create backup directory!";
+inline constexpr std::string_view kArchiveShort =
+    "Warning!  Installation incomplete.\rMORVEK.Z install file is too short!";
+inline constexpr std::string_view kArchiveUnreadable =
+    "Warning!  Installation incomplete.\rUnable to read MORVEK.Z install file!";
+inline constexpr std::string_view kCannotCreateFmt =
+    "Warning!  Installation incomplete.\rUnable to create %s!";
+inline constexpr std::string_view kCannotWriteFmt =
+    "Warning!  Installation incomplete.\rUnable to write %s!";
+inline constexpr std::string_view kComplete = "Installation complete.";
+
+// The welcome window's lines: 251 instruction, 252 status.
+inline constexpr std::string_view kWaitingDirectories = "Waiting for directory information...";
+inline constexpr std::string_view kPleaseWait = "Please wait while files are installed.";
+inline constexpr std::string_view kCreatingFmt = "Creating %s...";
+inline constexpr std::string_view kSystemReset = "The system will now be reset.";
+inline constexpr std::string_view kCompleteStatus = "Installation complete!";
+inline constexpr std::string_view kCreatingGroup = "Creating program group and icons....";
+inline constexpr std::string_view kSuccessful = "Successful installation.";
+
+// The readme, opened when the installation ends.
+inline constexpr std::string_view kWriteReadmeFmt = "write %s\\morvek.wri";
+
+// The install archive, in the current directory.
+inline constexpr std::string_view kArchiveName = "morvek.z";
+
+// Settings files of the other programs and their defaults.
+inline constexpr std::string_view kQuarnIni = "QUARN.INI";
+inline constexpr std::string_view kQuarnSection = "Quarn";
+inline constexpr std::string_view kQuarnData = "Data";
+inline constexpr std::string_view kDefaultData = "c:\\vandr\\data";
+inline constexpr std::string_view kVandrelIni = "VANDREL.INI";
+inline constexpr std::string_view kVandrelSection = "User Defaults";
+inline constexpr std::string_view kVandrelPhone = "BBS";
+inline constexpr std::string_view kDefaultPhone = "(   )    -";
+
+// A text with its one %s replaced by value.
+inline std::string FormatOne(std::string_view format, std::string_view value) {
+  std::string out(format);
+  size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+}  // namespace install
