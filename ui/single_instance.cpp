@@ -85,14 +85,15 @@ SingleInstance::Result SingleInstance::Acquire(
     error_ = server_->errorString();
     return Result::Failed;
   }
-  connect(server_, &QLocalServer::newConnection, this, [this, on_message] {
+  on_message_ = std::move(on_message);
+  connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
       connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-      connect(peer, &QLocalSocket::readyRead, peer, [peer, on_message] {
+      connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
         if (!peer->canReadLine() && peer->bytesAvailable() < kMaxMessage) return;
         QByteArray line = peer->readLine(kMaxMessage).trimmed();
         peer->disconnectFromServer();
-        if (on_message) on_message(line);
+        if (on_message_) on_message_(line);
       });
     }
   });

@@ -28,6 +28,11 @@ class SingleInstance : public QObject {
   // or, when another instance holds the lock, hands it message and returns Running.
   Result Acquire(const QByteArray& message, std::function<void(const QByteArray&)> on_message);
 
+  // Replaces the handler of later starts' messages.
+  void SetMessageHandler(std::function<void(const QByteArray&)> on_message) {
+    on_message_ = std::move(on_message);
+  }
+
   QString SocketPath() const;
   QString LockPath() const;
   const QString& Error() const { return error_; }
@@ -43,6 +48,7 @@ class SingleInstance : public QObject {
   QString key_, dir_, error_;
   int lock_fd_ = -1;
   QLocalServer* server_ = nullptr;
+  std::function<void(const QByteArray&)> on_message_;
 };
 
 }  // namespace ui

@@ -5,7 +5,6 @@ namespace ui {
 TemplateWidget::TemplateWidget(const Template& t, QWidget* parent)
     : QWidget(parent), DialogItems(WithDialogFont(this), t) {
   setAutoFillBackground(true);
-  setMinimumSize(ClientSize());
   resize(ClientSize());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A child widget made from a template (a dialog used as a window's client, as the main
-// window's TMorvek is): the dialog font, the template's client size, the controls by id.
+// window's TMorvek is): the dialog font, the template's client size as its size hint (it
+// may be made smaller: the controls keep their places and are clipped), the controls by id.
 #include <QWidget>
 
 #include "ui/dialog_items.h"

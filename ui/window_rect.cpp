@@ -68,10 +68,13 @@ void MoveWindow(QWidget* window, int x, int y, int width, int height) {
   window->resize(inner.expandedTo(QSize(1, 1)));
   window->move(x, y);
   if (!window->isVisible()) {
-    if (auto* pending = window->findChild<ReapplyOnShow*>(QString(), Qt::FindDirectChildrenOnly))
-      pending->Set(outer);
-    else
-      new ReapplyOnShow(window, outer);
+    for (QObject* child : window->children()) {
+      if (auto* pending = dynamic_cast<ReapplyOnShow*>(child)) {
+        pending->Set(outer);
+        return;
+      }
+    }
+    new ReapplyOnShow(window, outer);
   }
 }
 

@@ -1,0 +1,146 @@
+#include "morvek/shell/menu_commands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "morvek/backup/backup_run.h"
+#include "morvek/backup/restore.h"
+#include "morvek/host/run_control.h"
+#include "morvek/resources/resource_ids.h"
+#include "morvek/settings/settings.h"
+#include "morvek/shell/animation_commands.h"
+#include "morvek/shell/dialog_commands.h"
+#include "morvek/shell/frame.h"
+#include "morvek/shell/scheduler.h"
+#include "morvek/shell/tmorvek.h"
+#include "morvek/shell/window_position.h"
+#include "morvek/shell/window_texts.h"
+#include "platform/program_start.h"
+
+namespace morvek {
+
+namespace {
+
+bool FollowsBusyRule(int id) { return id >= CM_CNF_SCHEDULER && id <= CM_VIEW_LOG; }
+
+bool IsDialogCommand(int id) {
+  return (id >= CM_CNF_SCHEDULER && id <= CM_CNF_BBS) || id == CM_HELP_CONTENTS ||
+         id == CM_HELP_USING || id == CM_ABOUT;
+}
+
+bool IsAnimationCommand(int id) {
+  return id == CM_QUEST_QUARN || (id >= CM_FALL_TOP && id <= CM_FALL_OUT_OF_CENTRE);
+}
+
+// Long work runs from the message loop, once the menu's own handler has returned.
+template <typename Run>
+void PostRun(TMorvek& w, Run run) {
+  QtHost& host = w.Host();
+  host.Post([&host, run] {
+    if (busy_flag) return;
+    run(host);
+  });
+}
+
+}  // namespace
+
+bool IsCommandAvailable(int id) {
+  if (IsDialogCommand(id)) return DialogCommandsAvailable();
+  if (IsAnimationCommand(id)) return AnimationsAvailable();
+  if (id == CM_QUEST_ULVERIC) return false;  // no handler
+  return true;
+}
+
+void MenuCommand(TMorvek& w, int id) {
+  if (FollowsBusyRule(id) && busy_flag) return;
+  if (!IsCommandAvailable(id)) return;
+  Frame& frame = w.GetFrame();
+  switch (id) {
+    case CM_CANCEL:
+    case CM_EXIT: ExitRoute(w); break;
+    case CM_CNF_SCHEDULER: OpenSchedulerDialog(w); break;
+    case CM_CNF_SYSEVENT: OpenSysEventDialog(w); break;
+    case CM_CNF_MESSAGE: OpenMessageDialog(w); break;
+    case CM_CNF_FILE: OpenFileDialog(w); break;
+    case CM_CNF_BACKUP: OpenBackupDialog(w); break;
+    case CM_CNF_LOG: OpenLogDialog(w); break;
+    case CM_CNF_BBS: OpenBBSDialog(w); break;
+    case CM_RUN_SYSEVENT: PostRun(w, [](Host& h) { SystemEvent(h); }); break;
+    case CM_RUN_BACKUP: PostRun(w, [](Host& h) { BackupNow(h); }); break;
+    case CM_RUN_RESTORE: PostRun(w, [](Host& h) { RestoreNow(h); }); break;
+    case CM_VIEW_LOG: ViewLog(w); break;
+    case CM_HALT: HaltCommand(w); break;
+    case CM_QUEST_QUARN: Quest(w); break;
+    case CM_REDRAW: RestorePosition(frame); break;
+    case CM_SCREEN_DEFAULTS: CentreWindow(frame); break;
+    case CM_HALT_ACTION: HaltAction(w); break;
+    case CM_SAVE_METRICS: SaveMetrics(frame); break;
+    case CM_HELP_CONTENTS: HelpContents(w); break;
+    case CM_HELP_USING: HelpOnHelp(w); break;
+    case CM_ABOUT: OpenAboutBox(w); break;
+    default:
+      if (id >= CM_FALL_TOP && id <= CM_FALL_OUT_OF_CENTRE) StartFall(w, id - CM_FALL_TOP + 1);
+      break;
+  }
+}
+
+void ExitRoute(TMorvek& w) {
+  if (!busy_flag) {
+    w.CloseMainWindow();
+    return;
+  }
+  if (w.Host().MessageBox(text::kExitWhileBusy, text::kTerminationCaption, BoxIcon::Stop,
+                          BoxButtons::YesNo) == BoxAnswer::Yes) {
+    halt_flag = 1;
+    exit_flag = 1;
+  }
+}
+
+void WindowSystemClose(TMorvek& w) {
+  if (!busy_flag) {
+    w.CloseMainWindow();
+    return;
+  }
+  // The window stays whatever the answer; Cancel records an exit request, which a run
+  // acts on only together with a later halt.
+  if (w.Host().MessageBox(text::kCloseWhileBusy, text::kTerminationCaption, BoxIcon::Stop,
+                          BoxButtons::RetryCancel) == BoxAnswer::Cancel) {
+    exit_flag = 1;
+  }
+}
+
+void HaltCommand(TMorvek& w) {
+  if (!busy_flag) {
+    w.Host().MessageBox(text::kHaltWhileIdle, text::kHaltCaption, BoxIcon::Information,
+                        BoxButtons::Ok);
+    return;
+  }
+  if (w.Host().MessageBox(text::kHaltWhileBusy, text::kHaltCaption, BoxIcon::Stop,
+                          BoxButtons::YesNo) == BoxAnswer::Yes) {
+    halt_flag = 1;
+    exit_flag = 0;
+  }
+}
+
+void ViewLog(TMorvek& w) {
+  w.Host().ShowStatus(text::kOpeningLog);
+  std::string dir = ReadSetting(section::SYSTEM, key::BUDir, text::kBuDirDefault, 255);
+  std::string file = ReadSetting(section::LOGGING, key::LogFileName, text::kLogFileDefault, 255);
+  std::string line(text::kViewLogCommand.size() + dir.size() + file.size(), '\0');
+  int n = std::snprintf(line.data(), line.size() + 1, std::string(text::kViewLogCommand).c_str(),
+                        dir.c_str(), file.c_str());
+  line.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  // The command line is split at blanks: a path with blanks in it goes in quotes, so the
+  // editor still gets it as one file.
+  std::string path = dir + "\\" + file;
+  if (path.find_first_of(" \t") != std::string::npos && path.find('"') == std::string::npos)
+    line = line.substr(0, line.size() - path.size()) + "\"" + path + "\"";
+  platform::WinExec(line, platform::kSwShowNormal);
+}
+
+void HaltAction(TMorvek& w) {
+  w.Host().MessageBox(text::kHaltActionText, text::kHaltActionCaption, BoxIcon::Information,
+                      BoxButtons::Ok);
+}
+
+}  // namespace morvek

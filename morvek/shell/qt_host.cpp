@@ -1,0 +1,119 @@
+#include "morvek/shell/qt_host.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdlib>
+
+#include "morvek/shell/animation_commands.h"
+#include "morvek/shell/frame.h"
+#include "morvek/shell/tmorvek.h"
+#include "morvek/shell/window_position.h"
+#include "ui/message_box.h"
+
+namespace morvek {
+
+namespace {
+
+ui::BoxIcon ToUi(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Stop: return ui::BoxIcon::Stop;
+    case BoxIcon::Question: return ui::BoxIcon::Question;
+    case BoxIcon::Information: return ui::BoxIcon::Information;
+    case BoxIcon::Exclamation: return ui::BoxIcon::Exclamation;
+    case BoxIcon::None: break;
+  }
+  return ui::BoxIcon::None;
+}
+
+ui::BoxButtons ToUi(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::YesNo: return ui::BoxButtons::YesNo;
+    case BoxButtons::RetryCancel: return ui::BoxButtons::RetryCancel;
+    case BoxButtons::OkCancel: return ui::BoxButtons::OkCancel;
+    case BoxButtons::Ok: break;
+  }
+  return ui::BoxButtons::Ok;
+}
+
+BoxAnswer FromUi(ui::BoxAnswer answer) {
+  switch (answer) {
+    case ui::BoxAnswer::Cancel: return BoxAnswer::Cancel;
+    case ui::BoxAnswer::Yes: return BoxAnswer::Yes;
+    case ui::BoxAnswer::No: return BoxAnswer::No;
+    case ui::BoxAnswer::Retry: return BoxAnswer::Retry;
+    case ui::BoxAnswer::Ok: break;
+  }
+  return BoxAnswer::Ok;
+}
+
+bool loop_running = false;
+
+}  // namespace
+
+void QtHost::SetLoopRunning(bool running) { loop_running = running; }
+
+QtHost::QtHost(TMorvek& window) : window_(window) {}
+
+void QtHost::SetItemText(int id, std::string_view text) { window_.SetItemText(id, text); }
+
+BoxAnswer QtHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
+                             BoxButtons buttons) {
+  return FromUi(ui::MessageBox(&window_.GetFrame(), text, caption, ToUi(icon), ToUi(buttons)));
+}
+
+void QtHost::PumpMessages() {
+  if (last_pump_.isValid() && last_pump_.elapsed() < kPumpPeriodMs) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  last_pump_.start();
+}
+
+void QtHost::PumpFor(int ms) {
+  if (ms <= 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  last_pump_.start();
+}
+
+void QtHost::SetWaitCursor(bool on) {
+  if (on == wait_cursor_) return;
+  wait_cursor_ = on;
+  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void QtHost::PostQuit(int exit_status) {
+  if (!quit_status_) quit_status_ = exit_status;
+  // Queued, so that it ends the program's own loop once control is back in it.
+  QTimer::singleShot(0, qApp, [this] { EndLoop(); });
+}
+
+void QtHost::DestroyFrame() { window_.GetFrame().Destroy(); }
+
+void QtHost::ExitNow(int exit_status) {
+  SetWaitCursor(false);
+  std::exit(exit_status);
+}
+
+void QtHost::ShowFrame(int show_command) { window_.GetFrame().ShowWith(show_command); }
+
+void QtHost::RestorePosition() { morvek::RestorePosition(window_.GetFrame()); }
+
+void QtHost::Fall(int direction) { StartFall(window_, direction); }
+
+void QtHost::Post(std::function<void()> work) {
+  QTimer::singleShot(0, &window_, std::move(work));
+}
+
+void QtHost::EndLoop() {
+  if (exit_status_) return;
+  exit_status_ = quit_status_.value_or(0);
+  SetWaitCursor(false);
+  if (loop_running) QCoreApplication::exit(*exit_status_);
+}
+
+}  // namespace morvek

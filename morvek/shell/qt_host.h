@@ -1,0 +1,50 @@
+#pragma once
+// The host interface on the Qt main window: texts into TMorvek's controls, boxes owned by
+// the frame, the message pump, the wait cursor and the end of the program.
+#include <QElapsedTimer>
+#include <optional>
+
+#include "morvek/host/host.h"
+
+namespace morvek {
+
+class TMorvek;
+
+class QtHost : public Host {
+ public:
+  explicit QtHost(TMorvek& window);
+
+  void SetItemText(int id, std::string_view text) override;
+  BoxAnswer MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
+                       BoxButtons buttons) override;
+  // Runs QCoreApplication::processEvents, at most every kPumpPeriodMs.
+  void PumpMessages() override;
+  void PumpFor(int ms) override;
+  void SetWaitCursor(bool on) override;
+  void PostQuit(int exit_status) override;
+  void DestroyFrame() override;
+  [[noreturn]] void ExitNow(int exit_status) override;
+  void ShowFrame(int show_command) override;
+  void RestorePosition() override;
+  void Fall(int direction) override;
+  void Post(std::function<void()> work) override;
+
+  // The program's loop ends (the frame is gone): with the status of PostQuit, else 0.
+  // Without a running program loop (tests) the status is only recorded.
+  void EndLoop();
+  // Set by TMorvekApp around its loop.
+  static void SetLoopRunning(bool running);
+  // The status the loop ended with, once it has.
+  std::optional<int> ExitStatus() const { return exit_status_; }
+
+  static constexpr int kPumpPeriodMs = 5;
+
+ private:
+  TMorvek& window_;
+  QElapsedTimer last_pump_;
+  bool wait_cursor_ = false;
+  std::optional<int> exit_status_;
+  std::optional<int> quit_status_;
+};
+
+}  // namespace morvek

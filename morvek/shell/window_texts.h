@@ -1,0 +1,47 @@
+#pragma once
+// The main window's texts: titles, box texts and status texts of the window, the menu
+// commands and the close routes, as they stand ("\r" breaks the line in a box).
+#include <string_view>
+
+namespace morvek::text {
+
+inline constexpr std::string_view kAppName = "Morvek";
+inline constexpr std::string_view kFrameTitle = "Lord Morvek, the Velmoran v.3.3d";
+
+// LastPos when no position was saved yet: the window is centred instead.
+inline constexpr std::string_view kLastPosMarker = "40,60,230,172";
+inline constexpr int kLastPosRoom = 20;
+inline constexpr int kRunMinimizedRoom = 100;
+// Screen Defaults and the second start: the window's size in pixels.
+inline constexpr int kDefaultWidth = 377;
+inline constexpr int kDefaultHeight = 246;
+
+inline constexpr std::string_view kTerminationCaption = "Program Termination Request";
+inline constexpr std::string_view kExitWhileBusy =
+    "Lord Morvek is working right now.\rDo you REALLY want to abort all operations and "
+    "Exit?\r  (possible data loss may result)";
+inline constexpr std::string_view kCloseWhileBusy =
+    "Lord Morvek is working right now.  Do you REALLY want to abort all operations and "
+    "attempt safe Exit?\r    (some data loss is possible)";
+
+inline constexpr std::string_view kHaltCaption = "Task Termination Request";
+inline constexpr std::string_view kHaltWhileIdle =
+    "There is no task or event running right now.\rTry Halt! again later.";
+inline constexpr std::string_view kHaltWhileBusy =
+    "Lord Morvek is working right now.\rDo you REALLY want to abort all further "
+    "operations?\r  (possible data loss may result)";
+
+inline constexpr std::string_view kHaltActionCaption = "Information!";
+inline constexpr std::string_view kHaltActionText =
+    "You may halt the animation by double right-clicking your mouse within the Lord Morvek "
+    "Window";
+
+inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
+inline constexpr std::string_view kViewLogCommand = "NOTEPAD.EXE %s\\%s";
+inline constexpr std::string_view kBuDirDefault = "none";
+inline constexpr std::string_view kLogFileDefault = "morvek.log";
+
+// The message a second start sends the running instance.
+inline constexpr std::string_view kSecondStart = "centre";
+
+}  // namespace morvek::text

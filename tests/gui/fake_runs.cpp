@@ -1,0 +1,64 @@
+#include "tests/gui/fake_runs.h"
+
+#include "morvek/backup/backup_run.h"
+#include "morvek/backup/restore.h"
+#include "morvek/host/run_control.h"
+#include "morvek/run/run_maintenance.h"
+
+namespace fake {
+
+Runs& TheRuns() {
+  static Runs runs;
+  return runs;
+}
+
+void Reset() { TheRuns() = Runs(); }
+
+namespace {
+
+// True when the run completed, false when a check point found halt_flag.
+bool Work(morvek::Host& host, const std::string& name) {
+  using namespace morvek;
+  Runs& runs = TheRuns();
+  busy_flag = 1;
+  ++runs.started;
+  runs.last_run = name;
+  for (int i = 0; i < runs.steps; ++i) {
+    host.ShowStatus(name + " step " + std::to_string(i) + "...");
+    if (runs.step_ms > 0) host.PumpFor(runs.step_ms);
+    else host.PumpMessages();
+    if (runs.on_step) runs.on_step(host, name, i);
+    if (halt_flag) {
+      halt_flag = 0;
+      busy_flag = 0;
+      ++runs.halted;
+      if (exit_flag) host.PostQuit(0);
+      return false;
+    }
+  }
+  busy_flag = 0;
+  ++runs.completed;
+  return true;
+}
+
+}  // namespace
+
+}  // namespace fake
+
+namespace morvek {
+
+RunResult RunMaintenance(Host& host) {
+  if (!fake::Work(host, "maintenance")) return RunResult::Halted;
+  halt_flag = 0;
+  if (run_once) host.DestroyFrame();
+  return RunResult::Completed;
+}
+
+int BackupNow(Host& host) { return fake::Work(host, "backup") ? 1 : 0; }
+int EventBackup(Host& host) { return fake::Work(host, "event backup") ? 1 : 0; }
+
+RestoreResult RestoreNow(Host& host) {
+  return fake::Work(host, "restore") ? RestoreResult::Done : RestoreResult::Halted;
+}
+
+}  // namespace morvek

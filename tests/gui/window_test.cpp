@@ -1,0 +1,596 @@
+// The main window: set-up order, where the frame goes, the first tick's show state, the
+// menu and the busy rule, Halt!, the close routes, the second start, the clock during a
+// run and under a run's box. Runs are fakes that keep the run protocol (fake_runs.h).
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "morvek/host/run_control.h"
+#include "morvek/resources/resource_ids.h"
+#include "morvek/settings/settings.h"
+#include "morvek/shell/frame.h"
+#include "morvek/shell/morvek_app.h"
+#include "morvek/shell/scheduler.h"
+#include "morvek/shell/tmorvek.h"
+#include "morvek/shell/window_position.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "tests/gui/fake_runs.h"
+#include "ui/message_box.h"
+#include "ui/single_instance.h"
+#include "ui/window_rect.h"
+
+using namespace morvek;
+
+namespace ui {
+char* toString(const WinRect& r) {
+  return qstrdup(QString("%1,%2,%3,%4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toLatin1());
+}
+}  // namespace ui
+
+namespace {
+
+// 22 December 2026, 10:00:00 UTC (tests run with TZ=UTC).
+constexpr int64_t kMorning = 1797933600;
+
+char const* const kTermination = "Program Termination Request";
+
+class WindowTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<platform::FakeClock> clock_;
+  std::unique_ptr<Frame> frame_;
+  std::vector<ui::BoxRecord> boxes_;
+  // A box that nobody answers would hang the test: closed after two seconds, and the
+  // test fails.
+  QTimer box_guard_;
+  bool unanswered_box_ = false;
+
+  std::string Path(const char* name) { return (dir_->path() + "/" + name).toStdString(); }
+  std::string Setting(std::string_view section, std::string_view key) {
+    return ReadSetting(section, key, "<none>", 255);
+  }
+  Frame& Open() {
+    frame_ = CreateMainWindow(nullptr);
+    return *frame_;
+  }
+  std::string Status() { return frame_->Client().GetItemText(kIdStatus); }
+  ui::WinRect Centred() {
+    QSize s = ui::ScreenSize(frame_.get());
+    return CentredRect(s.width(), s.height());
+  }
+
+ private slots:
+  void initTestCase() {
+    connect(&box_guard_, &QTimer::timeout, this, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        unanswered_box_ = true;
+        box->reject();
+      }
+    });
+    box_guard_.start(2000);
+  }
+  void init() {
+    unanswered_box_ = false;
+    ResetRunControl();
+    ResetScheduler();
+    fake::Reset();
+    ui::ResetBoxScript();
+    boxes_.clear();
+    ui::SetBoxObserver([this](const ui::BoxRecord& r) { boxes_.push_back(r); });
+    dir_ = std::make_unique<QTemporaryDir>();
+    qputenv("WINDIR", dir_->path().toLocal8Bit());
+    clock_ = std::make_unique<platform::FakeClock>(kMorning);
+    platform::SetClock(clock_.get());
+    // A data directory that holds the system database: no reminder box.
+    QDir(dir_->path()).mkdir("data");
+    QFile(dir_->path() + "/data/system.qrd").open(QIODevice::WriteOnly);
+    WriteSetting(section::SYSTEM, key::QRDDir, Path("data"));
+  }
+  void cleanup() {
+    QVERIFY(!unanswered_box_);
+    ui::ResetBoxScript();
+    frame_.reset();
+    platform::SetClock(nullptr);
+    ui::ResetBoxScript();
+    QApplication::restoreOverrideCursor();
+  }
+
+  void setupShowsTheReminderBeforeTheWindowTakesItsPlace() {
+    WriteSetting(section::SYSTEM, key::QRDDir, Path("nowhere"));
+    WriteSetting(section::SCHEDULER, key::Time, "2:5");
+    WriteSetting(section::POSITION, key::LastPos, "300,200,700,500");
+    bool visible_at_box = true;
+    ui::WinRect rect_at_box;
+    std::string event_at_box;
+    ui::SetBoxObserver([&](const ui::BoxRecord& r) {
+      boxes_.push_back(r);
+      auto* frame = static_cast<Frame*>(r.owner);
+      visible_at_box = frame->isVisible();
+      rect_at_box = ui::GetWindowRect(frame);
+      event_at_box = frame->Client().GetItemText(kIdEventTime);
+    });
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    Frame& frame = Open();
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].text, std::string("Please remember to fill in the Quarn data directory correctly."));
+    QCOMPARE(boxes_[0].caption, Path("nowhere") + "\\system.qrd");
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
+    QVERIFY(!visible_at_box);
+    QVERIFY(rect_at_box.left != 300);
+    QCOMPARE(event_at_box, std::string("2:5"));  // the start of day came first
+    QVERIFY(frame.isVisible());
+    QTRY_COMPARE(ui::GetWindowRect(&frame), (ui::WinRect{300, 200, 700, 500}));
+    QCOMPARE(frame.windowTitle(), QString("Lord Morvek, the Velmoran v.3.3d"));
+    QVERIFY(!(frame.windowFlags() & Qt::WindowMaximizeButtonHint));
+    // The first tick formats the event time.
+    frame.Client().Tick();
+    QCOMPARE(frame.Client().GetItemText(kIdEventTime), std::string("02:05:00"));
+    QCOMPARE(frame.Client().GetItemText(kIdCurrentTime), std::string("10:00:00"));
+    QCOMPARE(Status(), std::string("just waiting around..."));
+  }
+
+  void placeFromLastPos_data() {
+    QTest::addColumn<QString>("last_pos");  // "" for none
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("no LastPos") << "" << true << 0 << 0 << 0 << 0;
+    QTest::newRow("the marker written by hand") << "40,60,230,172" << true << 0 << 0 << 0 << 0;
+    QTest::newRow("saved") << "120,80,520,380" << false << 120 << 80 << 520 << 380;
+    QTest::newRow("partly off the left and top") << "-50,-20,350,280" << false << -50 << -20
+                                                 << 350 << 280;
+    QTest::newRow("hex as %i reads it") << "0x20,0x10,432,316" << false << 32 << 16 << 432
+                                        << 316;
+    QTest::newRow("fewer than four numbers") << "10,20" << true << 0 << 0 << 0 << 0;
+  }
+  void placeFromLastPos() {
+    QFETCH(QString, last_pos);
+    QFETCH(bool, centred);
+    if (!last_pos.isEmpty())
+      WriteSetting(section::POSITION, key::LastPos, last_pos.toStdString());
+    Frame& frame = Open();
+    ui::WinRect expected;
+    if (centred) {
+      expected = Centred();
+      QCOMPARE(expected.Width(), 377);
+      QCOMPARE(expected.Height(), 246);
+    } else {
+      QFETCH(int, left);
+      QFETCH(int, top);
+      QFETCH(int, right);
+      QFETCH(int, bottom);
+      expected = {left, top, right, bottom};
+    }
+    QTRY_COMPARE(ui::GetWindowRect(&frame), expected);
+    QCOMPARE(boxes_.size(), size_t(0));
+  }
+
+  void exitSavesTheRealRectangle() {
+    Frame& frame = Open();
+    QTRY_COMPARE(ui::GetWindowRect(&frame), Centred());
+    ui::MoveWindow(&frame, 33, 44, 400, 260);
+    frame.Client().Command(CM_EXIT);
+    QVERIFY(frame.Destroyed());
+    QVERIFY(!frame.isVisible());
+    QCOMPARE(frame.Client().Host().ExitStatus(), std::optional<int>(0));
+    QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("33,44,433,304"));
+    QCOMPARE(Setting(section::POSITION, key::WasMinimized), std::string("No"));
+    // The next start puts it back there.
+    frame_ = nullptr;
+    Frame& again = Open();
+    QTRY_COMPARE(ui::GetWindowRect(&again), (ui::WinRect{33, 44, 433, 304}));
+  }
+
+  void theCancelKeyTakesTheExitRoute() {
+    Frame& frame = Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    QTest::keyClick(&frame.Client(), Qt::Key_Escape);
+    QVERIFY(frame.Destroyed());
+  }
+
+  void firstTickShowState_data() {
+    QTest::addColumn<QString>("run_minimized");
+    QTest::addColumn<bool>("run_once_mode");
+    QTest::addColumn<bool>("minimized");
+    QTest::newRow("yes, lowercase") << "yes" << false << true;
+    QTest::newRow("No") << "No" << false << false;
+    QTest::newRow("unset") << "" << false << false;
+    QTest::newRow("yes with -E") << "Yes" << true << false;
+  }
+  void firstTickShowState() {
+    QFETCH(QString, run_minimized);
+    QFETCH(bool, run_once_mode);
+    QFETCH(bool, minimized);
+    if (!run_minimized.isEmpty())
+      WriteSetting(section::SCHEDULER, key::RunMinimized, run_minimized.toStdString());
+    run_once = run_once_mode ? 1 : 0;
+    Frame& frame = Open();
+    QVERIFY(!frame.isMinimized());  // shown normally while it is set up
+    frame.Client().Tick();
+    QCOMPARE(frame.isMinimized(), minimized);
+    QCOMPARE(show_command, int16_t(-1));
+    frame.Client().Tick();  // only the first tick applies it
+    QCOMPARE(frame.isMinimized(), minimized);
+  }
+
+  void runOnceShowsTimeAndStatusAndEndsAfterTheRun() {
+    run_once = 1;
+    WriteSetting(section::POSITION, key::LastPos, "10,10,400,260");
+    Frame& frame = Open();
+    frame.Client().Tick();
+    QCOMPARE(frame.Client().GetItemText(kIdCurrentTime), std::string("10:00:00"));
+    QTRY_VERIFY(frame.Destroyed());
+    QCOMPARE(fake::TheRuns().last_run, std::string("maintenance"));
+    QCOMPARE(fake::TheRuns().completed, 1);
+    QCOMPARE(frame.Client().Host().ExitStatus(), std::optional<int>(0));
+    // The end of a run-once run does not save the window state.
+    QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("10,10,400,260"));
+  }
+
+  void menuItemsAndGreying() {
+    Frame& frame = Open();
+    struct Item { int id; const char* text; bool enabled; };
+    const Item items[] = {
+        {CM_EXIT, "E&xit", true},
+        {CM_CNF_SCHEDULER, "&Scheduler...", false},
+        {CM_CNF_LOG, "Event Log...", false},
+        {CM_CNF_BBS, "&BBS...", false},
+        {CM_RUN_SYSEVENT, "&System Event", true},
+        {CM_RUN_BACKUP, "&Backup", true},
+        {CM_RUN_RESTORE, "&Restore", true},
+        {CM_VIEW_LOG, "&View Log", true},
+        {CM_HALT, "&Halt!", true},
+        {CM_QUEST_QUARN, "for &Quarn", false},
+        {CM_QUEST_ULVERIC, "for &Ulveric", false},
+        {1116, "from &Top", false},
+        {1125, "out of C&entre", false},
+        {CM_REDRAW, "&Redraw", true},
+        {CM_SCREEN_DEFAULTS, "&Screen Defaults", true},
+        {CM_HALT_ACTION, "&Halt Action", true},
+        {CM_SAVE_METRICS, "Save &Metrics", true},
+        {CM_HELP_CONTENTS, "&Contents", false},
+        {CM_ABOUT, "&About...", false},
+    };
+    for (const Item& item : items) {
+      QAction* a = frame.MenuItem(item.id);
+      QVERIFY2(a, qPrintable(QString::number(item.id)));
+      QCOMPARE(a->text(), QString(item.text));
+      QCOMPARE(a->isEnabled(), item.enabled);
+    }
+    QStringList bar;
+    for (QAction* a : frame.menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, (QStringList{"&System", "&Configure", "&Run Now", "&Special", "&Help"}));
+    QList<QAction*> special = frame.menuBar()->actions()[3]->menu()->actions();
+    QVERIFY(special.indexOf(frame.MenuItem(CM_HALT_ACTION)) + 1 ==
+            special.indexOf(frame.MenuItem(CM_SAVE_METRICS)));
+  }
+
+  void busyRuleIgnoresCommands() {
+    Frame& frame = Open();
+    busy_flag = 1;
+    frame.Client().SetItemText(kIdStatus, "compressing USER.QRD...");
+    for (int id = CM_CNF_SCHEDULER; id <= CM_VIEW_LOG; ++id) frame.Client().Command(id);
+    QTest::qWait(20);
+    QCOMPARE(Status(), std::string("compressing USER.QRD..."));
+    QCOMPARE(boxes_.size(), size_t(0));
+    QCOMPARE(fake::TheRuns().started, 0);
+    // Idle, the same command works.
+    busy_flag = 0;
+    frame.Client().Command(CM_RUN_BACKUP);
+    QTRY_COMPARE(fake::TheRuns().completed, 1);
+    QCOMPARE(fake::TheRuns().last_run, std::string("backup"));
+  }
+
+  void runNowCommands_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("bu_qrds");
+    QTest::addColumn<QString>("runs");
+    QTest::newRow("system event") << int(CM_RUN_SYSEVENT) << "No" << "maintenance";
+    QTest::newRow("system event with backup") << int(CM_RUN_SYSEVENT) << "Yes"
+                                              << "event backup,maintenance";
+    QTest::newRow("backup") << int(CM_RUN_BACKUP) << "Yes" << "backup";
+    QTest::newRow("restore") << int(CM_RUN_RESTORE) << "Yes" << "restore";
+  }
+  void runNowCommands() {
+    QFETCH(int, id);
+    QFETCH(QString, bu_qrds);
+    QFETCH(QString, runs);
+    WriteSetting(section::EVENTS, key::BuQRDs, bu_qrds.toStdString());
+    Frame& frame = Open();
+    QStringList seen;
+    fake::TheRuns().on_step = [&seen](Host&, const std::string& run, int step) {
+      if (step == 0) seen << QString::fromStdString(run);
+    };
+    frame.Client().Command(id);
+    QCOMPARE(fake::TheRuns().started, 0);  // started from the loop, not inside the command
+    QTRY_COMPARE(seen.join(","), runs);
+    QCOMPARE(busy_flag, int16_t(0));
+  }
+
+  void haltWhileIdleOnlyInforms() {
+    Frame& frame = Open();
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    frame.Client().Command(CM_HALT);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("Task Termination Request"));
+    QCOMPARE(boxes_[0].text,
+             std::string("There is no task or event running right now.\rTry Halt! again later."));
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::Ok);
+    QCOMPARE(boxes_[0].owner, static_cast<QWidget*>(&frame));
+    QCOMPARE(halt_flag, int16_t(0));
+    QCOMPARE(exit_flag, int16_t(0));
+  }
+
+  void haltWhileBusy_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes stops the run") << true;
+    QTest::newRow("No changes nothing") << false;
+  }
+  void haltWhileBusy() {
+    QFETCH(bool, yes);
+    Frame& frame = Open();
+    fake::TheRuns().steps = 4;
+    int halted_at = -1;
+    fake::TheRuns().on_step = [&](Host&, const std::string&, int step) {
+      if (step != 1) return;
+      ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+      exit_flag = 1;  // Halt! clears an earlier exit request
+      frame.Client().Command(CM_HALT);
+      halted_at = step;
+    };
+    frame.Client().Command(CM_RUN_BACKUP);
+    QTRY_COMPARE(fake::TheRuns().started, 1);
+    QTRY_VERIFY(busy_flag == 0);
+    QCOMPARE(halted_at, 1);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("Task Termination Request"));
+    QCOMPARE(boxes_[0].text, std::string("Lord Morvek is working right now.\rDo you REALLY want "
+                                         "to abort all further operations?\r  (possible data "
+                                         "loss may result)"));
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::Stop);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
+    QCOMPARE(fake::TheRuns().halted, yes ? 1 : 0);
+    QCOMPARE(fake::TheRuns().completed, yes ? 0 : 1);
+    QCOMPARE(halt_flag, int16_t(0));
+    QCOMPARE(exit_flag, int16_t(yes ? 0 : 1));
+    QVERIFY(!frame.Destroyed());
+    // The next command works.
+    fake::TheRuns().on_step = nullptr;
+    exit_flag = 0;
+    frame.Client().Command(CM_RUN_RESTORE);
+    QTRY_COMPARE(fake::TheRuns().completed, yes ? 1 : 2);
+  }
+
+  void exitWhileBusy_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes ends the program after the run stopped") << true;
+    QTest::newRow("No goes on") << false;
+  }
+  void exitWhileBusy() {
+    QFETCH(bool, yes);
+    WriteSetting(section::POSITION, key::LastPos, "100,100,500,400");
+    Frame& frame = Open();
+    QTRY_COMPARE(ui::GetWindowRect(&frame), (ui::WinRect{100, 100, 500, 400}));
+    ui::MoveWindow(&frame, 7, 8, 400, 300);
+    fake::TheRuns().steps = 3;
+    bool ended_during_run = false;
+    fake::TheRuns().on_step = [&](Host& host, const std::string&, int step) {
+      if (step == 0) {
+        ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+        frame.Client().Command(CM_EXIT);
+      }
+      if (static_cast<QtHost&>(host).ExitStatus()) ended_during_run = true;
+    };
+    frame.Client().Command(CM_RUN_SYSEVENT);
+    QTRY_VERIFY(fake::TheRuns().halted + fake::TheRuns().completed == 1);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string(kTermination));
+    QCOMPARE(boxes_[0].text, std::string("Lord Morvek is working right now.\rDo you REALLY want "
+                                         "to abort all operations and Exit?\r  (possible data "
+                                         "loss may result)"));
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::Stop);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
+    QVERIFY(!ended_during_run);
+    if (yes) {
+      QTRY_VERIFY(frame.Client().Host().ExitStatus().has_value());
+      QCOMPARE(fake::TheRuns().halted, 1);
+      QCOMPARE(busy_flag, int16_t(0));
+      // The window state is not saved on this path.
+      QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("100,100,500,400"));
+    } else {
+      QCOMPARE(fake::TheRuns().completed, 1);
+      QTest::qWait(20);
+      QVERIFY(!frame.Client().Host().ExitStatus().has_value());
+      QCOMPARE(halt_flag, int16_t(0));
+      QCOMPARE(exit_flag, int16_t(0));
+    }
+    QVERIFY(!frame.Destroyed());
+  }
+
+  void windowSystemClose_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("exit_request");
+    QTest::newRow("idle closes") << false << 0 << 0;
+    QTest::newRow("busy, Retry: stays") << true << int(ui::BoxAnswer::Retry) << 0;
+    QTest::newRow("busy, Cancel: stays, exit noted") << true << int(ui::BoxAnswer::Cancel) << 1;
+  }
+  void windowSystemClose() {
+    QFETCH(bool, busy);
+    QFETCH(int, answer);
+    QFETCH(int, exit_request);
+    Frame& frame = Open();
+    busy_flag = busy ? 1 : 0;
+    if (busy) ui::SetNextAnswer(ui::BoxAnswer(answer));
+    QVERIFY(!frame.close());  // the route decides, not Qt
+    if (!busy) {
+      QVERIFY(frame.Destroyed());
+      QCOMPARE(Setting(section::POSITION, key::WasMinimized), std::string("No"));
+      return;
+    }
+    QVERIFY(!frame.Destroyed());
+    QVERIFY(frame.isVisible());
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string(kTermination));
+    QCOMPARE(boxes_[0].text,
+             std::string("Lord Morvek is working right now.  Do you REALLY want to abort all "
+                         "operations and attempt safe Exit?\r    (some data loss is possible)"));
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::RetryCancel);
+    QCOMPARE(exit_flag, int16_t(exit_request));
+    QCOMPARE(halt_flag, int16_t(0));
+  }
+
+  void windowCommands() {
+    Frame& frame = Open();
+    QTRY_COMPARE(ui::GetWindowRect(&frame), Centred());
+    // Redraw with nothing saved: the marker is written, the frame goes to 40, 60 one
+    // pixel taller than the marker's rectangle.
+    frame.Client().Command(CM_REDRAW);
+    QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("40,60,230,172"));
+    QCOMPARE(ui::GetWindowRect(&frame), (ui::WinRect{40, 60, 230, 173}));
+    // Save Metrics stores the rectangle as it is.
+    ui::MoveWindow(&frame, 15, 25, 380, 250);
+    frame.Client().Command(CM_SAVE_METRICS);
+    QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("15,25,395,275"));
+    QCOMPARE(ui::GetWindowRect(&frame), (ui::WinRect{15, 25, 395, 275}));
+    // Screen Defaults centres and saves nothing.
+    frame.Client().Command(CM_SCREEN_DEFAULTS);
+    QCOMPARE(ui::GetWindowRect(&frame), Centred());
+    QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("15,25,395,275"));
+    // Redraw puts it back, one pixel taller, with the client filling the frame again.
+    frame.Client().move(30, 40);
+    frame.Client().Command(CM_REDRAW);
+    QCOMPARE(ui::GetWindowRect(&frame), (ui::WinRect{15, 25, 395, 276}));
+    QCOMPARE(frame.Client().geometry(), frame.centralWidget()->geometry());
+    QCOMPARE(frame.Client().pos().x(), 0);
+    // Halt Action only informs.
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    frame.Client().Command(CM_HALT_ACTION);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("Information!"));
+    QCOMPARE(boxes_[0].text, std::string("You may halt the animation by double right-clicking "
+                                         "your mouse within the Lord Morvek Window"));
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
+  }
+
+  void centredRectUses16BitArithmetic() {
+    QCOMPARE(CentredRect(800, 600), (ui::WinRect{211, 177, 588, 423}));
+    QCOMPARE(CentredRect(1024, 768), (ui::WinRect{323, 261, 700, 507}));
+    // A screen narrower than the window: division rounds toward zero.
+    QCOMPARE(CentredRect(300, 200), (ui::WinRect{-38, -23, 338, 223}));
+  }
+
+  void viewLogStartsTheEditor_data() {
+    QTest::addColumn<QString>("bu_dir");  // "" for unset
+    QTest::addColumn<QString>("expected_end");
+    QTest::newRow("BUDir unset: none\\morvek.log") << "" << "none/morvek.log";
+    QTest::newRow("a directory with a blank") << "BLANK" << "with blank/morvek.log";
+  }
+  void viewLogStartsTheEditor() {
+    QFETCH(QString, bu_dir);
+    QFETCH(QString, expected_end);
+    QString script = dir_->path() + "/editor.sh";
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(platform::WritePrivateProfileString("Programs", "Notepad", script.toStdString(),
+                                                "WIN.INI"));
+    if (bu_dir == "BLANK") {
+      QDir(dir_->path()).mkdir("with blank");
+      WriteSetting(section::SYSTEM, key::BUDir, Path("with blank"));
+    }
+    Frame& frame = Open();
+    frame.Client().Command(CM_VIEW_LOG);
+    QCOMPARE(Status(), std::string("opening Event Log file..."));
+    QTRY_VERIFY(QFileInfo(script + ".args").size() > 0);
+    QFile args(script + ".args");
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].replace('\\', '/').endsWith(expected_end), qPrintable(lines[0]));
+  }
+
+  void secondStartCentresTheFirst() {
+    QTemporaryDir run_dir;
+    ui::SingleInstance first(ui::SingleInstance::KeyFor("morvek", dir_->path()), run_dir.path() + "/i");
+    QCOMPARE(first.Acquire("centre", nullptr), ui::SingleInstance::Result::First);
+    frame_ = CreateMainWindow(&first);
+    Frame& frame = *frame_;
+    ui::MoveWindow(&frame, 5, 5, 300, 200);
+    frame.showMinimized();
+    ui::SingleInstance second(ui::SingleInstance::KeyFor("morvek", dir_->path()), run_dir.path() + "/i");
+    QCOMPARE(second.Acquire("centre", nullptr), ui::SingleInstance::Result::Running);
+    QTRY_VERIFY(!frame.isMinimized());
+    QTRY_COMPARE(ui::GetWindowRect(&frame), Centred());
+    QVERIFY(frame.isVisible());
+  }
+
+  void clockKeepsTickingDuringARunAndUnderItsBox() {
+    Frame& frame = Open();
+    frame.Client().Timer().setInterval(10);
+    // The fake clock moves a second every 10 ms of real time.
+    QTimer mover;
+    connect(&mover, &QTimer::timeout, [this] { clock_->Advance(1); });
+    mover.start(10);
+    fake::TheRuns().steps = 3;
+    fake::TheRuns().step_ms = 60;
+    QStringList during_run, under_box;
+    fake::TheRuns().on_step = [&](Host& host, const std::string&, int step) {
+      during_run << QString::fromStdString(frame.Client().GetItemText(kIdCurrentTime));
+      if (step != 1) return;
+      // A real box of the run: the clock goes on under it; OK after a few ticks.
+      QTimer watcher;
+      connect(&watcher, &QTimer::timeout, [&] {
+        under_box << QString::fromStdString(frame.Client().GetItemText(kIdCurrentTime));
+        if (under_box.size() < 6) return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box->buttons().first()->click();
+      });
+      watcher.start(15);
+      host.MessageBox("Unable to reach the Quarn", "DDE Error", BoxIcon::Stop, BoxButtons::Ok);
+    };
+    frame.Client().Command(CM_RUN_BACKUP);
+    QTRY_COMPARE(fake::TheRuns().completed, 1);
+    during_run.removeDuplicates();
+    under_box.removeDuplicates();
+    QVERIFY2(during_run.size() >= 3, qPrintable(during_run.join(" ")));
+    QVERIFY2(under_box.size() >= 3, qPrintable(under_box.join(" ")));
+    // The run's status stays while it is busy: the tick leaves it alone.
+    QVERIFY(fake::TheRuns().halted == 0);
+  }
+
+  void statusDuringRunIsTheRuns() {
+    Frame& frame = Open();
+    frame.Client().Timer().setInterval(5);
+    fake::TheRuns().steps = 2;
+    fake::TheRuns().step_ms = 40;
+    std::vector<std::string> seen;
+    fake::TheRuns().on_step = [&](Host&, const std::string&, int) { seen.push_back(Status()); };
+    frame.Client().Command(CM_RUN_RESTORE);
+    QTRY_COMPARE(fake::TheRuns().completed, 1);
+    QCOMPARE(seen, (std::vector<std::string>{"restore step 0...", "restore step 1..."}));
+    QTRY_COMPARE(Status(), std::string("just waiting around..."));
+  }
+};
+
+}  // namespace
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
