@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstdio>
@@ -172,6 +173,14 @@ std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data) {
 std::vector<std::uint8_t> ExpandBytes(std::span<const std::uint8_t> qrz_data,
                                       std::uint32_t max_length) {
   std::vector<std::uint8_t> out;
+  if (qrz_data.size() >= 4) {
+    // Room for the stored length, though never more than the stream can hold (60 bytes
+    // per 6 bits is far beyond what it reaches): a damaged header cannot claim gigabytes.
+    std::uint64_t stored = qrz_data[0] | qrz_data[1] << 8 | qrz_data[2] << 16 |
+                           static_cast<std::uint64_t>(qrz_data[3]) << 24;
+    out.reserve(static_cast<std::size_t>(
+        std::min({stored, std::uint64_t{max_length}, qrz_data.size() * std::uint64_t{80} + 64})));
+  }
   qrz::MemorySource source(qrz_data);
   qrz::MemorySink sink(out);
   qrz::Decode(source, sink, nullptr, max_length);

@@ -78,26 +78,25 @@ struct Decoder {
 
   // GetSymbol: walk from the root, one bit per level, to a leaf.
   int GetSymbol(BitReader& bits) {
-    std::uint16_t down[kMaxDepth];
-    int depth = 0;
-    int c = model.child[kRoot];
+    std::uint16_t down[kMaxDepth];  // filled from the end: the leaf ends up first
+    unsigned depth = 0;
+    unsigned c = model.child[kRoot];
     for (;;) {
       std::uint32_t peek = bits.Peek32();
-      int used = 0;
-      while (used < 32) {
-        int node = c + static_cast<int>((peek >> (31 - used)) & 1u);
+      unsigned used = 0;
+      do {
+        unsigned node = c + (peek >> 31);
+        peek <<= 1;
         ++used;
         down[kMaxDepth - 1 - depth++] = static_cast<std::uint16_t>(node);
         c = model.child[node];
-        if (c >= kNodes) {
-          bits.Skip(used);
-          int symbol = c - kNodes;
-          model.CountAlong(symbol, &down[kMaxDepth - depth], depth);
-          return symbol;
-        }
-      }
-      bits.Skip(used);
+      } while (c < static_cast<unsigned>(kNodes) && used < 32);
+      bits.Skip(static_cast<int>(used));
+      if (c >= static_cast<unsigned>(kNodes)) break;
     }
+    int symbol = static_cast<int>(c) - kNodes;
+    model.CountAlong(symbol, &down[kMaxDepth - depth], static_cast<int>(depth));
+    return symbol;
   }
 
   // GetPosition: 8 bits give the upper part and its code length; the 6 bits after the

@@ -1,6 +1,7 @@
 #pragma once
 // Buffered byte streams and the bit buffers of the codec. The sources and sinks move data
 // in blocks (a FILE* or memory), so the coding loops only touch the buffers.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,11 @@ class ByteReader {
     return got;
   }
   bool Failed() const { return source_.Failed(); }
+
+  // Direct access to the buffered bytes, for the bit reader.
+  std::size_t Buffered() const { return static_cast<std::size_t>(end_ - next_); }
+  const std::uint8_t* Next() const { return next_; }
+  void Consume(std::size_t n) { next_ += n; }
 
  private:
   bool Fill() {
@@ -215,6 +221,16 @@ class BitReader {
 
  private:
   void Refill() {
+    if (in_.Buffered() >= 8) {
+      // Eight bytes at once; as many whole bytes as fit below the valid bits are taken.
+      std::uint64_t v;
+      std::memcpy(&v, in_.Next(), sizeof v);
+      if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+      acc_ |= v >> count_;
+      in_.Consume(static_cast<std::size_t>((63 - count_) >> 3));
+      count_ |= 56;
+      return;
+    }
     while (count_ <= 56) {
       int c = in_.Get();
       if (c < 0) {

@@ -48,9 +48,11 @@ void Model::Rebuild() {
 }
 
 int Model::Exchange(int c, std::uint16_t k) {
-  // The weights above c are in order, so the first one of k or more ends the lighter run;
-  // runs of equal weights can be long, hence the search.
+  // The weights above c are in order, so the first one of k or more ends the lighter run.
+  // Such runs are mostly short; a long one (all weights 1 after the reset) is searched.
   int l = c + 2;
+  const int near_end = std::min(c + 18, kNodes);
+  while (l < near_end && weight[l] < k) ++l;
   if (weight[l] < k) {
     l = static_cast<int>(std::lower_bound(&weight[l + 1], &weight[kNodes + 1], k) - weight);
   }
