@@ -9,6 +9,12 @@ namespace morvek {
 class TCnfBBSDlg : public SettingsDialog {
  public:
   explicit TCnfBBSDlg(QWidget* owner);
+
+  static constexpr int kDataDirectory = 604;
+
+ protected:
+  // The data directory is shown as stored: only letters typed become capitals.
+  void LoadSettings() override;
 };
 
 }  // namespace morvek

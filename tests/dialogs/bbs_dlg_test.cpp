@@ -1,0 +1,65 @@
+// The BBS dialog: defaults and what OK stores, Cancel, and capitals in the data directory.
+#include <QTest>
+
+#include "morvek/dialogs/tcnf_bbs_dlg.h"
+#include "tests/dialogs/dialog_fixture.h"
+
+using namespace morvek;
+using dlgtest::Click;
+
+class BBSDlgTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void freshFileShowsDefaultsAndOkStoresThem() {
+    dlgtest::SettingsDir settings;
+    TCnfBBSDlg d(nullptr);
+    dlgtest::Open(d);
+    QCOMPARE(d.GetItemText(600), std::string());
+    QCOMPARE(d.GetItemText(601), std::string("1"));
+    QCOMPARE(d.GetItemText(602), std::string("(   )    -    "));
+    QCOMPARE(d.GetItemText(604), std::string("c:\\vandr\\data"));
+    Click(d, 1);
+    QCOMPARE(settings.Entries(), dlgtest::Expect("SYSTEM", {{"BBSName", ""},
+                                                            {"NumOfLines", "1"},
+                                                            {"PriPhone", "(   )    -    "},
+                                                            {"QRDDir", "c:\\vandr\\data"}}));
+  }
+
+  void cancelAfterEditsWritesNothing() {
+    dlgtest::SettingsDir settings;
+    const std::string stored = "[SYSTEM]\nBBSName=The Night Owl\nMorvekDir=/opt/morvek\n";
+    settings.Write(stored);
+    TCnfBBSDlg d(nullptr);
+    dlgtest::Open(d);
+    QCOMPARE(d.GetItemText(600), std::string("The Night Owl"));
+    dlgtest::Type(d, 600, "Owl");
+    Click(d, 2);
+    QCOMPARE(settings.Bytes(), stored);
+  }
+
+  void dataDirectoryTypedInCapitals() {
+    dlgtest::SettingsDir settings;
+    TCnfBBSDlg d(nullptr);
+    dlgtest::Open(d);
+    dlgtest::Type(d, 604, "d:\\bbs\\data");
+    QCOMPARE(d.GetItemText(604), std::string("D:\\BBS\\DATA"));
+    dlgtest::Type(d, 600, "Night Owl");  // the other fields keep their case
+    Click(d, 1);
+    std::vector<std::string> entries = settings.Entries();
+    QCOMPARE(entries[0], std::string("SYSTEM BBSName=Night Owl"));
+    QCOMPARE(entries[3], std::string("SYSTEM QRDDir=D:\\BBS\\DATA"));
+  }
+
+  void storedLowerCaseDirectoryIsShownAsStored() {
+    dlgtest::SettingsDir settings;
+    settings.Write("[SYSTEM]\nQRDDir=/srv/bbs/data\n");
+    TCnfBBSDlg d(nullptr);
+    dlgtest::Open(d);
+    QCOMPARE(d.GetItemText(604), std::string("/srv/bbs/data"));
+    Click(d, 1);
+    QCOMPARE(settings.Entries()[0], std::string("SYSTEM QRDDir=/srv/bbs/data"));
+  }
+};
+
+QTEST_MAIN(BBSDlgTest)
+#include "bbs_dlg_test.moc"

@@ -1,0 +1,116 @@
+// The Public Message Purge dialog: defaults and what OK stores, Cancel, enabling of the
+// two purges, the Include/Exclude pair and lists stored as typed.
+#include <QTest>
+
+#include "morvek/dialogs/tcnf_message_dlg.h"
+#include "tests/dialogs/dialog_fixture.h"
+
+using namespace morvek;
+using dlgtest::Click;
+
+namespace {
+
+const char kStored[] =
+    "[EVENTS]\nPurgFilterMssg=Yes\nIncludeConfList=No\nMssgFilterList=3;7;12\n"
+    "PurgFilterMssgAge=60\nPurgAllMssg=No\nPurgAllMssgAge=365\nSilenceInfidels=No\n";
+
+}  // namespace
+
+class MessageDlgTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void freshFileShowsDefaultsAndOkStoresThem() {
+    dlgtest::SettingsDir settings;
+    TCnfMessageDlg d(nullptr);
+    dlgtest::Open(d);
+    QVERIFY(!d.IsButtonChecked(700));
+    QVERIFY(d.IsButtonChecked(701));
+    QVERIFY(!d.IsButtonChecked(702));
+    QCOMPARE(d.GetItemText(703), std::string(" "));
+    QCOMPARE(d.GetItemText(704), std::string("9999"));
+    QCOMPARE(d.GetItemText(706), std::string("9999"));
+    QVERIFY(!d.IsButtonChecked(705));
+    QVERIFY(!d.IsButtonChecked(707));
+    Click(d, 1);
+    QCOMPARE(settings.Entries(),
+             dlgtest::Expect("EVENTS", {{"PurgFilterMssg", "No"},
+                                        {"IncludeConfList", "Yes"},
+                                        {"MssgFilterList", " "},
+                                        {"PurgFilterMssgAge", "9999"},
+                                        {"PurgAllMssg", "No"},
+                                        {"PurgAllMssgAge", "9999"},
+                                        {"SilenceInfidels", "No"}}));
+  }
+
+  void cancelAfterEditsWritesNothing() {
+    dlgtest::SettingsDir settings;
+    settings.Write(kStored);
+    TCnfMessageDlg d(nullptr);
+    dlgtest::Open(d);
+    QVERIFY(d.IsButtonChecked(702));
+    Click(d, 701);
+    dlgtest::Type(d, 703, "1;2");
+    Click(d, 707);
+    Click(d, 2);
+    QCOMPARE(settings.Bytes(), std::string(kStored));
+  }
+
+  void enabling_data() {
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<bool>("all");
+    QTest::newRow("both off") << false << false;
+    QTest::newRow("filtered on") << true << false;
+    QTest::newRow("all on") << false << true;
+    QTest::newRow("both on") << true << true;
+  }
+  void enabling() {
+    QFETCH(bool, filtered);
+    QFETCH(bool, all);
+    dlgtest::SettingsDir settings;
+    TCnfMessageDlg d(nullptr);
+    dlgtest::Open(d);
+    if (filtered) Click(d, 700);
+    if (all) Click(d, 705);
+    for (int id : {701, 702, 703, 704, 923, 924}) QCOMPARE(d.IsItemEnabled(id), filtered);
+    for (int id : {706, 925}) QCOMPARE(d.IsItemEnabled(id), all);
+    for (int id : {700, 705, 707}) QVERIFY(d.IsItemEnabled(id));
+  }
+
+  void includeOrExclude_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<bool>("exclude");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("yes") << "yes" << true << false << "Yes";
+    QTest::newRow("No") << "No" << false << true << "No";
+    QTest::newRow("neither") << "Include" << false << false << "No";
+  }
+  void includeOrExclude() {
+    QFETCH(QString, stored);
+    QFETCH(bool, include);
+    QFETCH(bool, exclude);
+    QFETCH(QString, saved);
+    dlgtest::SettingsDir settings;
+    settings.Write("[EVENTS]\nIncludeConfList=" + stored.toStdString() + "\n");
+    TCnfMessageDlg d(nullptr);
+    dlgtest::Open(d);
+    QCOMPARE(d.IsButtonChecked(701), include);
+    QCOMPARE(d.IsButtonChecked(702), exclude);
+    Click(d, 1);
+    QCOMPARE(settings.Entries().front(), "EVENTS IncludeConfList=" + saved.toStdString());
+  }
+
+  void listIsStoredAsTyped() {
+    dlgtest::SettingsDir settings;
+    TCnfMessageDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 700);
+    dlgtest::Type(d, 703, "3; 7;12");
+    Click(d, 1);
+    std::vector<std::string> entries = settings.Entries();
+    QCOMPARE(entries[2], std::string("EVENTS MssgFilterList=3; 7;12"));
+  }
+};
+
+QTEST_MAIN(MessageDlgTest)
+#include "message_dlg_test.moc"

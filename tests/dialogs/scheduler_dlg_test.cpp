@@ -1,0 +1,243 @@
+// The Scheduler dialog: the time held in memory, ReadEventTime on what was typed (stored
+// form, main window text, the day marker), the bad-time box with Retry and Cancel, and
+// the minimized start.
+#include <QTest>
+#include <memory>
+
+#include "morvek/dialogs/tcnf_schd_dlg.h"
+#include "morvek/host/run_control.h"
+#include "morvek/host/scripted_host.h"
+#include "morvek/shell/scheduler.h"
+#include "platform/clock.h"
+#include "tests/dialogs/dialog_fixture.h"
+#include "ui/message_box.h"
+
+using namespace morvek;
+using dlgtest::Click;
+
+namespace {
+
+// 22 December 2026, 10:00:00 UTC (TZ=UTC): day 355 of the year.
+constexpr int64_t kMorning = 1797933600;
+constexpr int kToday = 355;
+
+}  // namespace
+
+class SchedulerDlgTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<platform::FakeClock> clock_;
+  std::vector<ui::BoxRecord> boxes_;
+
+  std::string Stored(dlgtest::SettingsDir& s, std::string_view key) {
+    for (const std::string& e : s.Entries())
+      if (e.rfind("SCHEDULER " + std::string(key) + "=", 0) == 0)
+        return e.substr(e.find('=') + 1);
+    return "<none>";
+  }
+
+ private slots:
+  void init() {
+    ResetRunControl();
+    clock_ = std::make_unique<platform::FakeClock>(kMorning);
+    platform::SetClock(clock_.get());
+    ui::ResetBoxScript();
+    boxes_.clear();
+    ui::SetBoxObserver([this](const ui::BoxRecord& r) { boxes_.push_back(r); });
+  }
+  void cleanup() {
+    ui::ResetBoxScript();
+    platform::SetClock(nullptr);
+  }
+
+  void fieldShowsTheTimeInMemory_data() {
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << -1 << -1 << "";
+    QTest::newRow("03:30") << 3 << 30 << "03:30:00";
+    QTest::newRow("no range check") << 25 << 99 << "25:99:00";
+  }
+  void fieldShowsTheTimeInMemory() {
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(QString, shown);
+    dlgtest::SettingsDir settings;
+    settings.Write("[SCHEDULER]\nTime=4:45\nRunMinimized=yes\n");
+    event_hour = static_cast<int16_t>(hour);
+    event_minute = static_cast<int16_t>(minute);
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    QCOMPARE(QString::fromStdString(d.GetItemText(201)), shown);
+    QVERIFY(d.IsButtonChecked(200));
+    // The box that carries the field's id is never reached by id.
+    QVERIFY(d.IsItemEnabled(201));
+  }
+
+  void typedTime_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("dayBefore");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("dayAfter");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("7:5") << "7:5" << -1 << "7:05" << 7 << 5 << "07:05:00" << kToday << false;
+    QTest::newRow("as shown") << "23:30:00" << -1 << "23:30" << 23 << 30 << "23:30:00" << -1
+                              << false;
+    QTest::newRow("7.30") << "7.30" << 100 << "-1:-1" << -1 << -1 << "<no event scheduled>"
+                          << 100 << true;
+    QTest::newRow("blank before colon") << "7 :30" << 100 << "-1:-1" << -1 << -1
+                                        << "<no event scheduled>" << 100 << true;
+    QTest::newRow("empty") << "" << 100 << "-1:-1" << -1 << -1 << "<no event scheduled>" << 100
+                           << true;
+    QTest::newRow("negative hour") << "-3:00" << 100 << "-3:00" << -3 << 0 << "-3:00:00" << 100
+                                   << false;
+    QTest::newRow("this very minute") << "10:00" << -1 << "10:00" << 10 << 0 << "10:00:00"
+                                      << kToday << false;
+    QTest::newRow("passed, ran today") << "9:59" << kToday << "9:59" << 9 << 59 << "09:59:00"
+                                       << kToday << false;
+    QTest::newRow("later, ran today") << "10:01" << kToday << "10:01" << 10 << 1 << "10:01:00"
+                                      << -1 << false;
+  }
+  void typedTime() {
+    QFETCH(QString, typed);
+    QFETCH(int, dayBefore);
+    QFETCH(QString, stored);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(QString, shown);
+    QFETCH(int, dayAfter);
+    QFETCH(bool, box);
+    dlgtest::SettingsDir settings;
+    event_hour = 3;
+    event_minute = 30;
+    last_event_day = static_cast<int16_t>(dayBefore);
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    dlgtest::Type(d, 201, typed.toStdString());
+    if (box) ui::SetNextAnswer(ui::BoxAnswer::Cancel);
+    Click(d, 1);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(QString::fromStdString(Stored(settings, "Time")), stored);
+    QCOMPARE(int(event_hour), hour);
+    QCOMPARE(int(event_minute), minute);
+    QCOMPARE(QString::fromStdString(host.texts[151]), shown);
+    QCOMPARE(int(last_event_day), dayAfter);
+    QCOMPARE(boxes_.size(), size_t(box ? 1 : 0));
+    if (box) {
+      const ui::BoxRecord& r = boxes_.front();
+      QCOMPARE(r.caption, std::string("Intialization error"));
+      QCOMPARE(r.text, "Error: Bad time specification " + typed.toStdString());
+      QCOMPARE(r.icon, ui::BoxIcon::Question);
+      QCOMPARE(r.buttons, ui::BoxButtons::RetryCancel);
+      QCOMPARE(r.owner, static_cast<QWidget*>(&d));
+    }
+  }
+
+  void storedTimeIsShownNextTime() {
+    dlgtest::SettingsDir settings;
+    ScriptedHost host;
+    {
+      TCnfSchdDlg d(nullptr, host);
+      dlgtest::Open(d);
+      dlgtest::Type(d, 201, "7:5");
+      Click(d, 1);
+    }
+    TCnfSchdDlg again(nullptr, host);
+    dlgtest::Open(again);
+    QCOMPARE(again.GetItemText(201), std::string("07:05:00"));
+  }
+
+  void emptyFieldConfirmedGivesTheBox() {
+    dlgtest::SettingsDir settings;
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    QCOMPARE(d.GetItemText(201), std::string());
+    ui::SetNextAnswer(ui::BoxAnswer::Cancel);
+    Click(d, 1);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_.front().text, std::string("Error: Bad time specification "));
+  }
+
+  void retryGoesBackWithNothingWritten() {
+    dlgtest::SettingsDir settings;
+    const std::string before = "[SCHEDULER]\nTime=3:30\n";
+    settings.Write(before);
+    event_hour = 3;
+    event_minute = 30;
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    dlgtest::Type(d, 201, "7.30");
+    ui::SetNextAnswer(ui::BoxAnswer::Retry);
+    Click(d, 1);
+    QVERIFY(d.isVisible());
+    QCOMPARE(settings.Bytes(), before);
+    QCOMPARE(int(event_hour), -1);
+    // Corrected and confirmed.
+    dlgtest::Type(d, 201, "7:30");
+    Click(d, 1);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(Stored(settings, "Time"), std::string("7:30"));
+    QCOMPARE(Stored(settings, "RunMinimized"), std::string("No"));
+    QCOMPARE(int(event_hour), 7);
+  }
+
+  void cancelAfterRetryKeepsTheOldTime() {
+    dlgtest::SettingsDir settings;
+    const std::string before = "[SCHEDULER]\nTime=3:30\n";
+    settings.Write(before);
+    event_hour = 3;
+    event_minute = 30;
+    last_event_day = kToday;
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    dlgtest::Type(d, 201, "");
+    ui::SetNextAnswer(ui::BoxAnswer::Retry);
+    Click(d, 1);
+    QCOMPARE(host.texts[151], std::string("<no event scheduled>"));
+    Click(d, 2);
+    QCOMPARE(settings.Bytes(), before);
+    QCOMPARE(int(event_hour), 3);
+    QCOMPARE(int(event_minute), 30);
+    QCOMPARE(int(last_event_day), kToday);
+    QCOMPARE(host.texts[151], std::string("03:30:00"));
+  }
+
+  void cancelLeavesTimeAndFile() {
+    dlgtest::SettingsDir settings;
+    event_hour = 3;
+    event_minute = 30;
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    dlgtest::Type(d, 201, "5:00");
+    Click(d, 200);
+    dlgtest::PressEscape(d);
+    QCOMPARE(settings.Bytes(), std::string());
+    QCOMPARE(int(event_hour), 3);
+    QVERIFY(host.texts.empty());
+  }
+
+  void minimizedStart() {
+    dlgtest::SettingsDir settings;
+    event_hour = 2;
+    event_minute = 0;
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    QVERIFY(!d.IsButtonChecked(200));
+    Click(d, 200);
+    Click(d, 1);
+    QCOMPARE(settings.Entries(),
+             dlgtest::Expect("SCHEDULER", {{"Time", "2:00"}, {"RunMinimized", "Yes"}}));
+  }
+};
+
+QTEST_MAIN(SchedulerDlgTest)
+#include "scheduler_dlg_test.moc"
