@@ -56,7 +56,7 @@ void OpenSettingsDialog(Host& host, QWidget* owner, SettingsDialogKind kind) {
   if (kind == SettingsDialogKind::BBS) CheckDataDirectory(host);
 }
 
-void OpenAboutBox(QWidget* owner) {
+void RunAboutBox(QWidget* owner) {
   ui::TemplateDialog about(kAboutDlg, owner);
   about.Execute();
 }

@@ -15,6 +15,6 @@ enum class SettingsDialogKind { Scheduler, SystemEvents, MessagePurge, FilePurge
 void OpenSettingsDialog(Host& host, QWidget* owner, SettingsDialogKind kind);
 
 // The about box ABOUTDLG, modal; opens whether or not a run is busy.
-void OpenAboutBox(QWidget* owner);
+void RunAboutBox(QWidget* owner);
 
 }  // namespace morvek

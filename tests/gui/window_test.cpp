@@ -246,9 +246,9 @@ class WindowTest : public QObject {
     struct Item { int id; const char* text; bool enabled; };
     const Item items[] = {
         {CM_EXIT, "E&xit", true},
-        {CM_CNF_SCHEDULER, "&Scheduler...", false},
-        {CM_CNF_LOG, "Event Log...", false},
-        {CM_CNF_BBS, "&BBS...", false},
+        {CM_CNF_SCHEDULER, "&Scheduler...", true},
+        {CM_CNF_LOG, "Event Log...", true},
+        {CM_CNF_BBS, "&BBS...", true},
         {CM_RUN_SYSEVENT, "&System Event", true},
         {CM_RUN_BACKUP, "&Backup", true},
         {CM_RUN_RESTORE, "&Restore", true},
@@ -262,8 +262,8 @@ class WindowTest : public QObject {
         {CM_SCREEN_DEFAULTS, "&Screen Defaults", true},
         {CM_HALT_ACTION, "&Halt Action", true},
         {CM_SAVE_METRICS, "Save &Metrics", true},
-        {CM_HELP_CONTENTS, "&Contents", false},
-        {CM_ABOUT, "&About...", false},
+        {CM_HELP_CONTENTS, "&Contents", true},
+        {CM_ABOUT, "&About...", true},
     };
     for (const Item& item : items) {
       QAction* a = frame.MenuItem(item.id);
