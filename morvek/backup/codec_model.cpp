@@ -1,7 +1,11 @@
 #include "morvek/backup/codec_model.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morvek::qrz {
 
@@ -16,7 +20,7 @@ void Model::Reset() {
     child[j] = static_cast<std::uint16_t>(i);
     parent[i] = parent[i + 1] = static_cast<std::uint16_t>(j);
   }
-  weight[kNodes] = 0xFFFF;
+  for (int i = kNodes; i < kNodes + 1 + 8; ++i) weight[i] = 0xFFFF;
   parent[kRoot] = 0;
 }
 
@@ -49,13 +53,23 @@ void Model::Rebuild() {
 
 int Model::Exchange(int c, std::uint16_t k) {
   // The weights above c are in order, so the first one of k or more ends the lighter run.
-  // Such runs are mostly short; a long one (all weights 1 after the reset) is searched.
   int l = c + 2;
-  const int near_end = std::min(c + 18, kNodes);
-  while (l < near_end && weight[l] < k) ++l;
-  if (weight[l] < k) {
-    l = static_cast<int>(std::lower_bound(&weight[l + 1], &weight[kNodes + 1], k) - weight);
+#if defined(__SSE2__)
+  // Eight weights at a time: w < k exactly where k - w, saturated, is not 0.
+  const __m128i key = _mm_set1_epi16(static_cast<short>(k));
+  const __m128i zero = _mm_setzero_si128();
+  for (;;) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weight[l]));
+    unsigned heavy = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(key, w), zero)));
+    if (heavy != 0) {
+      l += std::countr_zero(heavy) / 2;
+      break;
+    }
+    l += 8;
   }
+#else
+  while (weight[l] < k) ++l;
+#endif
   --l;
   weight[c] = weight[l];
   weight[l] = k;

@@ -25,7 +25,9 @@ class Model {
   // the child of the root. Saves the walk through the parents until the first exchange.
   void CountAlong(int symbol, const std::uint16_t* up, int depth);
 
-  std::uint16_t weight[kNodes + 1];  // weight[kNodes] is a sentinel 0xFFFF
+  // weight[kNodes] is a sentinel 0xFFFF, and so are the 8 entries after it, which the
+  // search for an exchange partner may read 8 at a time.
+  std::uint16_t weight[kNodes + 1 + 8];
   std::uint16_t child[kNodes];       // first child of an inner node; kNodes + symbol for a leaf
   std::uint16_t parent[kNodes + kSymbols];  // parent[kNodes + s] is the leaf of symbol s
 
