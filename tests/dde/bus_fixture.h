@@ -142,14 +142,15 @@ inline bool ReadFrame(int fd, bus::Message* m) {
   return read_all(body.data(), n) && bus::DecodeFrame(body, m);
 }
 
-inline void WriteBytes(int fd, const std::string& bytes) {
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+// Writes to a peer that may already have gone (no SIGPIPE); false then.
+inline bool WriteBytes(int fd, const std::string& bytes) {
+  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+         static_cast<ssize_t>(bytes.size());
 }
 
-inline void WriteMessage(int fd, const bus::Message& m) {
+inline bool WriteMessage(int fd, const bus::Message& m) {
   std::string frame;
-  ASSERT_TRUE(bus::EncodeFrame(m, &frame));
-  WriteBytes(fd, frame);
+  return bus::EncodeFrame(m, &frame) && WriteBytes(fd, frame);
 }
 
 // A clock whose calendar time moves one second at every reading while stepping is on

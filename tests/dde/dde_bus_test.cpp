@@ -293,7 +293,7 @@ class DdeServerTest : public ::testing::Test {
   }
   int Initiated() {
     int fd = Connect();
-    WriteMessage(fd, Message::Initiate("TEST", "TEST"));
+    EXPECT_TRUE(WriteMessage(fd, Message::Initiate("TEST", "TEST")));
     Message m;
     EXPECT_TRUE(ReadFrame(fd, &m));
     EXPECT_EQ(m.number, bus::kAck);
@@ -318,24 +318,24 @@ class DdeServerTest : public ::testing::Test {
 TEST_F(DdeServerTest, AnswersAndEndsTheConversation) {
   int fd = Initiated();
   Message m;
-  WriteMessage(fd, Message::Execute("ok"));
+  EXPECT_TRUE(WriteMessage(fd, Message::Execute("ok")));
   ASSERT_TRUE(ReadFrame(fd, &m));
   EXPECT_EQ(m.status, bus::kAckPositive);
-  WriteMessage(fd, Message::Execute("no"));
+  EXPECT_TRUE(WriteMessage(fd, Message::Execute("no")));
   ASSERT_TRUE(ReadFrame(fd, &m));
   EXPECT_EQ(m.status, 0);
-  WriteMessage(fd, Message::Request(1, "Users"));
+  EXPECT_TRUE(WriteMessage(fd, Message::Request(1, "Users")));
   ASSERT_TRUE(ReadFrame(fd, &m));
   EXPECT_EQ(m.number, bus::kData);
   EXPECT_EQ(m.item, "Users");
   EXPECT_EQ(m.bytes, "Users!");
   // A value too large for the bus is refused, never cut short.
-  WriteMessage(fd, Message::Request(1, "big"));
+  EXPECT_TRUE(WriteMessage(fd, Message::Request(1, "big")));
   ASSERT_TRUE(ReadFrame(fd, &m));
   EXPECT_EQ(m.number, bus::kAck);
   EXPECT_EQ(m.item, "big");
   EXPECT_EQ(m.status, 0);
-  WriteMessage(fd, Message::Terminate());
+  EXPECT_TRUE(WriteMessage(fd, Message::Terminate()));
   ASSERT_TRUE(ReadFrame(fd, &m));
   EXPECT_EQ(m.number, bus::kTerminate);
   EXPECT_FALSE(ReadFrame(fd, &m));  // closed
@@ -346,17 +346,17 @@ TEST_F(DdeServerTest, AnswersAndEndsTheConversation) {
 TEST_F(DdeServerTest, ClosesOnWrongTopicBadFrameOrMessageBeforeInitiate) {
   Message m;
   int wrong = Connect();
-  WriteMessage(wrong, Message::Initiate("TEST", "OTHER"));
+  EXPECT_TRUE(WriteMessage(wrong, Message::Initiate("TEST", "OTHER")));
   EXPECT_FALSE(ReadFrame(wrong, &m));
   ::close(wrong);
 
   int early = Connect();
-  WriteMessage(early, Message::Execute("ok"));
+  EXPECT_TRUE(WriteMessage(early, Message::Execute("ok")));
   EXPECT_FALSE(ReadFrame(early, &m));
   ::close(early);
 
   int bad = Initiated();
-  WriteBytes(bad, std::string("\x05\x00\x00\x00\xE8\x03" "abc", 9));  // no zero
+  EXPECT_TRUE(WriteBytes(bad, std::string("\x05\x00\x00\x00\xE8\x03" "abc", 9)));  // no zero
   EXPECT_FALSE(ReadFrame(bad, &m));
   EXPECT_TRUE(terminated_.WaitFor());
   ::close(bad);
