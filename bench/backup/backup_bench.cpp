@@ -104,8 +104,11 @@ void WriteNoise(const fs::path& path, size_t bytes, uint32_t seed) {
 }
 
 // The bases quarn-sim generates for a large board, then a few large files up to 200 MB.
+bool g_tree_made = false;
+
 Tree& TheTree() {
   static Tree tree = [] {
+    g_tree_made = true;
     Tree t;
     char tmpl[] = "/tmp/morvek-backup-bench-XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
@@ -221,8 +224,10 @@ int main(int argc, char** argv) {
     if (g_copy_s > 0)
       std::printf("copy step with pumping: %.2f s, %.1f%% of the backup run\n", g_copy_s,
                   100.0 * g_copy_s / g_backup_s);
+  }
+  if (g_tree_made) {
     std::error_code ec;
-    fs::remove_all(t.root, ec);
+    fs::remove_all(TheTree().root, ec);
   }
   return 0;
 }
