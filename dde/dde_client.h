@@ -6,8 +6,9 @@
 //
 // Window handles are small ids: `dde_window` is the conversation's own id, `dde_server`
 // the id given to the connection of the server that answered the initiate last. The
-// connections of servers that answered earlier stay open but unused until the object
-// goes; their messages count as DDE messages for `dde_window` in `wait`.
+// connections of servers that answered earlier stay open but unused until the window
+// goes (the partner's TERMINATE, or the object's end); their messages count as DDE
+// messages for `dde_window` in `wait`.
 //
 // Every ACK is read by the last message sent, so a late ACK to an execute that comes
 // while a request waits answers that request. A DATA for an item other than the one
