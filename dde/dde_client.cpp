@@ -70,6 +70,12 @@ long dde_client::window_proc(uint16_t from_window, const Message& message) {
       if (last_message == bus::kInitiate) {
         dde_server = from_window;
         ack_flag = 1;
+      } else if (last_message == bus::kRequest &&
+                 !platform::EqualNoCase(message.item, request_item_)) {
+        // An ACK naming another item (an execute's ACK names none) is a late answer to an
+        // earlier message: reading it as this request's refusal would report a missing
+        // user or file that exists, so it is passed over like a late DATA.
+        passed_over_ = true;
       } else if (last_message == bus::kRequest || last_message == bus::kExecute) {
         ack_flag = (message.status & bus::kAckPositive) ? 1 : 0;
       }

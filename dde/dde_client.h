@@ -10,9 +10,9 @@
 // goes (the partner's TERMINATE, or the object's end); their messages count as DDE
 // messages for `dde_window` in `wait`.
 //
-// Every ACK is read by the last message sent, so a late ACK to an execute that comes
-// while a request waits answers that request. A DATA for an item other than the one
-// requested last is passed over: it neither ends the wait nor becomes the value.
+// An ACK is read by the last message sent. While a request waits, an ACK or DATA for
+// another item (a late answer to an earlier execute or request) is passed over: it
+// neither ends the wait nor becomes the answer.
 #include <cstddef>
 #include <cstdint>
 #include <string>

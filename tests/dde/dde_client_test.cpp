@@ -257,8 +257,9 @@ TEST_F(DdeClientTest, DeadOrBrokenServer) {
   }
 }
 
-// An ACK that comes after the wait has given up answers whatever was sent next.
-TEST_F(DdeClientTest, LateAckAnswersTheNextRequest) {
+// An execute's ACK that comes after its wait gave up does not answer the request sent
+// next: taken as that request's refusal, it would report a user or file as missing.
+TEST_F(DdeClientTest, LateExecuteAckDoesNotAnswerARequest) {
   Signal in_execute, release;
   ThreadServer server("srv", bus::Server::Handlers{
       [&](const bus::Peer&, std::string_view) {
@@ -279,11 +280,9 @@ TEST_F(DdeClientTest, LateAckAnswersTheNextRequest) {
   release.Set();
   // The clock stands while the answers come, so the wait ends only on a message.
   clock.stepping = false;
-  EXPECT_FALSE(c.data("Users", 1, 2));  // the late ACK ended this wait
-  EXPECT_FALSE(c.data_handle);
-  EXPECT_EQ(c.wait(2), 1);  // the DATA that answers the request comes after it
-  ASSERT_TRUE(c.data_handle);
-  EXPECT_EQ(c.data_handle.bytes().substr(4), "Users");
+  dde_block b = c.data("Users", 1, 2);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b.text(), "Users");
 }
 
 // A DATA that comes after its request gave up is not the value of the next request.
