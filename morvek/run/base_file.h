@@ -1,6 +1,6 @@
 #pragma once
 // One database file opened for a scan: read-only, binary, sharing that denies nothing
-// (the server keeps it open and writes it), read forward through a buffer of its own.
+// (the server keeps it open and writes it), read through a buffer of its own.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,28 +15,25 @@ class BaseFile {
   BaseFile(const BaseFile&) = delete;
   BaseFile& operator=(const BaseFile&) = delete;
 
-  // A DOS or host path. False when the file cannot be opened.
+  // A DOS or host path. False when the file cannot be opened or is no regular file.
   bool Open(std::string_view path);
   void Close();
   bool is_open() const { return fd_ >= 0; }
 
-  // Moves to an absolute offset; false for a negative one.
-  bool Seek(int64_t offset);
-  // Reads exactly n bytes; false (position unchanged) when the file ends before.
-  bool Read(void* out, size_t n);
-  // Moves n bytes forward; false when that passes the end of the file.
-  bool Skip(int64_t n);
-  // True when n more bytes lie between the position and the end of the file.
-  bool Available(int64_t n);
-  int64_t position() const { return pos_; }
-  int64_t size() const { return size_; }
+  // Makes up to n bytes from `offset` on readable at *data and returns how many there
+  // are: fewer than n only where the file ends. *data stays valid until the next call.
+  size_t View(int64_t offset, size_t n, const uint8_t** data) {
+    if (offset >= buf_start_ && offset + static_cast<int64_t>(n) <= buf_start_ + static_cast<int64_t>(buf_len_)) {
+      *data = buf_.data() + (offset - buf_start_);
+      return n;
+    }
+    return ViewSlow(offset, n, data);
+  }
 
  private:
-  bool Fill(int64_t offset);
+  size_t ViewSlow(int64_t offset, size_t n, const uint8_t** data);
 
   int fd_ = -1;
-  int64_t size_ = 0;
-  int64_t pos_ = 0;
   int64_t buf_start_ = 0;
   std::vector<uint8_t> buf_;
   size_t buf_len_ = 0;

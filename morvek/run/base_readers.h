@@ -45,11 +45,44 @@ struct FileRecord {
 constexpr size_t kFileIdsBytes = 8;
 constexpr size_t kFileFieldBytes = 32;
 
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
 // Decoders of the leading bytes (kUserFieldBytes, kMessageFieldsNoDate or more,
 // kFileIdsBytes or more); fields past `bytes` stay 0.
-UserRecord DecodeUser(const uint8_t* body);
-MessageRecord DecodeMessage(const uint8_t* body, size_t bytes);
-FileRecord DecodeFile(const uint8_t* body, size_t bytes);
+inline UserRecord DecodeUser(const uint8_t* body) {
+  UserRecord r;
+  r.user_id = Le32(body + 0);
+  r.activity_date_1 = Le32(body + 24);
+  r.activity_count = Le16(body + 28);
+  r.activity_date_2 = Le32(body + 160);
+  r.expiration = Le32(body + 164);
+  return r;
+}
+
+inline MessageRecord DecodeMessage(const uint8_t* body, size_t bytes) {
+  MessageRecord r;
+  r.message_id = Le32(body + 0);
+  r.subject_id = Le32(body + 4);
+  r.from_user_id = Le32(body + 20);
+  if (bytes >= kMessageFieldBytes) r.message_date = Le32(body + 24);
+  return r;
+}
+
+inline FileRecord DecodeFile(const uint8_t* body, size_t bytes) {
+  FileRecord r;
+  r.file_id = Le32(body + 0);
+  r.library_id = Le32(body + 4);
+  if (bytes >= kFileFieldBytes) {
+    r.download_count = static_cast<int16_t>(Le16(body + 10));
+    r.file_date = Le32(body + 28);
+  }
+  return r;
+}
+
 
 // The user rule: one pass over the whole user base from page 1. A page is over at a
 // length word of 0 or at one that, added to the bytes used in the page, exceeds 4096; a

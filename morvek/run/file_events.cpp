@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
+#include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
 
@@ -50,20 +52,46 @@ class LibraryPaths {
   std::unordered_map<uint32_t, Library> libraries_;
 };
 
-// The disk path of a file: nullopt when the server gives no usable name for it.
-std::optional<std::string> DiskPath(RunContext& run, const std::string& library_path,
-                                    uint32_t file_id) {
+// The name of a file in its library directory: nullopt when the server gives none, or
+// a name that is not a plain file name.
+std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
   dde_block reply = run.RequestItem(Format(text::kItemFileName, Ld(file_id)));
   if (!reply || !PlainFileName(reply.text())) return std::nullopt;
-  return LibraryFilePath(library_path, reply.text());
+  return std::string(reply.text());
 }
 
-// DOS find-first with no attribute bits: ordinary, read-only and archived files only.
-bool OrdinaryFileExists(const std::string& path) {
-  platform::FileFinder finder;
-  platform::FindData found;
-  return finder.First(path, 0, &found);
-}
+// The ordinary files of library directories (DOS find-first with no attribute bits:
+// ordinary, read-only and archived files, no hidden or system files, no directories),
+// each directory listed once per batch. Names compare without regard to case.
+class DiskFiles {
+ public:
+  bool Exists(const std::string& library_path, const std::string& name) {
+    if (name.find_first_of("*?") != std::string::npos) {  // a pattern: ask the search itself
+      platform::FileFinder finder;
+      platform::FindData found;
+      return finder.First(LibraryFilePath(library_path, name), 0, &found);
+    }
+    auto it = listings_.find(library_path);
+    if (it == listings_.end()) {
+      std::unordered_set<std::string> names;
+      platform::FileFinder finder;
+      platform::FindData found;
+      for (bool more = finder.First(LibraryFilePath(library_path, "*"), 0, &found); more;
+           more = finder.Next(&found))
+        names.insert(Lower(found.name));
+      it = listings_.emplace(library_path, std::move(names)).first;
+    }
+    return it->second.count(Lower(name)) != 0;
+  }
+  void Clear() { listings_.clear(); }
+
+ private:
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = platform::AsciiLower(c);
+    return s;
+  }
+  std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
+};
 
 struct FileEvent {
   const char* collecting_text;
@@ -73,6 +101,8 @@ struct FileEvent {
   bool delete_on_disk;
   std::function<bool(const FileRecord&, LibraryPaths&)> pick;
   std::function<void(unsigned purged)> summary;
+  // Forgets what was learnt from the disk in the previous batch.
+  std::function<void()> new_batch;
 };
 
 Flow RunFileBatches(RunContext& run, const FileEvent& event) {
@@ -87,6 +117,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
     item_ids.Clear();
     group_ids.Clear();
     libraries.Clear();
+    if (event.new_batch) event.new_batch();
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
       FileRecord f = DecodeFile(body, event.field_bytes);
       if (f.file_id != EMPTY_SLOT && event.pick(f, libraries)) {
@@ -104,9 +135,10 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       if (event.delete_on_disk) {
         const auto& library = libraries.Get(group_ids.slot[i]);
         if (library) {
-          if (auto file = DiskPath(run, *library, item_ids.slot[i])) {
-            run.LogVerbose(Format(text::kLogDeleting, file->c_str()));
-            platform::RemoveFile(*file);
+          if (auto name = FileName(run, item_ids.slot[i])) {
+            const std::string file = LibraryFilePath(*library, *name);
+            run.LogVerbose(Format(text::kLogDeleting, file.c_str()));
+            platform::RemoveFile(file);
           }
         }
         if (run.CheckHalt()) return Flow::kHalted;
@@ -212,15 +244,18 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
 }
 
 Flow LoseOldFileRefs(RunContext& run) {
+  DiskFiles disk;
   FileEvent event{
       text::kStatusCollectDeadFiles, text::kStatusPurgeFileRef, text::kLogPurgeFileRef,
       kFileIdsBytes, false,
       [&](const FileRecord& f, LibraryPaths& libraries) {
         if (!libraries.Usable(f.library_id)) return false;
-        auto file = DiskPath(run, *libraries.Get(f.library_id), f.file_id);
-        return file && !OrdinaryFileExists(*file);
+        const std::string& library = *libraries.Get(f.library_id);
+        auto name = FileName(run, f.file_id);
+        return name && !disk.Exists(library, *name);
       },
-      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
+      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); },
+      [&] { disk.Clear(); }};
   return RunFileBatches(run, event);
 }
 
