@@ -100,14 +100,16 @@ HelpViewer* HelpViewer::Get(QWidget* owner) {
 void HelpViewer::AttachTo(QWidget* owner) {
   // A window outside the open modal dialog takes no input: the viewer joins the dialog
   // while it is open and leaves it when it closes, before the dialog is destroyed.
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!modal && owner && owner->window()->isModal()) modal = owner->window();
-  QWidget* wanted = modal;
+  QWidget* wanted = (owner && owner->window()->isModal()) ? owner->window()
+                                                          : QApplication::activeModalWidget();
   if (parentWidget() == wanted) return;
   QRect geometry = this->geometry();
   bool was_visible = isVisible();
   setParent(wanted, Qt::Window);
-  if (was_visible) setGeometry(geometry);
+  if (was_visible) {
+    setGeometry(geometry);
+    show();
+  }
   if (auto* dialog = qobject_cast<QDialog*>(wanted)) {
     connect(dialog, &QDialog::finished, this, [this, dialog] {
       if (parentWidget() != dialog) return;
@@ -118,6 +120,10 @@ void HelpViewer::AttachTo(QWidget* owner) {
       if (visible) show();
     }, Qt::SingleShotConnection);
   }
+}
+
+void HelpViewer::FollowModal(QWidget* dialog) {
+  if (the_viewer) the_viewer->AttachTo(dialog);
 }
 
 void HelpViewer::ShowContext(QWidget* owner, int context) {

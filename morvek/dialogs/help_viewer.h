@@ -25,6 +25,9 @@ class HelpViewer : public QWidget {
   static void ShowContents(QWidget* owner);
   // The viewer's own help on using help.
   static void ShowUsingHelp(QWidget* owner);
+  // A modal dialog has opened: an open viewer joins it, so that it can still be read and
+  // scrolled beside the dialog. Nothing when no viewer is open.
+  static void FollowModal(QWidget* dialog);
   // Closes the viewer if it is open.
   static void Quit();
   // The open viewer, or nullptr.

@@ -38,6 +38,11 @@ void SettingsDialog::Command(int id) {
   }
 }
 
+void SettingsDialog::showEvent(QShowEvent* e) {
+  TemplateDialog::showEvent(e);
+  HelpViewer::FollowModal(this);
+}
+
 void SettingsDialog::ShowHelp() { HelpViewer::ShowContext(this, help_context_); }
 
 void SettingsDialog::EnableItems(std::initializer_list<int> ids, bool enable) {

@@ -32,6 +32,8 @@ class SettingsDialog : public ui::TemplateDialog {
   void EnableItems(std::initializer_list<int> ids, bool enable);
 
   void SetupWindow() override { LoadSettings(); }
+  // An open help viewer comes along with the dialog.
+  void showEvent(QShowEvent* e) override;
   void Ok() override;
   void Command(int id) override;
 

@@ -135,6 +135,24 @@ class OpenersTest : public QObject {
     QCOMPARE(settings.Bytes(), std::string());
   }
 
+  void viewerOpenedEarlierWorksBesideADialog() {
+    dlgtest::SettingsDir settings;
+    ScriptedHost host;
+    HelpViewer::ShowContents(owner_.get());
+    HelpViewer* viewer = HelpViewer::Current();
+    std::string after_click;
+    WhenModal([&](ui::TemplateDialog&) {
+      QWidget* using_help = viewer->findChild<QWidget*>("helpUsing");
+      QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {},
+                        using_help->mapTo(viewer, using_help->rect().center()));
+      after_click = viewer->Anchor();
+    });
+    OpenSettingsDialog(host, owner_.get(), SettingsDialogKind::Backup);
+    QCOMPARE(after_click, std::string("usinghelp"));
+    QCOMPARE(HelpViewer::Current(), viewer);
+    QVERIFY(viewer->isVisible());
+  }
+
   void nothingOpensWhileBusy() {
     dlgtest::SettingsDir settings;
     ScriptedHost host;
