@@ -227,6 +227,16 @@ class WindowTest : public QObject {
     QCOMPARE(frame.isMinimized(), minimized);
   }
 
+  void minimizingIsNoted() {
+    Frame& frame = Open();
+    frame.Client().Tick();  // the first tick's show is not the user's: nothing written
+    QCOMPARE(Setting(section::POSITION, key::WasMinimized), std::string("<none>"));
+    frame.showMinimized();
+    QTRY_COMPARE(Setting(section::POSITION, key::WasMinimized), std::string("Yes"));
+    frame.showNormal();
+    QTRY_COMPARE(Setting(section::POSITION, key::WasMinimized), std::string("No"));
+  }
+
   void runOnceShowsTimeAndStatusAndEndsAfterTheRun() {
     run_once = 1;
     WriteSetting(section::POSITION, key::LastPos, "10,10,400,260");
