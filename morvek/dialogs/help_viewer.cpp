@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/dos_path.h"
 #include "ui/dialog_units.h"
 
 namespace morvek {
@@ -86,7 +87,9 @@ void HelpViewer::SetHelpFile(std::string path) { help_file_override = std::move(
 
 std::string HelpViewer::HelpFile() {
   if (!help_file_override.empty()) return help_file_override;
-  return (QCoreApplication::applicationDirPath() + "/").toStdString() + std::string(kHelpFileName);
+  // Found without regard to case, as the old platform did: an installed morvek.hlp counts.
+  std::string dir = QCoreApplication::applicationDirPath().toStdString();
+  return dir + "/" + platform::ResolveComponent(dir, kHelpFileName);
 }
 
 HelpViewer* HelpViewer::Current() { return the_viewer.data(); }
