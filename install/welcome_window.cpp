@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 #include "install/directories_dialog.h"
 #include "install/install_templates.h"
@@ -79,6 +81,16 @@ void WelcomeWindow::closeEvent(QCloseEvent* e) {
   // Close ends the installer; the window itself goes with the program.
   e->ignore();
   if (!busy_) PostQuit();
+}
+
+void WelcomeWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
+    TemplateWidget::keyPressEvent(e);
+    return;
+  }
+  auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+  if (focused && focused->window() == this) focused->click();
+  else Command(kIdProceed);
 }
 
 void WelcomeWindow::SetLine(int id, std::string_view text) { SetItemText(id, text); }

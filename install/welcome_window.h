@@ -31,6 +31,8 @@ class WelcomeWindow : public ui::TemplateWidget, public InstallWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // Enter presses the focused button, else the default one (Proceed), as in a dialog.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Command(int id);

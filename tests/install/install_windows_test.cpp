@@ -162,6 +162,19 @@ class InstallWindowsTest : public QObject {
     QCOMPARE(quits, 1);
   }
 
+  void enter_presses_the_focused_button() {
+    World world;
+    WriteFile("morvek.z", "x");
+    Boxes boxes;
+    int quits = 0;
+    install::WelcomeWindow window([&] { ++quits; });
+    window.show();
+    window.Item(install::kIdAbort)->setFocus();
+    QTest::keyClick(&window, Qt::Key_Return);
+    QCOMPARE(quits, 1);
+    QVERIFY(boxes.seen.empty());
+  }
+
   void abort_in_the_directories_dialog() {
     World world;
     WriteFile("morvek.z", "x");
