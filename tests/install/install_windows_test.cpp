@@ -59,6 +59,21 @@ struct Boxes {
   std::vector<QWidget*> owners;
 };
 
+// A shown welcome window over an archive of these bytes, in a world of its own.
+struct Scene {
+  explicit Scene(const std::string& archive, bool vandr = false)
+      : ready((vandr && fs::create_directories(world.drive_c() / "vandr"),
+               WriteFile("morvek.z", archive), true)),
+        window([this] { ++quits; }) {
+    window.show();
+  }
+  World world;
+  bool ready;
+  Boxes boxes;
+  int quits = 0;
+  install::WelcomeWindow window;
+};
+
 }  // namespace
 
 class InstallWindowsTest : public QObject {
@@ -146,70 +161,50 @@ class InstallWindowsTest : public QObject {
   }
 
   void welcome_window_and_its_way_out() {
-    World world;
-    WriteFile("morvek.z", "x");
-    Boxes boxes;
-    int quits = 0;
-    install::WelcomeWindow window([&] { ++quits; });
-    window.show();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Welcome to Sir Morvek Install!"));
-    QCOMPARE(window.GetItemText(install::kStatusLine),
+    Scene s("x");
+    QCOMPARE(s.window.windowTitle(), QStringLiteral("Welcome to Sir Morvek Install!"));
+    QCOMPARE(s.window.GetItemText(install::kStatusLine),
              std::string("Waiting for installation confirmation..."));
-    QVERIFY(boxes.seen.empty());
-    window.showMinimized();
-    QCOMPARE(quits, 0);
-    QVERIFY(!window.close());  // Close ends the installer through its loop
-    QCOMPARE(quits, 1);
+    QVERIFY(s.boxes.seen.empty());
+    s.window.showMinimized();
+    QCOMPARE(s.quits, 0);
+    QVERIFY(!s.window.close());  // Close ends the installer through its loop
+    QCOMPARE(s.quits, 1);
   }
 
   void enter_presses_the_focused_button() {
-    World world;
-    WriteFile("morvek.z", "x");
-    Boxes boxes;
-    int quits = 0;
-    install::WelcomeWindow window([&] { ++quits; });
-    window.show();
-    window.Item(install::kIdAbort)->setFocus();
-    QTest::keyClick(&window, Qt::Key_Return);
-    QCOMPARE(quits, 1);
-    QVERIFY(boxes.seen.empty());
+    Scene s("x");
+    s.window.Item(install::kIdAbort)->setFocus();
+    QTest::keyClick(&s.window, Qt::Key_Return);
+    QCOMPARE(s.quits, 1);
+    QVERIFY(s.boxes.seen.empty());
   }
 
   void abort_in_the_directories_dialog() {
-    World world;
-    WriteFile("morvek.z", "x");
-    Boxes boxes;
-    int quits = 0;
-    install::WelcomeWindow window([&] { ++quits; });
-    window.show();
+    Scene s("x");
     std::string status;
     InModal([&](QWidget* d) {
-      status = window.GetItemText(install::kStatusLine);
+      status = s.window.GetItemText(install::kStatusLine);
       Click(d, install::kIdAbort);
     });
-    Click(&window, install::kIdProceed);
+    Click(&s.window, install::kIdProceed);
     QCOMPARE(status, std::string("Waiting for directory information..."));
-    QCOMPARE(boxes.seen,
+    QCOMPARE(s.boxes.seen,
              std::vector<std::string>{"Procedure Halted: Warning!  Installation incomplete."});
-    QCOMPARE(quits, 1);
-    QVERIFY(window.outcome() == install::Outcome::kIncomplete);
-    QVERIFY(!fs::exists(world.windir() / "MORVEK.INI"));
+    QCOMPARE(s.quits, 1);
+    QVERIFY(s.window.outcome() == install::Outcome::kIncomplete);
+    QVERIFY(!fs::exists(s.world.windir() / "MORVEK.INI"));
   }
 
   void settings_stay_when_the_archive_is_short() {
-    World world;
-    fs::create_directories(world.drive_c() / "vandr");
-    WriteFile("morvek.z", MadeUpBytes(1000));
-    Boxes boxes;
-    install::WelcomeWindow window([] {});
-    window.show();
+    Scene s(MadeUpBytes(1000), true);
     InModal([&](QWidget* d) { Click(d, install::kIdProceed); });
-    Click(&window, install::kIdProceed);
-    QCOMPARE(boxes.seen, std::vector<std::string>{"Procedure Halted: Warning!  Installation "
+    Click(&s.window, install::kIdProceed);
+    QCOMPARE(s.boxes.seen, std::vector<std::string>{"Procedure Halted: Warning!  Installation "
                                                   "incomplete.\rMORVEK.Z install file is too "
                                                   "short!"});
     QCOMPARE(SystemSetting(morvek::key::MorvekDir), std::string("c:\\vandr\\morvek"));
-    QVERIFY(!fs::exists(world.drive_c() / "vandr" / "morvek" / "morvek.exe"));
+    QVERIFY(!fs::exists(s.world.drive_c() / "vandr" / "morvek" / "morvek.exe"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
