@@ -43,14 +43,19 @@ std::string ControlValue(const ui::DialogItems& items, const Binding& b) {
   return {};
 }
 
-void SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,
+bool SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,
                   std::span<const int> order) {
-  auto save = [&items](const Binding& b) { WriteSetting(b.section, b.key, ControlValue(items, b)); };
+  auto save = [&items](const Binding& b) {
+    return WriteSetting(b.section, b.key, ControlValue(items, b));
+  };
   if (order.empty()) {
-    for (const Binding& b : bindings) save(b);
+    for (const Binding& b : bindings)
+      if (!save(b)) return false;
   } else {
-    for (int i : order) save(bindings[static_cast<size_t>(i)]);
+    for (int i : order)
+      if (!save(bindings[static_cast<size_t>(i)])) return false;
   }
+  return true;
 }
 
 std::string CutText(std::string_view text, int limit) {

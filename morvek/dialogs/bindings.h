@@ -48,8 +48,9 @@ inline constexpr int kDialogRoom = 255;
 // Reads each key in table order (room 255, the binding's default) into its control.
 void LoadBindings(ui::DialogItems& items, std::span<const Binding> bindings);
 // Writes each key from its control: in table order, or in the order of the table indexes
-// given (the dialogs whose saving order differs from their loading order).
-void SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,
+// given (the dialogs whose saving order differs from their loading order). Stops at the
+// first key that cannot be written and returns false.
+bool SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,
                   std::span<const int> order = {});
 // The value a binding's control gives on saving.
 std::string ControlValue(const ui::DialogItems& items, const Binding& b);

@@ -20,4 +20,10 @@ inline constexpr std::string_view kBadTime = "Error: Bad time specification %s";
 inline constexpr std::string_view kTimeShown = "%02d:%02d:00";
 inline constexpr std::string_view kTimeStored = "%d:%02d";
 
+// OK could not write the settings file (%s: its full path); the dialog stays open.
+inline constexpr std::string_view kNotSavedCaption = "Settings not saved";
+inline constexpr std::string_view kNotSaved =
+    "Lord Morvek could not write its settings file\r%s\rCheck that the file and its "
+    "directory may be written, then press OK again, or Cancel.";
+
 }  // namespace morvek::text

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "morvek/dialogs/dialog_texts.h"
 #include "morvek/dialogs/help_viewer.h"
+#include "morvek/settings/keys.h"
+#include "platform/profile.h"
 #include "ui/icons.h"
+#include "ui/message_box.h"
 
 namespace morvek {
 
@@ -22,8 +26,17 @@ void SettingsDialog::LoadSettings() {
 }
 
 bool SettingsDialog::SaveSettings() {
-  SaveBindings(*this, bindings_, save_order_);
-  return true;
+  if (SaveBindings(*this, bindings_, save_order_)) return true;
+  ReportNotSaved();
+  return false;
+}
+
+void SettingsDialog::ReportNotSaved() {
+  std::string_view format = text::kNotSaved;
+  size_t at = format.find("%s");
+  std::string message = std::string(format.substr(0, at)) + platform::ProfilePath(kSettingsFile) +
+                        std::string(format.substr(at + 2));
+  ui::MessageBox(this, message, text::kNotSavedCaption, ui::BoxIcon::Stop, ui::BoxButtons::Ok);
 }
 
 void SettingsDialog::Ok() {

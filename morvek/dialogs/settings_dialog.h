@@ -24,8 +24,11 @@ class SettingsDialog : public ui::TemplateDialog {
                  int help_context);
 
   virtual void LoadSettings();
-  // False keeps the dialog open (the Scheduler dialog's Retry).
+  // False keeps the dialog open: the Scheduler dialog's Retry, or a settings file that
+  // could not be written (after the box that says so).
   virtual bool SaveSettings();
+  // The "Settings not saved" box, owned by the dialog.
+  void ReportNotSaved();
   virtual void UpdateEnabling() {}
   void ShowHelp();
 

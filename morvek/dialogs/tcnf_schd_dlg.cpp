@@ -44,8 +44,8 @@ void TCnfSchdDlg::LoadSettings() {
 bool TCnfSchdDlg::ReadEventTime() {
   std::string typed = GetItemText(kTimeField);
   if (typed.size() > kTimeTextMax) typed = CutText(typed, static_cast<int>(kTimeTextMax));
+  memory_changed_ = true;
   if (ChangeEventTime(host_, typed)) return true;
-  cleared_ = true;
   size_t at = text::kBadTime.find("%s");
   std::string message = std::string(text::kBadTime.substr(0, at)) + typed +
                         std::string(text::kBadTime.substr(at + 2));
@@ -56,13 +56,21 @@ bool TCnfSchdDlg::ReadEventTime() {
 
 bool TCnfSchdDlg::SaveSettings() {
   if (!ReadEventTime()) return false;
-  WriteSetting(section::SCHEDULER, key::Time, Format(text::kTimeStored, event_hour, event_minute));
-  SaveBindings(*this, kBindings);
+  if (!WriteSetting(section::SCHEDULER, key::Time,
+                    Format(text::kTimeStored, event_hour, event_minute))) {
+    ReportNotSaved();
+    return false;
+  }
+  memory_changed_ = false;  // the file holds the time that memory holds
+  if (!SaveBindings(*this, kBindings)) {
+    ReportNotSaved();
+    return false;
+  }
   return true;
 }
 
 void TCnfSchdDlg::Cancel() {
-  if (cleared_) {
+  if (memory_changed_) {
     // The file still holds the old time: memory and the main window follow it again.
     if (found_hour_ == -1) {
       ChangeEventTime(host_, "");

@@ -19,10 +19,11 @@ class TCnfSchdDlg : public SettingsDialog {
 
  protected:
   void LoadSettings() override;
-  // ReadEventTime, then Time and RunMinimized. False after Retry: the dialog stays open
-  // and nothing is written.
+  // ReadEventTime, then Time and RunMinimized. False after Retry (nothing written) or
+  // when the file could not be written: the dialog stays open.
   bool SaveSettings() override;
-  // Cancel after a Retry puts back the event time the dialog found in memory.
+  // Cancel after a Retry or a failed write puts back the event time the dialog found in
+  // memory, which is still the time of the file.
   void Cancel() override;
 
  private:
@@ -31,9 +32,10 @@ class TCnfSchdDlg : public SettingsDialog {
   bool ReadEventTime();
 
   Host& host_;
-  // The scheduler's time as the dialog found it, and whether a Retry has since cleared it.
+  // The scheduler's time as the dialog found it, and whether memory has since changed
+  // without the file following.
   int16_t found_hour_ = -1, found_minute_ = -1, found_day_ = -1;
-  bool cleared_ = false;
+  bool memory_changed_ = false;
 };
 
 }  // namespace morvek

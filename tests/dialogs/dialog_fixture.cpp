@@ -39,6 +39,12 @@ std::vector<std::string> SettingsDir::Entries() const {
   return out;
 }
 
+void SettingsDir::SetReadOnly(bool read_only) const {
+  QFile::setPermissions(QString::fromStdString(path_),
+                        read_only ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
 void Open(QWidget& dialog) {
   dialog.show();
   if (!QTest::qWaitForWindowExposed(&dialog)) qWarning("dialog not exposed");

@@ -20,6 +20,8 @@ class SettingsDir {
   void Write(std::string_view text) const;
   // "SECTION Key=Value" for every entry, in file order.
   std::vector<std::string> Entries() const;
+  // Makes the file read-only (no one may write it) or writable again.
+  void SetReadOnly(bool read_only) const;
 
  private:
   QTemporaryDir dir_;

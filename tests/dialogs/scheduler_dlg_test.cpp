@@ -209,6 +209,31 @@ class SchedulerDlgTest : public QObject {
     QCOMPARE(host.texts[151], std::string("03:30:00"));
   }
 
+  void fileThatCannotBeWrittenKeepsTheOldTime() {
+    dlgtest::SettingsDir settings;
+    const std::string before = "[SCHEDULER]\nTime=3:30\n";
+    settings.Write(before);
+    settings.SetReadOnly(true);
+    event_hour = 3;
+    event_minute = 30;
+    last_event_day = kToday;
+    ScriptedHost host;
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    dlgtest::Type(d, 201, "11:00");
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    Click(d, 1);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("Settings not saved"));
+    QVERIFY(d.isVisible());
+    Click(d, 2);
+    QCOMPARE(settings.Bytes(), before);
+    QCOMPARE(int(event_hour), 3);
+    QCOMPARE(int(event_minute), 30);
+    QCOMPARE(int(last_event_day), kToday);
+    QCOMPARE(host.texts[151], std::string("03:30:00"));
+  }
+
   void cancelLeavesTimeAndFile() {
     dlgtest::SettingsDir settings;
     event_hour = 3;

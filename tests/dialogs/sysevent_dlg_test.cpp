@@ -4,6 +4,7 @@
 
 #include "morvek/dialogs/tcnf_evnt_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "ui/message_box.h"
 
 using namespace morvek;
 using dlgtest::Click;
@@ -189,6 +190,32 @@ class SysEventDlgTest : public QObject {
     std::string want = "EVENTS " + key.toStdString() + "=" + std::string(size_t(limit), '7');
     std::vector<std::string> entries = settings.Entries();
     QVERIFY2(std::count(entries.begin(), entries.end(), want) == 1, want.c_str());
+  }
+
+  void fileThatCannotBeWrittenIsReported() {
+    dlgtest::SettingsDir settings;
+    settings.Write(kStored);
+    settings.SetReadOnly(true);
+    std::vector<ui::BoxRecord> boxes;
+    ui::SetBoxObserver([&boxes](const ui::BoxRecord& r) { boxes.push_back(r); });
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 300);
+    Click(d, 1);
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].caption, std::string("Settings not saved"));
+    QVERIFY(boxes[0].text.find("/MORVEK.INI\r") != std::string::npos);
+    QCOMPARE(boxes[0].icon, ui::BoxIcon::Stop);
+    QCOMPARE(boxes[0].owner, static_cast<QWidget*>(&d));
+    QVERIFY(d.isVisible());  // nothing lost: the values are still in the dialog
+    QCOMPARE(settings.Bytes(), std::string(kStored));
+    settings.SetReadOnly(false);
+    Click(d, 1);
+    QVERIFY(!d.isVisible());
+    std::vector<std::string> entries = settings.Entries();
+    QCOMPARE(entries.front(), std::string("EVENTS PurgLog=Yes"));
+    ui::ResetBoxScript();
   }
 
   void longProgramLineScrolls() {
