@@ -72,6 +72,15 @@ TEST_F(CodecFileTest, LetsMessagesThroughWhileCompressing) {
   EXPECT_LT(pumps_seen, 100000);
 }
 
+TEST_F(CodecFileTest, SourceCutWhileCompressingIsAFailure) {
+  // The length is written first; a source that then ends early must not pass for a backup.
+  Write(Path("CUT.QRD"), RandomBytes(2'000'000, 3));
+  host_.on_pump = [&] { std::filesystem::resize_file(Path("CUT.QRD"), 1000); };
+  EXPECT_EQ(CompressFile(host_, Path("CUT.QRD"), Path("CUT.QRz"), "CUT.QRD", 1),
+            CodecResult::ReadFailed);
+  EXPECT_NE(host_.statuses.back(), "Compressed CUT.QRD - 100%");
+}
+
 TEST_F(CodecFileTest, WriteFailureShowsBoxAndEnds) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Write(Path("A.QRD"), TextBytes(200000, 1));
