@@ -56,6 +56,7 @@ void Frame::ShowWith(int show_command) {
 
 void Frame::ResetClient() {
   if (layout()) {
+    layout()->setEnabled(true);  // a fall holds the layout off while it moves the client
     layout()->invalidate();
     layout()->activate();
   }

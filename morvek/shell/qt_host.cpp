@@ -101,7 +101,10 @@ void QtHost::ExitNow(int exit_status) {
 
 void QtHost::ShowFrame(int show_command) { window_.GetFrame().ShowWith(show_command); }
 
-void QtHost::RestorePosition() { morvek::RestorePosition(window_.GetFrame()); }
+void QtHost::RestorePosition() {
+  morvek::RestorePosition(window_.GetFrame());
+  AnimationWindowRestored(window_);
+}
 
 void QtHost::Fall(int direction) { StartFall(window_, direction); }
 

@@ -50,6 +50,10 @@ namespace morvek {
 RunResult RunMaintenance(Host& host) {
   if (!fake::Work(host, "maintenance")) return RunResult::Halted;
   halt_flag = 0;
+  if (fall_direction != 0) {
+    fooling_flag = 1;
+    host.Fall(fall_direction);
+  }
   if (run_once) host.DestroyFrame();
   return RunResult::Completed;
 }

@@ -2,7 +2,7 @@
 // Runs for the window's tests: RunMaintenance, BackupNow, EventBackup and RestoreNow that
 // keep the run protocol (busy_flag for their whole length, a check point after each step,
 // the halt and exit flags) without touching any file. Each step writes its status and
-// pumps for step_ms.
+// pumps for step_ms. A completed maintenance run starts an interrupted fall again.
 #include <functional>
 #include <string>
 

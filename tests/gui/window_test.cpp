@@ -25,22 +25,16 @@
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "tests/gui/fake_runs.h"
+#include "tests/gui/window_test_support.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
 #include "ui/window_rect.h"
 
 using namespace morvek;
 
-namespace ui {
-char* toString(const WinRect& r) {
-  return qstrdup(QString("%1,%2,%3,%4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom).toLatin1());
-}
-}  // namespace ui
-
 namespace {
 
-// 22 December 2026, 10:00:00 UTC (tests run with TZ=UTC).
-constexpr int64_t kMorning = 1797933600;
+using window_test::kMorning;
 
 char const* const kTermination = "Program Termination Request";
 
@@ -264,10 +258,10 @@ class WindowTest : public QObject {
         {CM_RUN_RESTORE, "&Restore", true},
         {CM_VIEW_LOG, "&View Log", true},
         {CM_HALT, "&Halt!", true},
-        {CM_QUEST_QUARN, "for &Quarn", false},
+        {CM_QUEST_QUARN, "for &Quarn", true},
         {CM_QUEST_ULVERIC, "for &Ulveric", false},
-        {1116, "from &Top", false},
-        {1125, "out of C&entre", false},
+        {1116, "from &Top", true},
+        {1125, "out of C&entre", true},
         {CM_REDRAW, "&Redraw", true},
         {CM_SCREEN_DEFAULTS, "&Screen Defaults", true},
         {CM_HALT_ACTION, "&Halt Action", true},
