@@ -260,6 +260,7 @@ std::string Group(const std::string& collecting) {
 
 void BM_SystemEvent(benchmark::State& state) {
   std::map<std::string, double> scan_s;
+  std::map<std::string, int> batches;
   double item_s = 0;
   int64_t items = 0;
   for (auto _ : state) {
@@ -280,6 +281,8 @@ void BM_SystemEvent(benchmark::State& state) {
       double s = std::chrono::duration<double>((i + 1 < host.marks.size() ? host.marks[i + 1].at : end) - m.at).count();
       if (m.text.rfind("collecting", 0) == 0) {
         scan_s[Group(m.text)] += s;
+        // The first text of a batch; the subject passes have texts of their own.
+        if (m.text.find("subjects") == std::string::npos) ++batches[Group(m.text)];
       } else if ((m.text.rfind("purging", 0) == 0 || m.text.rfind("resetting", 0) == 0) &&
                  m.text.find('#') != std::string::npos) {
         item_s += s;
@@ -290,6 +293,7 @@ void BM_SystemEvent(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   for (const auto& [g, s] : scan_s) state.counters["scan_ms_" + g] = 1000 * s / n;
+  for (const auto& [g, b] : batches) state.counters["batches_" + g] = b / n;
   state.counters["items"] = static_cast<double>(items) / n;
   state.counters["us_per_item"] = items ? 1e6 * item_s / static_cast<double>(items) : 0;
 }

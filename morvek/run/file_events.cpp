@@ -19,7 +19,8 @@ namespace morvek {
 
 namespace {
 
-// Library paths as the server gave them, with their drive test, learnt once per batch.
+// Library paths as the server gave them, learnt once per batch, with their drive test,
+// made once per path in the event.
 class LibraryPaths {
  public:
   explicit LibraryPaths(RunContext& run) : run_(run) {}
@@ -41,7 +42,10 @@ class LibraryPaths {
       dde_block reply = run_.RequestItem(Format(text::kItemLibraryPath, Ld(library_id)));
       if (reply) {
         library.path = std::string(reply.text());
-        library.usable = LibraryDriveUsable(*library.path);
+        auto drive = usable_paths_.find(*library.path);
+        if (drive == usable_paths_.end())
+          drive = usable_paths_.emplace(*library.path, LibraryDriveUsable(*library.path)).first;
+        library.usable = drive->second;
       }
       it = libraries_.emplace(library_id, std::move(library)).first;
     }
@@ -50,6 +54,7 @@ class LibraryPaths {
 
   RunContext& run_;
   std::unordered_map<uint32_t, Library> libraries_;
+  std::unordered_map<std::string, bool> usable_paths_;
 };
 
 // The name of a file in its library directory: nullopt when the server gives none, or
@@ -62,7 +67,8 @@ std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
 
 // The ordinary files of library directories (DOS find-first with no attribute bits:
 // ordinary, read-only and archived files, no hidden or system files, no directories),
-// each directory listed once per batch. Names compare without regard to case.
+// each directory listed once per event: the event itself deletes nothing on disk.
+// Names compare without regard to case.
 class DiskFiles {
  public:
   bool Exists(const std::string& library_path, const std::string& name) {
@@ -83,7 +89,6 @@ class DiskFiles {
     }
     return it->second.count(Lower(name)) != 0;
   }
-  void Clear() { listings_.clear(); }
 
  private:
   static std::string Lower(std::string s) {
@@ -101,8 +106,6 @@ struct FileEvent {
   bool delete_on_disk;
   std::function<bool(const FileRecord&, LibraryPaths&)> pick;
   std::function<void(unsigned purged)> summary;
-  // Forgets what was learnt from the disk in the previous batch.
-  std::function<void()> new_batch;
 };
 
 Flow RunFileBatches(RunContext& run, const FileEvent& event) {
@@ -117,7 +120,6 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
     item_ids.Clear();
     group_ids.Clear();
     libraries.Clear();
-    if (event.new_batch) event.new_batch();
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
       FileRecord f = DecodeFile(body, event.field_bytes);
       if (f.file_id != EMPTY_SLOT && event.pick(f, libraries)) {
@@ -254,8 +256,7 @@ Flow LoseOldFileRefs(RunContext& run) {
         auto name = FileName(run, f.file_id);
         return name && !disk.Exists(library, *name);
       },
-      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); },
-      [&] { disk.Clear(); }};
+      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
   return RunFileBatches(run, event);
 }
 

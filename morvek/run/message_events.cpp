@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
@@ -33,13 +34,35 @@ struct MessageEvent {
   std::function<void()> new_batch;
 };
 
-bool Holds(const IdList& list, uint32_t id) {
-  return std::find(list.slot.begin(), list.slot.end(), id) != list.slot.end();
-}
+// The subjects of a batch still waiting for deletion, for the subject pass, which asks
+// about every record of the base: a bit per low 16 bits of the id turns nearly every
+// record away at once; the sorted ids decide the rest.
+class WaitingSubjects {
+ public:
+  explicit WaitingSubjects(const IdList& group_ids) : filter_(kFilterWords, 0) {
+    for (uint32_t id : group_ids.slot) {
+      if (id == EMPTY_SLOT) continue;
+      ids_.push_back(id);
+      filter_[(id & 0xFFFF) >> 6] |= uint64_t{1} << (id & 63);
+    }
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+  }
+  bool Holds(uint32_t id) const {
+    if (!((filter_[(id & 0xFFFF) >> 6] >> (id & 63)) & 1)) return false;
+    return std::binary_search(ids_.begin(), ids_.end(), id);
+  }
+  // The subject must stay: every slot that holds it becomes free.
+  void Keep(uint32_t id, IdList& group_ids) {
+    ids_.erase(std::lower_bound(ids_.begin(), ids_.end(), id));
+    std::replace(group_ids.slot.begin(), group_ids.slot.end(), id, EMPTY_SLOT);
+  }
 
-void Release(IdList& list, uint32_t id) {
-  std::replace(list.slot.begin(), list.slot.end(), id, EMPTY_SLOT);
-}
+ private:
+  static constexpr size_t kFilterWords = 65536 / 64;
+  std::vector<uint64_t> filter_;
+  std::vector<uint32_t> ids_;
+};
 
 Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
   int16_t message_page = 0;
@@ -65,11 +88,11 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
 
     run.ShowStatus(event.subject_text);
     int16_t subject_page = 0;
+    WaitingSubjects waiting(group_ids);
     end = BasePass(base, subject_page, event.field_bytes, [&](const uint8_t* body) {
       MessageRecord m = DecodeMessage(body, event.field_bytes);
       // Only a subject still waiting for deletion needs the keep rule.
-      if (m.subject_id != EMPTY_SLOT && Holds(group_ids, m.subject_id) && event.keep(m))
-        Release(group_ids, m.subject_id);
+      if (waiting.Holds(m.subject_id) && event.keep(m)) waiting.Keep(m.subject_id, group_ids);
       run.PumpMessages();
       return true;
     });
