@@ -55,7 +55,10 @@ void QtHost::SetLoopRunning(bool running) { loop_running = running; }
 
 QtHost::QtHost(TMorvek& window) : window_(window) {}
 
-void QtHost::SetItemText(int id, std::string_view text) { window_.SetItemText(id, text); }
+void QtHost::SetItemText(int id, std::string_view text) {
+  window_.SetItemText(id, text);
+  if (text_observer_) text_observer_(id, text);
+}
 
 BoxAnswer QtHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
                              BoxButtons buttons) {

@@ -37,6 +37,11 @@ class QtHost : public Host {
   // The status the loop ended with, once it has.
   std::optional<int> ExitStatus() const { return exit_status_; }
 
+  // Sees every text written through the host (tests follow a run's progress with it).
+  void SetTextObserver(std::function<void(int id, std::string_view text)> observer) {
+    text_observer_ = std::move(observer);
+  }
+
   static constexpr int kPumpPeriodMs = 5;
 
  private:
@@ -45,6 +50,7 @@ class QtHost : public Host {
   bool wait_cursor_ = false;
   std::optional<int> exit_status_;
   std::optional<int> quit_status_;
+  std::function<void(int, std::string_view)> text_observer_;
 };
 
 }  // namespace morvek

@@ -1,0 +1,164 @@
+// The windowed program's main window with the real runs against quarn-sim: Run Now >
+// System Event, Backup and Restore from the menu with their progress in the status line,
+// and Halt! during a slow run. In process, offscreen; the server is a child process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "morvek/host/run_control.h"
+#include "morvek/resources/resource_ids.h"
+#include "morvek/settings/settings.h"
+#include "morvek/shell/frame.h"
+#include "morvek/shell/morvek_app.h"
+#include "morvek/shell/scheduler.h"
+#include "morvek/shell/tmorvek.h"
+#include "tests/quarn-sim/sim_process.h"
+#include "ui/message_box.h"
+
+namespace morvek {
+namespace {
+
+using quarn_test::SimDir;
+using quarn_test::SimProcess;
+
+class WindowE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunControl();
+    ResetScheduler();
+    dir.Generate(20, 60, 20);
+    backup = dir.root() + "/backup";
+    std::filesystem::create_directories(backup);
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgLog, "Yes"));
+    ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
+    // Every box is recorded and answered with its safe default unless a test queued one.
+    ui::SetBoxObserver([this](const ui::BoxRecord& r) {
+      boxes.push_back(r.caption + ": " + r.text);
+      if (ui::PendingAnswers() == 0)
+        ui::SetNextAnswer(r.buttons == ui::BoxButtons::YesNo ? ui::BoxAnswer::No
+                          : r.buttons == ui::BoxButtons::Ok  ? ui::BoxAnswer::Ok
+                                                             : ui::BoxAnswer::Cancel);
+    });
+  }
+  void TearDown() override {
+    frame.reset();
+    ui::ResetBoxScript();
+  }
+
+  void Open() {
+    frame = CreateMainWindow(nullptr);
+    frame->Client().Timer().setInterval(20);
+  }
+  std::string Status() { return frame->Client().GetItemText(kIdStatus); }
+
+  // Gives command id and runs the loop until the run it starts has ended (at most 60 s),
+  // noting every status text on the way; on_busy runs once, at the run's first text.
+  void RunCommand(int id, std::function<void()> on_busy = nullptr) {
+    statuses.clear();
+    bool started = false;
+    QEventLoop loop;
+    frame->Client().Host().SetTextObserver([&](int item, std::string_view text) {
+      if (item != kIdStatus || !busy_flag) return;
+      statuses.emplace_back(text);
+      if (!started) {
+        started = true;
+        if (on_busy) on_busy();
+      }
+    });
+    frame->Client().Command(id);
+    // The command posts its run; this runs once the run has returned.
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    frame->Client().Host().SetTextObserver(nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(busy_flag, 0);
+  }
+  bool SawStatus(const std::string& prefix) const {
+    return std::any_of(statuses.begin(), statuses.end(),
+                       [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+  }
+  std::string Log() const {
+    std::ifstream in(backup + "/morvek.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  int Backups() const {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(backup))
+      if (e.path().extension() == ".qrz") ++n;
+    return n;
+  }
+
+  SimDir dir;
+  std::string backup;
+  std::unique_ptr<Frame> frame;
+  std::vector<std::string> statuses, boxes;
+};
+
+TEST_F(WindowE2eTest, SystemEventBackupAndRestoreFromTheMenu) {
+  {
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+    Open();
+    RunCommand(CM_RUN_SYSEVENT);
+    EXPECT_TRUE(SawStatus("purging BBS log")) << testing::PrintToString(statuses);
+    EXPECT_NE(Log().find("END Log File for"), std::string::npos) << Log();
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+
+    RunCommand(CM_RUN_BACKUP);
+    EXPECT_TRUE(SawStatus("compressing ")) << testing::PrintToString(statuses);
+    EXPECT_GE(Backups(), 3);
+    // The idle text comes back at the next tick.
+    QEventLoop idle;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (Status() == "just waiting around...") idle.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_EQ(Status(), "just waiting around...");
+  }
+  // With the server down the restore expands the backups.
+  RunCommand(CM_RUN_RESTORE);
+  EXPECT_TRUE(SawStatus("decompressing ")) << testing::PrintToString(statuses);
+  EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+  EXPECT_FALSE(frame->Destroyed());
+}
+
+TEST_F(WindowE2eTest, HaltDuringASlowRunStopsItAndTheNextCommandWorks) {
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "300"});
+  ASSERT_TRUE(sim.ready());
+  Open();
+  RunCommand(CM_RUN_SYSEVENT, [this] {
+    ui::SetNextAnswer(ui::BoxAnswer::Yes);
+    frame->Client().Command(CM_HALT);
+  });
+  ASSERT_EQ(boxes.size(), size_t(1));
+  EXPECT_EQ(boxes[0].rfind("Task Termination Request: Lord Morvek is working right now.", 0), 0u);
+  EXPECT_EQ(Log().find("END Log File for"), std::string::npos) << Log();  // halted
+  EXPECT_EQ(halt_flag, 0);
+  EXPECT_FALSE(frame->Destroyed());
+  RunCommand(CM_RUN_BACKUP);
+  EXPECT_GE(Backups(), 3);
+}
+
+}  // namespace
+}  // namespace morvek
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("TZ", "UTC", 1);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
