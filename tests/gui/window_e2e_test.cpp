@@ -20,7 +20,10 @@
 #include "morvek/shell/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "tests/quarn-sim/sim_process.h"
+#include "morvek/shell/window_position.h"
 #include "ui/message_box.h"
+#include "ui/single_instance.h"
+#include "ui/window_rect.h"
 
 namespace morvek {
 namespace {
@@ -150,6 +153,43 @@ TEST_F(WindowE2eTest, HaltDuringASlowRunStopsItAndTheNextCommandWorks) {
   EXPECT_FALSE(frame->Destroyed());
   RunCommand(CM_RUN_BACKUP);
   EXPECT_GE(Backups(), 3);
+}
+
+TEST_F(WindowE2eTest, ASecondStartOfTheProgramCentresTheFirstAndEnds) {
+  std::string runtime = dir.root() + "/run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ui::SingleInstance instance(
+      ui::SingleInstance::KeyFor("morvek", QString::fromStdString(dir.root() + "/win")));
+  ASSERT_EQ(instance.Acquire("centre", nullptr), ui::SingleInstance::Result::First);
+  frame = CreateMainWindow(&instance);
+  ui::MoveWindow(frame.get(), 3, 4, 300, 200);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(MORVEK, MORVEK, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);  // it hands over its message and ends at once
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+
+  QSize screen = ui::ScreenSize(frame.get());
+  ui::WinRect centred = CentredRect(screen.width(), screen.height());
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ui::GetWindowRect(frame.get()) == centred) loop.quit();
+  });
+  poll.start(5);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_TRUE(ui::GetWindowRect(frame.get()) == centred);
+  EXPECT_TRUE(frame->isVisible());
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
