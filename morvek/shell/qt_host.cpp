@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 
 #include "morvek/shell/animation_commands.h"
@@ -98,8 +99,10 @@ void QtHost::PostQuit(int exit_status) {
 void QtHost::DestroyFrame() { window_.GetFrame().Destroy(); }
 
 void QtHost::ExitNow(int exit_status) {
-  SetWaitCursor(false);
-  std::exit(exit_status);
+  // The settings are written whole when they are written; nothing else needs the
+  // destructors, which would run here with the application and its windows still alive.
+  std::fflush(nullptr);
+  std::_Exit(exit_status);
 }
 
 void QtHost::ShowFrame(int show_command) { window_.GetFrame().ShowWith(show_command); }
