@@ -31,7 +31,9 @@ Animator::Animator(TMorvek& w) : QObject(&w), w_(w) {
   qApp->installEventFilter(this);
 }
 
-Animator::~Animator() { qApp->removeEventFilter(this); }
+Animator::~Animator() {
+  if (qApp) qApp->removeEventFilter(this);
+}
 
 Animator& Animator::Of(TMorvek& w) {
   if (Animator* a = Find(w)) return *a;
