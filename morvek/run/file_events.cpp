@@ -68,7 +68,8 @@ std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
 // The ordinary files of library directories (DOS find-first with no attribute bits:
 // ordinary, read-only and archived files, no hidden or system files, no directories),
 // each directory listed once per event: the event itself deletes nothing on disk.
-// Names compare without regard to case.
+// Names compare without regard to case. The patterns of a name with wildcards are not
+// listed: find-first itself answers for them.
 class DiskFiles {
  public:
   bool Exists(const std::string& library_path, const std::string& name) {
@@ -79,15 +80,18 @@ class DiskFiles {
     }
     auto it = listings_.find(library_path);
     if (it == listings_.end()) {
-      std::unordered_set<std::string> names;
+      Listing names;
+      // A library directory that is not there at all (a drive not mounted, a share
+      // down) says nothing about its files: they count as present.
+      names.reachable = platform::IsDirectory(LibraryFilePath(library_path, "."));
       platform::FileFinder finder;
       platform::FindData found;
       for (bool more = finder.First(LibraryFilePath(library_path, "*"), 0, &found); more;
            more = finder.Next(&found))
-        names.insert(Lower(found.name));
+        names.files.insert(Lower(found.name));
       it = listings_.emplace(library_path, std::move(names)).first;
     }
-    return it->second.count(Lower(name)) != 0;
+    return !it->second.reachable || it->second.files.count(Lower(name)) != 0;
   }
 
  private:
@@ -95,7 +99,11 @@ class DiskFiles {
     for (char& c : s) c = platform::AsciiLower(c);
     return s;
   }
-  std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
+  struct Listing {
+    bool reachable = false;
+    std::unordered_set<std::string> files;
+  };
+  std::unordered_map<std::string, Listing> listings_;
 };
 
 struct FileEvent {

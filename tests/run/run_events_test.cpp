@@ -579,6 +579,8 @@ TEST_F(FileEventTest, DeadFileReferences) {
   records_.push_back(FileBody(8, 1, 0, 1));  // no name reply: never
   File(9, 1, 0, 1, false, "f9.zip");
   WriteFile(HostDir(1) / "F9.ZIP", "x");  // found without regard to case: kept
+  Library(8, "C:\\UNMOUNTED");              // a library directory that is not there
+  File(11, 8, 0, 1, false);                // says nothing about its files: never
   File(10, 1, 0, 1, true, "SYS.DAT");
   ::setxattr((HostDir(1) / "SYS.DAT").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
   WriteBase();
