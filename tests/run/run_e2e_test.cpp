@@ -1,8 +1,10 @@
 // The maintenance run against quarn-sim on generated bases: every event on, the bases
 // afterwards, and servers that are slow, refuse everything, never answer or die.
+#include <csignal>
 #include <cstdio>
 #include <regex>
 
+#include "morvek/host/console_host.h"
 #include "morvek/run/run_maintenance.h"
 #include "platform/dos_path.h"
 #include "quarn-sim/generator.h"
@@ -194,6 +196,45 @@ TEST_F(E2eTest, BadServersNeverStopTheRun) {
       EXPECT_LE(Executed("").first + Executed("").second, 25);
     }
   }
+}
+
+// The console host of --headless: texts and boxes on its stream; a stop signal acts as
+// Exit, and the run stops at the check point after the scan it came in (the last test
+// of this binary: the signal stays seen for the rest of the process).
+TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
+  Generate(60, 300, 60);
+  EveryEventOn();
+  auto sim = Serve();
+  std::ostringstream out;
+  ConsoleHost console(out);
+  RunResult result = run_test::RunAt(console, [](Host& h) {
+    run_once = 1;
+    return RunMaintenance(h);
+  });
+  EXPECT_EQ(result, RunResult::Completed);
+  EXPECT_TRUE(console.ended());
+  EXPECT_EQ(console.exit_status(), 0);
+  EXPECT_NE(out.str().find("morvek: purging BBS log...\nmorvek: purging read mail items...\n"),
+            std::string::npos);
+
+  sim.reset();
+  fs::remove(journal());
+  sim = Serve();
+  ConsoleHost::InstallSignalHandlers();
+  std::raise(SIGTERM);
+  std::ostringstream out2;
+  ConsoleHost stopped(out2);
+  result = run_test::RunAt(stopped, [](Host& h) { return RunMaintenance(h); });
+  sim->Stop();
+  EXPECT_EQ(result, RunResult::Halted);
+  EXPECT_TRUE(stopped.ended());
+  EXPECT_EQ(stopped.exit_status(), 3);
+  // Events 1 to 3 pump nothing; the user scan sees the request and ends first.
+  EXPECT_EQ(Executed("[purgemail(").first, 2);
+  EXPECT_EQ(Executed("[delete(").first + Executed("[delete(").second, 0);
+  EXPECT_EQ(out2.str().find("purging inactive caller"), std::string::npos);
+  const std::string log = Log();
+  EXPECT_EQ(log.find("END Log File"), log.rfind("END Log File"));  // only the first run's
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "morvek/host/run_control.h"
@@ -285,8 +286,8 @@ class FakeQuarn {
 
 // Runs the maintenance run at kStartTime on a scripted host, with clean run-control
 // state, and checks the run protocol's end state.
-template <typename RunFn>
-auto RunAt(morvek::ScriptedHost& host, RunFn run, int speed = 1) {
+template <typename AnyHost, typename RunFn>
+auto RunAt(AnyHost& host, RunFn run, int speed = 1) {
   morvek::ResetRunControl();
   RunClock clock(kStartTime, speed);
   platform::SetClock(&clock);
@@ -294,7 +295,9 @@ auto RunAt(morvek::ScriptedHost& host, RunFn run, int speed = 1) {
   platform::SetClock(nullptr);
   EXPECT_EQ(morvek::busy_flag, 0);
   EXPECT_EQ(morvek::halt_flag, 0);
-  EXPECT_FALSE(host.wait_cursor);
+  if constexpr (std::is_same_v<AnyHost, morvek::ScriptedHost>) {
+    EXPECT_FALSE(host.wait_cursor);
+  }
   return result;
 }
 
