@@ -170,6 +170,7 @@ class UserEventTest : public RunTest {
         UserBody(5, old, recent, kNoExpiry),       // called lately
         UserBody(6, old, DaysAgo(90), kNoExpiry),  // exactly at the cutoff: not before it
         UserBody(7, old, old, kNow),               // expiring now: still a member
+        UserBody(9, old, old, kNoExpiry, 65535),   // many calls once: no rate test keeps it
     });
   }
 };
@@ -184,6 +185,7 @@ TEST_F(UserEventTest, InactiveCallersAndExpiredMembers) {
   EXPECT_EQ(Commands(), (Lines{
                             "[delete(USER,1)]",
                             "[delete(USER,4)]",
+                            "[delete(USER,9)]",
                             "[setflag(3,A)]",
                             "[setflag(3,B)]",
                             "[clearflag(3,)]",
@@ -193,9 +195,11 @@ TEST_F(UserEventTest, InactiveCallersAndExpiredMembers) {
                             "[set(USER,3,Expiration=" + U(kNow + 43200) + ")]",
                         }));
   EXPECT_EQ(host.statuses, (Lines{"collecting caller information...", "purging inactive caller #1...",
-                                  "purging inactive caller #4...", "resetting expired member #3..."}));
+                                  "purging inactive caller #4...", "purging inactive caller #9...",
+                                  "resetting expired member #3..."}));
   EXPECT_EQ(Log(), Block("    Purging inactive caller #1.\n    Purging inactive caller #4.\n"
-                         "  Total 2 inactive callers purged.\n\n"
+                         "    Purging inactive caller #9.\n"
+                         "  Total 3 inactive callers purged.\n\n"
                          "    Resetting expired membership #3.\n"
                          "  Total 1 expired memberships reset.\n\n"));
 }
@@ -274,8 +278,8 @@ TEST_F(UserEventTest, HaltWhileDeletingTakesEffectAfterTheLastCaller) {
       halt_flag = 1;
   };
   EXPECT_EQ(Run(), RunResult::Halted);
-  EXPECT_EQ(Commands(), (Lines{"[delete(USER,1)]", "[delete(USER,4)]"}));
-  EXPECT_NE(Log().find("  Total 2 inactive callers purged.\n\n"), std::string::npos);
+  EXPECT_EQ(Commands(), (Lines{"[delete(USER,1)]", "[delete(USER,4)]", "[delete(USER,9)]"}));
+  EXPECT_NE(Log().find("  Total 3 inactive callers purged.\n\n"), std::string::npos);
 }
 
 TEST_F(UserEventTest, MissingUserBase) {
