@@ -365,6 +365,8 @@ TEST_F(MessageEventTest, DeadMessagesKeepSubjectsOfKnownUsers) {
   TempTree::Event(key::SilenceInfidels, "Yes");
   EXPECT_EQ(Run(), RunResult::Completed);
   EXPECT_EQ(Commands(), (Lines{"[delete(message,1)]", "[delete(message,2)]", "[delete(subject,10)]"}));
+  // Ids go out signed: the author 0xFFFFFFFF is asked for as -1, once per batch.
+  EXPECT_EQ(quarn->Requests("USER Handle id==-1"), 1);
   EXPECT_EQ(host.statuses, (Lines{"collecting dead messages...", "collecting dead subjects...",
                                   "purging dead message #1...", "purging dead message #2...",
                                   "purging dead subject #10..."}));
