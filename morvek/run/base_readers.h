@@ -5,7 +5,6 @@
 // time; both end at the end of the file and never read a record that lies partly
 // outside the file or its page.
 #include <cstdint>
-#include <functional>
 
 #include "morvek/run/base_file.h"
 
@@ -83,12 +82,13 @@ inline FileRecord DecodeFile(const uint8_t* body, size_t bytes) {
   return r;
 }
 
-
 // The user rule: one pass over the whole user base from page 1. A page is over at a
 // length word of 0 or at one that, added to the bytes used in the page, exceeds 4096; a
-// length word of 0 at the start of a page ends the scan. The callback returns false to
-// stop. Records shorter than the fields are passed over.
-void UserScan(BaseFile& file, const std::function<bool(const UserRecord&)>& on_record);
+// length word of 0 at the start of a page ends the scan. on_record, a
+// bool(const UserRecord&), returns false to stop. Records shorter than the fields are
+// passed over.
+template <typename OnRecord>
+void UserScan(BaseFile& file, OnRecord&& on_record);
 
 enum class PassEnd {
   kNoFirstPage,  // the first page of the pass could not be read: nothing was handed out
@@ -99,9 +99,84 @@ enum class PassEnd {
 // The base rule (message and file bases): one pass from the page after `page` onward. A
 // page is over at a length word of 0 or 0xF002, or when the next record's body would
 // start past position 4064; empty pages may stand anywhere. `page` is the event's page
-// number, kept from pass to pass. The callback receives `field_bytes` leading bytes of
-// each record at least that long and returns false to stop.
-PassEnd BasePass(BaseFile& file, int16_t& page, size_t field_bytes,
-                 const std::function<bool(const uint8_t* body)>& on_record);
+// number, kept from pass to pass. on_record, a bool(const uint8_t* body), receives the
+// body of each record at least `field_bytes` long (valid during the call) and returns
+// false to stop. The readers are templates so that the callback is inlined into the loop.
+template <typename OnRecord>
+PassEnd BasePass(BaseFile& file, int16_t& page, size_t field_bytes, OnRecord&& on_record);
+
+// --- the readers ---
+
+// The position in a base-rule page past which no record body may begin.
+constexpr int64_t kLastBodyStart = 4064;
+
+template <typename OnRecord>
+void UserScan(BaseFile& file, OnRecord&& on_record) {
+  // A page's records may reach 2 bytes into the next page, and the length word behind
+  // them 2 more: the view of a page covers those 4 bytes too.
+  constexpr size_t kPageView = kPageSize + 4;
+  int64_t page_start = kPageSize;
+  const uint8_t* p = nullptr;
+  size_t have = file.View(page_start, kPageView, &p);
+  if (have < 2) return;
+  uint16_t length = Le16(p);
+  int64_t used = 0;
+  for (;;) {
+    if (length == 0) return;  // at the start of a page: the end of the base
+    if (used + length <= kPageSize) {
+      const int64_t body = used + 2;
+      if (body + length > static_cast<int64_t>(have)) return;  // the file ends inside it
+      // A record too short to hold a user is passed over.
+      if (length >= kUserFieldBytes && !on_record(DecodeUser(p + body))) return;
+      used = body + length;
+      if (used + 2 > static_cast<int64_t>(have)) return;
+      length = Le16(p + used);
+      if (length != 0 && used + length <= kPageSize) continue;
+    }
+    // The page is over: go on with the length word at the start of the next one.
+    page_start += kPageSize;
+    used = 0;
+    have = file.View(page_start, kPageView, &p);
+    if (have < 2) return;
+    length = Le16(p);
+  }
+}
+
+template <typename OnRecord>
+PassEnd BasePass(BaseFile& file, int16_t& page, size_t field_bytes, OnRecord&& on_record) {
+  const uint8_t* p = nullptr;
+  size_t have = 0;
+  uint16_t length = 0;
+  int64_t position = 0;  // where the body of the record at hand begins
+  auto next_page = [&]() {
+    if (page == INT16_MAX) return false;
+    ++page;
+    if (page < 1) return false;
+    have = file.View(int64_t{page} * kPageSize, kPageSize, &p);
+    if (have < 2) return false;
+    length = Le16(p);
+    position = 2;
+    return true;
+  };
+  if (!next_page()) return PassEnd::kNoFirstPage;
+  for (;;) {
+    // A body that would run past the end of its page is damage: the page is over too.
+    if (length == kPageEndWord || length == 0 || position > kLastBodyStart ||
+        position + length > kPageSize) {
+      if (!next_page()) return PassEnd::kEnded;
+      continue;
+    }
+    if (position + length > static_cast<int64_t>(have)) return PassEnd::kEnded;
+    // A record too short for the fields is passed over.
+    if (length >= field_bytes && !on_record(p + position)) return PassEnd::kStopped;
+    position += length + 2;
+    if (position > static_cast<int64_t>(have)) {
+      // The next length word lies past this page: in the next one, or past the file.
+      if (have < kPageSize || !next_page()) return PassEnd::kEnded;
+      continue;
+    }
+    length = Le16(p + position - 2);
+  }
+}
 
 }  // namespace morvek
