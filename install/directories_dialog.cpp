@@ -4,6 +4,10 @@
 #include "install/install_globals.h"
 #include "install/install_settings.h"
 #include "install/install_templates.h"
+#include "install/install_texts.h"
+#include "morvek/settings/keys.h"
+#include "platform/profile.h"
+#include "ui/message_box.h"
 
 namespace install {
 
@@ -44,7 +48,12 @@ void DirectoriesDialog::Install() {
   qrddir = Field(kFieldQrdDir);
   mordir = Field(kFieldMorDir);
   budir = Field(kFieldBuDir);
-  WriteFirstSettings(mordir, qrddir, budir);
+  // Nothing is copied without the settings: the dialog stays for another Install or Abort.
+  if (!WriteFirstSettings(mordir, qrddir, budir)) {
+    ui::MessageBox(nullptr, FormatOne(kNotSavedFmt, platform::ProfilePath(morvek::kSettingsFile)),
+                   kCaptionSystemError, ui::BoxIcon::Stop, ui::BoxButtons::Ok);
+    return;
+  }
   CloseWindow(1);
 }
 

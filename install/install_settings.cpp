@@ -29,19 +29,20 @@ bool ReadBbsName(std::string_view qrddir, std::string* name) {
   return true;
 }
 
-void WriteFirstSettings(std::string_view mordir, std::string_view qrddir,
+bool WriteFirstSettings(std::string_view mordir, std::string_view qrddir,
                         std::string_view budir) {
   using morvek::WriteSetting;
   namespace key = morvek::key;
   const std::string_view system = morvek::section::SYSTEM;
-  WriteSetting(system, key::MorvekDir, mordir);
-  WriteSetting(system, key::QRDDir, qrddir);
-  WriteSetting(system, key::BUDir, budir);
+  if (!WriteSetting(system, key::MorvekDir, mordir) ||
+      !WriteSetting(system, key::QRDDir, qrddir) || !WriteSetting(system, key::BUDir, budir))
+    return false;
   std::string instruct = platform::GetPrivateProfileString(
       kVandrelSection, kVandrelPhone, kDefaultPhone, kTextRoom, kVandrelIni);
-  WriteSetting(system, key::PriPhone, instruct);
+  if (!WriteSetting(system, key::PriPhone, instruct)) return false;
   std::string name;
-  if (ReadBbsName(qrddir, &name)) WriteSetting(system, key::BBSName, name);
+  if (ReadBbsName(qrddir, &name)) return WriteSetting(system, key::BBSName, name);
+  return true;
 }
 
 }  // namespace install

@@ -11,7 +11,8 @@ namespace install {
 // first zero byte (only the bytes actually read). False when the file does not open.
 bool ReadBbsName(std::string_view qrddir, std::string* name);
 
-void WriteFirstSettings(std::string_view mordir, std::string_view qrddir,
+// False at the first key that MORVEK.INI does not take (the keys before it stay).
+bool WriteFirstSettings(std::string_view mordir, std::string_view qrddir,
                         std::string_view budir);
 
 }  // namespace install

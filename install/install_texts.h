@@ -24,6 +24,10 @@ inline constexpr std::string_view kCannotCreateFmt =
 inline constexpr std::string_view kCannotWriteFmt =
     "Warning!  Installation incomplete.\rUnable to write %s!";
 inline constexpr std::string_view kComplete = "Installation complete.";
+// Install could not write MORVEK.INI (%s: its full path); the directories dialog stays.
+inline constexpr std::string_view kNotSavedFmt =
+    "Unable to write the settings file\r%s\rCheck that the file and its directory may be "
+    "written, then press Install again, or Abort.";
 
 // The welcome window's lines: 251 instruction, 252 status.
 inline constexpr std::string_view kWaitingDirectories = "Waiting for directory information...";

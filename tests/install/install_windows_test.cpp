@@ -141,6 +141,23 @@ class InstallWindowsTest : public QObject {
     QCOMPARE(SystemSetting(morvek::key::BBSName), std::string("Owl Roost"));
   }
 
+  void unwritable_settings_keep_the_dialog() {
+    World world;
+    Boxes boxes;
+    fs::create_directories(world.windir() / "MORVEK.INI");  // no file can take its place
+    install::DirectoriesDialog dialog(nullptr);
+    bool still_open = false;
+    InModal([&](QWidget* d) {
+      Click(d, install::kIdProceed);
+      still_open = d->isVisible();
+      Click(d, install::kIdAbort);
+    });
+    QCOMPARE(dialog.Execute(), 0);
+    QVERIFY(still_open);
+    QCOMPARE(boxes.seen.size(), size_t{1});
+    QVERIFY(boxes.seen[0].starts_with("System Error: Unable to write the settings file\r"));
+  }
+
   void missing_archive_keeps_the_window() {
     World world;
     Boxes boxes;
