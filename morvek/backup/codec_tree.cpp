@@ -12,10 +12,11 @@ std::uint64_t Load64(const std::uint8_t* p) {
   return v;
 }
 
-// The first offset from 1 to 59 at which the strings at a and b differ, 60 when none does.
-int FirstDifference(const std::uint8_t* a, const std::uint8_t* b) {
+// The first offset from 9 to 59 at which the strings at a and b differ, 60 when none
+// does (their bytes 1-8 are equal).
+int LaterDifference(const std::uint8_t* a, const std::uint8_t* b) {
   static_assert(std::endian::native == std::endian::little);
-  for (int i = 1; i < kLookAhead; i += 8) {
+  for (int i = 9; i < kLookAhead; i += 8) {
     std::uint64_t x = Load64(a + i) ^ Load64(b + i);
     if (x != 0) {
       int at = i + std::countr_zero(x) / 8;
@@ -34,28 +35,34 @@ void MatchTree::Reset() {
 
 void MatchTree::Add(int r) {
   const std::uint8_t* key = &text[r];
-  int cmp = 1;
+  // Bytes 1-8 of the key, and the same as a big-endian number: comparing two such
+  // numbers orders the strings by their first differing byte.
+  const std::uint64_t head = Load64(key + 1);
+  const std::uint64_t head_order = __builtin_bswap64(head);
   int p = kRing + 1 + key[0];
   right_[r] = left_[r] = kNone;
   match_length = 0;
+  std::uint16_t* link = &right_[p];
   for (;;) {
-    if (cmp >= 0) {
-      if (right_[p] == kNone) {
-        right_[p] = static_cast<std::uint16_t>(r);
-        parent_[r] = static_cast<std::uint16_t>(p);
-        return;
-      }
-      p = right_[p];
-    } else {
-      if (left_[p] == kNone) {
-        left_[p] = static_cast<std::uint16_t>(r);
-        parent_[r] = static_cast<std::uint16_t>(p);
-        return;
-      }
-      p = left_[p];
+    int next = *link;
+    if (next == kNone) {
+      *link = static_cast<std::uint16_t>(r);
+      parent_[r] = static_cast<std::uint16_t>(p);
+      return;
     }
-    int i = FirstDifference(key, &text[p]);
-    cmp = i < kLookAhead ? key[i] - text[p + i] : 0;
+    p = next;
+    const std::uint8_t* node = &text[p];
+    std::uint64_t other = Load64(node + 1);
+    std::uint64_t x = head ^ other;
+    int i;
+    bool greater;
+    if (x != 0) {
+      i = 1 + std::countr_zero(x) / 8;
+      greater = head_order > __builtin_bswap64(other);
+    } else {
+      i = LaterDifference(key, node);
+      greater = i < kLookAhead && key[i] > node[i];
+    }
     if (i >= kMinMatch) {
       int candidate = ((r - p) & (kRing - 1)) - 1;
       if (i > match_length) {
@@ -66,6 +73,7 @@ void MatchTree::Add(int r) {
         match_position = candidate;
       }
     }
+    link = greater ? &right_[p] : &left_[p];
   }
   // A string equal over the whole look-ahead: r takes p's place and p leaves the tree.
   parent_[r] = parent_[p];
