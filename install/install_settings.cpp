@@ -22,6 +22,7 @@ bool ReadBbsName(std::string_view qrddir, std::string* name) {
     got = pread(trnsdat, buffer, sizeof buffer, 4);
   } while (got < 0 && errno == EINTR);
   platform::CloseFile(trnsdat);
+  if (got < 0) return false;  // opened but unreadable (a directory): no name
   name->clear();
   // A line break would end the settings line: the name is its first line.
   for (ssize_t i = 0; i < got && buffer[i] != '\0' && buffer[i] != '\r' && buffer[i] != '\n'; ++i)

@@ -8,7 +8,8 @@
 namespace install {
 
 // The BBS name: the text at byte 4 of <qrddir>\system.qrd, at most 100 bytes, up to its
-// first zero byte (only the bytes actually read). False when the file does not open.
+// first zero byte (only the bytes actually read). False when the file does not open or
+// cannot be read.
 bool ReadBbsName(std::string_view qrddir, std::string* name);
 
 // False at the first key that MORVEK.INI does not take (the keys before it stay).

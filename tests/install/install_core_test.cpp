@@ -96,6 +96,10 @@ TEST(FirstSettings, NoSystemDatabaseNoName) {
   EXPECT_EQ(SystemSetting(morvek::key::PriPhone), "(   )    -");
   EXPECT_EQ(SystemSetting(morvek::key::BBSName), "<none>");
   EXPECT_EQ(SystemSetting(morvek::key::QRDDir), "c:\\nothing");
+  // One that opens but cannot be read gives no name either.
+  fs::create_directories(world.drive_c() / "nothing" / "system.qrd");
+  install::WriteFirstSettings("c:\\m", "c:\\nothing", "c:\\b");
+  EXPECT_EQ(SystemSetting(morvek::key::BBSName), "<none>");
 }
 
 TEST(FirstSettings, BbsNameAtMost100BytesOfWhatWasRead) {
