@@ -5,13 +5,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
-#include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
 
@@ -19,42 +17,27 @@ namespace morvek {
 
 namespace {
 
-// Library paths as the server gave them, learnt once per batch, with their drive test,
-// made once per path in the event.
-class LibraryPaths {
- public:
-  explicit LibraryPaths(RunContext& run) : run_(run) {}
-  // The path; nullopt when the server gave no reply.
-  const std::optional<std::string>& Get(uint32_t library_id) { return Find(library_id).path; }
-  // True when the library has a path on a fixed or network drive.
-  bool Usable(uint32_t library_id) { return Find(library_id).usable; }
-  void Clear() { libraries_.clear(); }
+// The directory of a library as the server gives it, asked for each time it is needed;
+// nullopt when no reply came.
+std::optional<std::string> LibraryPath(RunContext& run, uint32_t library_id) {
+  dde_block reply = run.RequestItem(Format(text::kItemLibraryPath, Ld(library_id)));
+  if (!reply) return std::nullopt;
+  return std::string(reply.text());
+}
 
- private:
-  struct Library {
-    std::optional<std::string> path;
-    bool usable = false;
-  };
-  const Library& Find(uint32_t library_id) {
-    auto it = libraries_.find(library_id);
-    if (it == libraries_.end()) {
-      Library library;
-      dde_block reply = run_.RequestItem(Format(text::kItemLibraryPath, Ld(library_id)));
-      if (reply) {
-        library.path = std::string(reply.text());
-        auto drive = usable_paths_.find(*library.path);
-        if (drive == usable_paths_.end())
-          drive = usable_paths_.emplace(*library.path, LibraryDriveUsable(*library.path)).first;
-        library.usable = drive->second;
-      }
-      it = libraries_.emplace(library_id, std::move(library)).first;
-    }
+// The drive test of library paths, made once per path in an event: a path's drive type
+// does not change while the event runs.
+class DriveTests {
+ public:
+  bool Usable(const std::string& library_path) {
+    auto it = usable_.find(library_path);
+    if (it == usable_.end())
+      it = usable_.emplace(library_path, LibraryDriveUsable(library_path)).first;
     return it->second;
   }
 
-  RunContext& run_;
-  std::unordered_map<uint32_t, Library> libraries_;
-  std::unordered_map<std::string, bool> usable_paths_;
+ private:
+  std::unordered_map<std::string, bool> usable_;
 };
 
 // The name of a file in its library directory: nullopt when the server gives none, or
@@ -65,46 +48,17 @@ std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
   return std::string(reply.text());
 }
 
-// The ordinary files of library directories (DOS find-first with no attribute bits:
-// ordinary, read-only and archived files, no hidden or system files, no directories),
-// each directory listed once per event: the event itself deletes nothing on disk.
-// Names compare without regard to case. The patterns of a name with wildcards are not
-// listed: find-first itself answers for them.
-class DiskFiles {
- public:
-  bool Exists(const std::string& library_path, const std::string& name) {
-    if (name.find_first_of("*?") != std::string::npos) {  // a pattern: ask the search itself
-      platform::FileFinder finder;
-      platform::FindData found;
-      return finder.First(LibraryFilePath(library_path, name), 0, &found);
-    }
-    auto it = listings_.find(library_path);
-    if (it == listings_.end()) {
-      Listing names;
-      // A library directory that is not there at all (a drive not mounted, a share
-      // down) says nothing about its files: they count as present.
-      names.reachable = platform::IsDirectory(LibraryFilePath(library_path, "."));
-      platform::FileFinder finder;
-      platform::FindData found;
-      for (bool more = finder.First(LibraryFilePath(library_path, "*"), 0, &found); more;
-           more = finder.Next(&found))
-        names.files.insert(Lower(found.name));
-      it = listings_.emplace(library_path, std::move(names)).first;
-    }
-    return !it->second.reachable || it->second.files.count(Lower(name)) != 0;
-  }
-
- private:
-  static std::string Lower(std::string s) {
-    for (char& c : s) c = platform::AsciiLower(c);
-    return s;
-  }
-  struct Listing {
-    bool reachable = false;
-    std::unordered_set<std::string> files;
-  };
-  std::unordered_map<std::string, Listing> listings_;
-};
+// Whether an ordinary file of the path is on disk now: DOS find-first with no attribute
+// bits (ordinary, read-only and archived files; no hidden or system files, no
+// directories), names compared without regard to case. A library directory that is not
+// there at all (a drive not mounted, a share down) says nothing about its files: they
+// count as present.
+bool OnDisk(const std::string& library_path, const std::string& name) {
+  platform::FileFinder finder;
+  platform::FindData found;
+  if (finder.First(LibraryFilePath(library_path, name), 0, &found)) return true;
+  return !platform::IsDirectory(LibraryFilePath(library_path, "."));
+}
 
 struct FileEvent {
   const char* collecting_text;
@@ -112,12 +66,11 @@ struct FileEvent {
   const char* log;
   size_t field_bytes;
   bool delete_on_disk;
-  std::function<bool(const FileRecord&, LibraryPaths&)> pick;
+  std::function<bool(const FileRecord&)> pick;
   std::function<void(unsigned purged)> summary;
 };
 
 Flow RunFileBatches(RunContext& run, const FileEvent& event) {
-  LibraryPaths libraries(run);
   int16_t page = 0;
   IdList item_ids;
   IdList group_ids;
@@ -127,10 +80,9 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
     if (!run.OpenBase(base, "\\file.qrd", text::kBoxNoFileBase)) return Flow::kGoOn;
     item_ids.Clear();
     group_ids.Clear();
-    libraries.Clear();
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
       FileRecord f = DecodeFile(body, event.field_bytes);
-      if (f.file_id != EMPTY_SLOT && event.pick(f, libraries)) {
+      if (f.file_id != EMPTY_SLOT && event.pick(f)) {
         group_ids.slot[item_ids.count] = f.library_id;
         item_ids.Add(f.file_id);
       }
@@ -143,8 +95,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
 
     for (size_t i = 0; i < item_ids.count; ++i) {
       if (event.delete_on_disk) {
-        const auto& library = libraries.Get(group_ids.slot[i]);
-        if (library) {
+        if (auto library = LibraryPath(run, group_ids.slot[i])) {
           if (auto name = FileName(run, item_ids.slot[i])) {
             const std::string file = LibraryFilePath(*library, *name);
             run.LogVerbose(Format(text::kLogDeleting, file.c_str()));
@@ -225,11 +176,14 @@ bool LibraryDriveUsable(std::string_view library_path) {
 Flow PurgeAllFiles(RunContext& run, bool delete_on_disk) {
   const OldFileRule rule =
       ReadOldFileRule(run, key::PurgAllFileDLs, key::PurgAllMoreOrLess, key::PurgAllFileAge);
+  DriveTests drives;
   FileEvent event{
       text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
       kFileFieldBytes, delete_on_disk,
-      [&](const FileRecord& f, LibraryPaths& libraries) {
-        return rule.Picks(f) && libraries.Usable(f.library_id);
+      [&](const FileRecord& f) {
+        // Every record's library is asked for before the tests.
+        const auto library = LibraryPath(run, f.library_id);
+        return library && rule.Picks(f) && drives.Usable(*library);
       },
       [&](unsigned purged) { OldFilesSummary(run, text::kLogFilesGlobal, purged, rule); }};
   return RunFileBatches(run, event);
@@ -241,28 +195,31 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
   const std::string filter =
       ";" + ReadValue(section::EVENTS, key::FileFilterList, ";", 257) + ";";
   const bool include = ReadSwitch(section::EVENTS, key::IncludeLibList);
+  DriveTests drives;
   FileEvent event{
       text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
       kFileFieldBytes, delete_on_disk,
-      [&](const FileRecord& f, LibraryPaths& libraries) {
-        if (!rule.Picks(f)) return false;
+      [&](const FileRecord& f) {
+        // Every record's library is asked for before the tests.
+        const auto library = LibraryPath(run, f.library_id);
+        if (!library || !rule.Picks(f)) return false;
         bool listed = filter.find(Format(";%lu;", Lu(f.library_id))) != std::string::npos;
-        return listed == include && libraries.Usable(f.library_id);
+        return listed == include && drives.Usable(*library);
       },
       [&](unsigned purged) { OldFilesSummary(run, text::kLogFilesFiltered, purged, rule); }};
   return RunFileBatches(run, event);
 }
 
 Flow LoseOldFileRefs(RunContext& run) {
-  DiskFiles disk;
+  DriveTests drives;
   FileEvent event{
       text::kStatusCollectDeadFiles, text::kStatusPurgeFileRef, text::kLogPurgeFileRef,
       kFileIdsBytes, false,
-      [&](const FileRecord& f, LibraryPaths& libraries) {
-        if (!libraries.Usable(f.library_id)) return false;
-        const std::string& library = *libraries.Get(f.library_id);
-        auto name = FileName(run, f.file_id);
-        return name && !disk.Exists(library, *name);
+      [&](const FileRecord& f) {
+        const auto library = LibraryPath(run, f.library_id);
+        if (!library || !drives.Usable(*library)) return false;
+        const auto name = FileName(run, f.file_id);
+        return name && !OnDisk(*library, *name);
       },
       [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
   return RunFileBatches(run, event);

@@ -574,6 +574,32 @@ TEST_F(FileEventTest, PhysicalDeletionAndFileNameReplies) {
                          "  4 Files older than 999 days and less than 999 d/l's purged (global).\n\n"));
 }
 
+TEST_F(FileEventTest, EveryRecordAndEveryItemAsksTheServerAgain) {
+  File(1, 1, 0, DaysAgo(1000));
+  File(2, 1, 0, DaysAgo(10));  // too young: its library is asked for all the same
+  File(3, 1, 0, DaysAgo(1000));
+  WriteBase();
+  TempTree::Event(key::PurgAllFile, "Yes");
+  TempTree::Event(key::DontFileAround, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_EQ(quarn->Journal(),
+            (Lines{"R LIBRARY Path id==1", "R LIBRARY Path id==1", "R LIBRARY Path id==1",
+                   "R LIBRARY Path id==1", "R FILE Name id==1", "X [delete(file,1)]",
+                   "R LIBRARY Path id==1", "R FILE Name id==3", "X [delete(file,3)]"}));
+
+  // Dead references: the library and the name of each record, and the disk as it is then.
+  TempTree::Event(key::PurgAllFile, "No");
+  TempTree::Event(key::LoseOldFileRefs, "Yes");
+  fs::remove(HostDir(1) / "F2.ZIP");
+  Restart();
+  for (int id = 1; id <= 3; ++id) quarn->Item("FILE Name id==" + U(id), "F" + U(id) + ".ZIP");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_EQ(quarn->Journal(),
+            (Lines{"R LIBRARY Path id==1", "R FILE Name id==1", "R LIBRARY Path id==1",
+                   "R FILE Name id==2", "R LIBRARY Path id==1", "R FILE Name id==3",
+                   "X [delete(file,1)]", "X [delete(file,2)]", "X [delete(file,3)]"}));
+}
+
 TEST_F(FileEventTest, DeadFileReferences) {
   File(1, 1, 0, 1);                       // on disk: kept
   File(2, 1, 0, 1, false);                // missing: purged
