@@ -12,18 +12,27 @@ std::uint64_t Load64(const std::uint8_t* p) {
   return v;
 }
 
+// Bytes 1-8 of a string as a number whose order is that of the bytes.
+std::uint64_t Order(std::uint64_t bytes) { return __builtin_bswap64(bytes); }
+
 // The first offset from 9 to 59 at which the strings at a and b differ, 60 when none
-// does (their bytes 1-8 are equal).
-int LaterDifference(const std::uint8_t* a, const std::uint8_t* b) {
+// does (their bytes 1-8 are equal); *greater tells whether a's byte is the greater there.
+int LaterDifference(const std::uint8_t* a, const std::uint8_t* b, bool* greater) {
   static_assert(std::endian::native == std::endian::little);
-  for (int i = 9; i < kLookAhead; i += 8) {
-    std::uint64_t x = Load64(a + i) ^ Load64(b + i);
-    if (x != 0) {
-      int at = i + std::countr_zero(x) / 8;
-      return at < kLookAhead ? at : kLookAhead;
+  constexpr int kLastWord = kLookAhead - 3;  // bytes 57-59, the low 3 of the word there
+  for (int i = 9; i < kLastWord; i += 8) {
+    std::uint64_t u = Load64(a + i);
+    std::uint64_t v = Load64(b + i);
+    if (u != v) {
+      *greater = Order(u) > Order(v);
+      return i + std::countr_zero(u ^ v) / 8;
     }
   }
-  return kLookAhead;
+  std::uint64_t u = Load64(a + kLastWord) & 0xFFFFFF;
+  std::uint64_t v = Load64(b + kLastWord) & 0xFFFFFF;
+  if (u == v) return kLookAhead;
+  *greater = Order(u) > Order(v);
+  return kLastWord + std::countr_zero(u ^ v) / 8;
 }
 
 }  // namespace
@@ -38,16 +47,19 @@ void MatchTree::Add(int r) {
   // Bytes 1-8 of the key, and the same as a big-endian number: comparing two such
   // numbers orders the strings by their first differing byte.
   const std::uint64_t head = Load64(key + 1);
-  const std::uint64_t head_order = __builtin_bswap64(head);
+  const std::uint64_t head_order = Order(head);
   int p = kRing + 1 + key[0];
   right_[r] = left_[r] = kNone;
-  match_length = 0;
+  int best = 0;  // match_length and match_position, kept in registers on the way
+  int best_at = match_position;
   std::uint16_t* link = &right_[p];
   for (;;) {
     int next = *link;
     if (next == kNone) {
       *link = static_cast<std::uint16_t>(r);
       parent_[r] = static_cast<std::uint16_t>(p);
+      match_length = best;
+      match_position = best_at;
       return;
     }
     p = next;
@@ -55,27 +67,28 @@ void MatchTree::Add(int r) {
     std::uint64_t other = Load64(node + 1);
     std::uint64_t x = head ^ other;
     int i;
-    bool greater;
+    bool greater = false;
     if (x != 0) {
       i = 1 + std::countr_zero(x) / 8;
-      greater = head_order > __builtin_bswap64(other);
+      greater = head_order > Order(other);
     } else {
-      i = LaterDifference(key, node);
-      greater = i < kLookAhead && key[i] > node[i];
+      i = LaterDifference(key, node, &greater);
     }
     if (i >= kMinMatch) {
       int candidate = ((r - p) & (kRing - 1)) - 1;
-      if (i > match_length) {
-        match_position = candidate;
-        match_length = i;
+      if (i > best) {
+        best_at = candidate;
+        best = i;
         if (i >= kLookAhead) break;
-      } else if (i == match_length && candidate < match_position) {
-        match_position = candidate;
+      } else if (i == best && candidate < best_at) {
+        best_at = candidate;
       }
     }
     link = greater ? &right_[p] : &left_[p];
   }
   // A string equal over the whole look-ahead: r takes p's place and p leaves the tree.
+  match_length = best;
+  match_position = best_at;
   parent_[r] = parent_[p];
   left_[r] = left_[p];
   right_[r] = right_[p];
