@@ -9,6 +9,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
+#include "morvek/shell/check_data_directory.h"
 #include "platform/clock.h"
 
 namespace morvek {
@@ -74,9 +75,8 @@ void StartRunOnce(Host& host) {
   host.PostQuit(result == RunResult::Unreachable ? 2 : 3);
 }
 
-}  // namespace
-
-void StartOfDay(Host& host) {
+// Start of day, steps 1-2: the event time from the settings into control 151.
+void LoadEventTime(Host& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time, "", kTimeRoom);
   if (!ParseEventTime(text)) {
     event_hour = -1;
@@ -84,10 +84,26 @@ void StartOfDay(Host& host) {
   } else {
     host.SetItemText(kEventId, text);
   }
-  if (event_hour >= 0) {
-    std::tm now = platform::LocalNow();
-    if (EventTimeReached(now)) last_event_day = static_cast<int16_t>(now.tm_yday);
-  }
+}
+
+// Start of day, step 3: a time already passed counts as done for today.
+void MarkPassedEventDone() {
+  if (event_hour < 0) return;
+  std::tm now = platform::LocalNow();
+  if (EventTimeReached(now)) last_event_day = static_cast<int16_t>(now.tm_yday);
+}
+
+}  // namespace
+
+void StartOfDay(Host& host) {
+  LoadEventTime(host);
+  MarkPassedEventDone();
+}
+
+void SetUpSchedule(Host& host) {
+  LoadEventTime(host);
+  CheckDataDirectory(host);
+  MarkPassedEventDone();
 }
 
 void TimerFailed(Host& host) {

@@ -18,6 +18,10 @@ namespace morvek {
 // event_minute, shows it (or "<no event scheduled>") in control 151, and marks today as
 // done when the time has already passed. The host then creates its one-second timer.
 void StartOfDay(Host& host);
+// The main window's first set-up steps: the event time into control 151,
+// CheckDataDirectory, then the test whether today's time has passed, so that the time is
+// taken once the reminder box has been answered.
+void SetUpSchedule(Host& host);
 
 // The host could not get its timer: the "Out of timers" / "Timer error" stop box.
 // Start-up goes on without clock and schedule.

@@ -5,7 +5,6 @@
 #include "morvek/host/run_control.h"
 #include "morvek/resources/resources.h"
 #include "morvek/settings/settings.h"
-#include "morvek/shell/check_data_directory.h"
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
 #include "morvek/shell/menu_commands.h"
@@ -28,8 +27,7 @@ TMorvek::TMorvek() : ui::TemplateWidget(kMorvekTemplate), host_(std::make_unique
 TMorvek::~TMorvek() = default;
 
 void TMorvek::SetupWindow() {
-  StartOfDay(*host_);
-  CheckDataDirectory(*host_);
+  SetUpSchedule(*host_);
   timer_.start();
   if (!run_once) {
     std::string minimized = ReadSetting(section::SCHEDULER, key::RunMinimized, "No",

@@ -350,5 +350,17 @@ TEST_F(SchedulerTest, DataDirectoryReminderCarriesTheFullPath) {
   EXPECT_EQ(host.boxes.size(), 2u);
 }
 
+TEST_F(SchedulerTest, SetUpTestsTheTimeOnceTheReminderIsAnswered) {
+  SetTime("2:00");
+  clock.Set(At(2026, 6, 10, 1, 59, 30));
+  host.on_box = [&](const RecordedBox&) { clock.Set(At(2026, 6, 10, 2, 1, 0)); };
+  SetUpSchedule(host);  // the default data directory is not there: the reminder
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.texts[kEventId], "2:00");
+  EXPECT_EQ(last_event_day, 160);  // the box was left open past the time: done for today
+  TickUntil(At(2026, 6, 10, 3, 0, 0));
+  EXPECT_TRUE(runs.calls.empty());
+}
+
 }  // namespace
 }  // namespace morvek
