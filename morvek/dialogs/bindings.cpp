@@ -1,5 +1,12 @@
 #include "morvek/dialogs/bindings.h"
 
+#include <algorithm>
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
 #include "morvek/settings/settings.h"
 #include "platform/ascii.h"
 
@@ -10,6 +17,10 @@ namespace {
 char FirstLetter(std::string_view s) {
   return s.empty() ? '\0' : platform::AsciiUpper(s.front());
 }
+
+// Kept on a field loaded with a value that is not UTF-8: the stored bytes and the text shown.
+constexpr char kStoredBytes[] = "morvekStoredBytes";
+constexpr char kStoredShown[] = "morvekStoredShown";
 
 }  // namespace
 
@@ -28,7 +39,7 @@ void LoadBindings(ui::DialogItems& items, std::span<const Binding> bindings) {
           items.CheckButton(b.second, true);
         break;
       }
-      case FieldKind::Edit: items.SetItemText(b.id, value); break;
+      case FieldKind::Edit: ShowStoredText(items, b.id, value); break;
     }
   }
 }
@@ -38,9 +49,34 @@ std::string ControlValue(const ui::DialogItems& items, const Binding& b) {
     case FieldKind::Check: return items.IsButtonChecked(b.id) ? "Yes" : "No";
     case FieldKind::Radio:
       return std::string(items.IsButtonChecked(b.id) ? b.first_word : b.second_word);
-    case FieldKind::Edit: return CutText(items.GetItemText(b.id), b.limit);
+    case FieldKind::Edit: {
+      std::string text = items.GetItemText(b.id);
+      QWidget* field = items.Item(b.id);
+      QVariant stored = field ? field->property(kStoredBytes) : QVariant();
+      if (stored.isValid() &&
+          QString::fromStdString(text) == field->property(kStoredShown).toString()) {
+        QByteArray bytes = stored.toByteArray();
+        return std::string(bytes.constData(),
+                           static_cast<size_t>(std::min<qsizetype>(bytes.size(), b.limit)));
+      }
+      return CutText(text, b.limit);
+    }
   }
   return {};
+}
+
+void ShowStoredText(ui::DialogItems& items, int id, const std::string& value) {
+  QByteArray bytes(value.data(), static_cast<qsizetype>(value.size()));
+  QString shown = QString::fromUtf8(bytes);
+  QWidget* field = items.Item(id);
+  if (shown.toUtf8() == bytes || !field) {
+    items.SetItemText(id, value);
+    return;
+  }
+  shown = QString::fromLatin1(bytes);
+  items.SetItemText(id, shown.toStdString());
+  field->setProperty(kStoredBytes, bytes);
+  field->setProperty(kStoredShown, shown);
 }
 
 bool SaveBindings(const ui::DialogItems& items, std::span<const Binding> bindings,

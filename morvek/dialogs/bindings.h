@@ -54,6 +54,10 @@ bool SaveBindings(const ui::DialogItems& items, std::span<const Binding> binding
                   std::span<const int> order = {});
 // The value a binding's control gives on saving.
 std::string ControlValue(const ui::DialogItems& items, const Binding& b);
+// Puts a stored value into edit field id. A value that is not UTF-8 (8-bit text from the
+// BBS's own files) is shown as Latin-1 and, as long as the field is not edited, saved
+// back byte for byte.
+void ShowStoredText(ui::DialogItems& items, int id, const std::string& value);
 // Text cut to at most limit bytes, never inside a UTF-8 sequence.
 std::string CutText(std::string_view text, int limit);
 

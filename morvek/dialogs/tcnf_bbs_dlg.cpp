@@ -34,7 +34,7 @@ void TCnfBBSDlg::LoadSettings() {
   auto* edit = qobject_cast<QLineEdit*>(Item(kDataDirectory));
   const QValidator* typing = edit->validator();
   edit->setValidator(nullptr);
-  edit->setText(QString::fromStdString(stored));
+  ShowStoredText(*this, kDataDirectory, stored);
   edit->setValidator(typing);
 }
 

@@ -59,6 +59,22 @@ class BBSDlgTest : public QObject {
     Click(d, 1);
     QCOMPARE(settings.Entries()[0], std::string("SYSTEM QRDDir=/srv/bbs/data"));
   }
+
+  void eightBitValuesSurviveOk() {
+    // The installer copies the BBS name byte for byte from the BBS's own files.
+    dlgtest::SettingsDir settings;
+    settings.Write(
+        "[SYSTEM]\nBBSName=Caf\xE9 du Nord\nNumOfLines=2\xB2\nQRDDir=/srv/d\xE9p\xF4t\n");
+    TCnfBBSDlg d(nullptr);
+    dlgtest::Open(d);
+    QCOMPARE(d.GetItemText(600), std::string("Caf\xC3\xA9 du Nord"));
+    dlgtest::Type(d, 601, "3");
+    Click(d, 1);
+    std::vector<std::string> entries = settings.Entries();
+    QCOMPARE(entries[0], std::string("SYSTEM BBSName=Caf\xE9 du Nord"));
+    QCOMPARE(entries[1], std::string("SYSTEM NumOfLines=3"));
+    QCOMPARE(entries[2], std::string("SYSTEM QRDDir=/srv/d\xE9p\xF4t"));
+  }
 };
 
 QTEST_MAIN(BBSDlgTest)
