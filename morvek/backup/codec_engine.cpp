@@ -76,13 +76,56 @@ struct Decoder {
   // before the end of the block and copies in pieces of 8 bytes.
   std::uint8_t window[kRing + kBlock + kLookAhead + 8];
 
-  // GetSymbol: walk from the root, one bit per level, to a leaf.
+  // The top kTopBits levels of the tree as a table: for each value of the next
+  // kTopBits bits, the nodes passed on the way down (at most kTopBits, the leaf or the
+  // node at that depth last) and what the last one leads to. Built when first needed
+  // after the children of one of its nodes changed.
+  static constexpr int kTopBits = 4;
+  struct TopEntry {
+    std::uint16_t path[kTopBits];  // from the end: path[kTopBits - 1] is the root's child
+    std::uint16_t next;            // child of the last node: kNodes + symbol at a leaf
+    std::uint8_t depth;
+  };
+  TopEntry top[1 << kTopBits];
+  std::uint16_t top_nodes[2 << kTopBits];  // the nodes marked watched for the table
+  int top_node_count = 0;
+
+  void BuildTop() {
+    for (int n = 0; n < top_node_count; ++n) model.watched[top_nodes[n]] = 0;
+    top_node_count = 0;
+    top_nodes[top_node_count++] = kRoot;
+    model.watched[kRoot] = 1;
+    for (unsigned v = 0; v < (1u << kTopBits); ++v) {
+      TopEntry& e = top[v];
+      unsigned c = model.child[kRoot];
+      int depth = 0;
+      do {
+        unsigned node = c + ((v >> (kTopBits - 1 - depth)) & 1u);
+        e.path[kTopBits - 1 - depth++] = static_cast<std::uint16_t>(node);
+        c = model.child[node];
+        if (model.watched[node] == 0) {
+          model.watched[node] = 1;
+          top_nodes[top_node_count++] = static_cast<std::uint16_t>(node);
+        }
+      } while (c < static_cast<unsigned>(kNodes) && depth < kTopBits);
+      e.next = static_cast<std::uint16_t>(c);
+      e.depth = static_cast<std::uint8_t>(depth);
+    }
+    model.watched_changed = false;
+  }
+
+  // GetSymbol: walk from the root, one bit per level, to a leaf; the top levels at once.
   int GetSymbol(BitReader& bits) {
+    if (model.watched_changed) BuildTop();
     std::uint16_t down[kMaxDepth];  // filled from the end: the leaf ends up first
-    unsigned depth = 0;
-    unsigned c = model.child[kRoot];
-    for (;;) {
-      std::uint32_t peek = bits.Peek32();
+    std::uint32_t peek = bits.Peek32();
+    const TopEntry& e = top[peek >> (32 - kTopBits)];
+    std::memcpy(&down[kMaxDepth - kTopBits], e.path, sizeof e.path);
+    unsigned depth = e.depth;
+    unsigned c = e.next;
+    bits.Skip(static_cast<int>(depth));
+    while (c < static_cast<unsigned>(kNodes)) {
+      peek = bits.Peek32();
       unsigned used = 0;
       do {
         unsigned node = c + (peek >> 31);
@@ -92,7 +135,6 @@ struct Decoder {
         c = model.child[node];
       } while (c < static_cast<unsigned>(kNodes) && used < 32);
       bits.Skip(static_cast<int>(used));
-      if (c >= static_cast<unsigned>(kNodes)) break;
     }
     int symbol = static_cast<int>(c) - kNodes;
     model.CountAlong(symbol, &down[kMaxDepth - depth], static_cast<int>(depth));

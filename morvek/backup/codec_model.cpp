@@ -22,9 +22,11 @@ void Model::Reset() {
   }
   for (int i = kNodes; i < kNodes + 1 + 8; ++i) weight[i] = 0xFFFF;
   parent[kRoot] = 0;
+  watched_changed = true;
 }
 
 void Model::Rebuild() {
+  watched_changed = true;
   int j = 0;
   for (int i = 0; i < kNodes; ++i) {
     if (child[i] >= kNodes) {
@@ -71,6 +73,7 @@ int Model::Exchange(int c, std::uint16_t k) {
   while (weight[l] < k) ++l;
 #endif
   --l;
+  if ((watched[c] | watched[l]) != 0) watched_changed = true;
   weight[c] = weight[l];
   weight[l] = k;
   int i = child[c];

@@ -31,6 +31,11 @@ class Model {
   std::uint16_t child[kNodes];       // first child of an inner node; kNodes + symbol for a leaf
   std::uint16_t parent[kNodes + kSymbols];  // parent[kNodes + s] is the leaf of symbol s
 
+  // Nodes whose children a reader of the tree watches (non-zero), and whether the
+  // children of any of them changed (or the tree was rebuilt) since the flag was cleared.
+  std::uint8_t watched[kNodes] = {};
+  bool watched_changed = true;
+
  private:
   // Node c has just grown to weight k above its upper neighbour: exchanges it with the
   // highest node still lighter than k and returns that node's number.
