@@ -59,7 +59,8 @@ std::string ControlValue(const ui::DialogItems& items, const Binding& b) {
         return std::string(bytes.constData(),
                            static_cast<size_t>(std::min<qsizetype>(bytes.size(), b.limit)));
       }
-      return CutText(text, b.limit);
+      // A pasted text may hold line breaks; the value is one line, the first.
+      return CutText(std::string_view(text).substr(0, text.find_first_of("\r\n")), b.limit);
     }
   }
   return {};

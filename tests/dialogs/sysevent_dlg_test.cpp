@@ -1,5 +1,6 @@
 // The System Events dialog: its defaults on a fresh file and what OK stores, Cancel,
 // the enabling rules of its six switches, the Add/Subtract pair and the age limits.
+#include <QLineEdit>
 #include <QTest>
 
 #include "morvek/dialogs/tcnf_evnt_dlg.h"
@@ -190,6 +191,22 @@ class SysEventDlgTest : public QObject {
     std::string want = "EVENTS " + key.toStdString() + "=" + std::string(size_t(limit), '7');
     std::vector<std::string> entries = settings.Entries();
     QVERIFY2(std::count(entries.begin(), entries.end(), want) == 1, want.c_str());
+  }
+
+  void pastedLinesSaveTheFirstLine() {
+    dlgtest::SettingsDir settings;
+    TCnfEvntDlg d(nullptr);
+    dlgtest::Open(d);
+    Click(d, 305);
+    auto* flags = qobject_cast<QLineEdit*>(d.Item(313));
+    flags->clear();
+    flags->insert("MEMBER\r\nVIP");  // as a paste inserts it
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);  // a refused write would show its box
+    Click(d, 1);
+    ui::ResetBoxScript();
+    QVERIFY(!d.isVisible());
+    std::vector<std::string> entries = settings.Entries();
+    QVERIFY(std::count(entries.begin(), entries.end(), "EVENTS ExpMemCFlag=MEMBER") == 1);
   }
 
   void fileThatCannotBeWrittenIsReported() {
