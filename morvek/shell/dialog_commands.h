@@ -1,9 +1,8 @@
 #pragma once
 // The Configure and Help commands. Each opener follows the dialog pattern (the busy test,
 // the status text, the modal dialog, CheckDataDirectory after the BBS dialog); the help
-// commands talk to the help viewer. dialog_commands_stub.cpp holds placeholders until
-// the dialogs are built: their menu items stay greyed while DialogCommandsAvailable()
-// is false.
+// commands talk to the help viewer. Their menu items are greyed while
+// DialogCommandsAvailable() is false.
 namespace morvek {
 
 class TMorvek;
