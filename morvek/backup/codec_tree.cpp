@@ -50,16 +50,16 @@ void MatchTree::Add(int r) {
   const std::uint64_t head_order = Order(head);
   int p = kRing + 1 + key[0];
   right_[r] = left_[r] = kNone;
-  int best = 0;  // match_length and match_position, kept in registers on the way
-  int best_at = match_position;
+  // The best match so far as one number, without branches: its length above, and below
+  // kRing - 1 - its position, so the longer match wins and then the nearer one.
+  int best = 0;
   std::uint16_t* link = &right_[p];
   for (;;) {
     int next = *link;
     if (next == kNone) {
       *link = static_cast<std::uint16_t>(r);
       parent_[r] = static_cast<std::uint16_t>(p);
-      match_length = best;
-      match_position = best_at;
+      SetMatch(best);
       return;
     }
     p = next;
@@ -74,21 +74,14 @@ void MatchTree::Add(int r) {
     } else {
       i = LaterDifference(key, node, &greater);
     }
-    if (i >= kMinMatch) {
-      int candidate = ((r - p) & (kRing - 1)) - 1;
-      if (i > best) {
-        best_at = candidate;
-        best = i;
-        if (i >= kLookAhead) break;
-      } else if (i == best && candidate < best_at) {
-        best_at = candidate;
-      }
-    }
+    int candidate = ((r - p) & (kRing - 1)) - 1;
+    int score = i >= kMinMatch ? (i << 12) | (kRing - 1 - candidate) : 0;
+    best = score > best ? score : best;
+    if (i >= kLookAhead) break;
     link = greater ? &right_[p] : &left_[p];
   }
   // A string equal over the whole look-ahead: r takes p's place and p leaves the tree.
-  match_length = best;
-  match_position = best_at;
+  SetMatch(best);
   parent_[r] = parent_[p];
   left_[r] = left_[p];
   right_[r] = right_[p];

@@ -33,6 +33,13 @@ class MatchTree {
   int match_position = 0;
 
  private:
+  // Sets match_length and match_position from a score of Add; none leaves them as they
+  // were but for a length of 0.
+  void SetMatch(int score) {
+    match_length = score >> 12;
+    if (score != 0) match_position = kRing - 1 - (score & (kRing - 1));
+  }
+
   std::uint16_t left_[kRing + 1];
   std::uint16_t right_[kRing + 1 + 256];  // right_[kRing + 1 + c]: root of the tree for byte c
   std::uint16_t parent_[kRing + 1];
