@@ -4,6 +4,8 @@
 
 #include <poll.h>
 
+#include <cstdio>
+
 #include "platform/ascii.h"
 #include "platform/clock.h"
 
@@ -41,8 +43,11 @@ dde_client::dde_client(uint16_t parent_window, std::string_view application_name
   last_message = bus::kInitiate;
   std::vector<bus::Answer> answers;
   std::string error;
-  // A refused directory sends nothing: the same as no server answering.
-  bus::Broadcast(application_name, topic_name, &answers, &error);
+  // A refused directory sends nothing: the same as no server answering, except that the
+  // reason goes to standard error, since "no server" alone would hide it.
+  if (!bus::Broadcast(application_name, topic_name, &answers, &error)) {
+    std::fprintf(stderr, "%s; no DDE conversation opened\n", error.c_str());
+  }
   for (bus::Answer& a : answers) {
     Link link;
     link.window = NewWindowId();

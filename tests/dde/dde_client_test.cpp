@@ -3,6 +3,7 @@
 #include "dde/dde_client.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/dde/bus_fixture.h"
@@ -34,6 +35,24 @@ TEST_F(DdeClientTest, NoServer) {
   EXPECT_FALSE(c.data("Users", 1, 30));
   EXPECT_EQ(clock.now(), before);
   c.close();
+}
+
+// A directory others can write: nothing is sent, and the reason is told, not just "no
+// server".
+TEST_F(DdeClientTest, RefusedDirectorySendsNothingAndSaysWhy) {
+  Signal connected;
+  {
+    RawServer raw(dir_.path(), "raw", [&](int) { connected.Set(); });
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+    ::testing::internal::CaptureStderr();
+    dde_client c(kParent, "TEST", "TEST");
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.ok_flag, 1);
+    EXPECT_EQ(c.dde_server, 0);
+    EXPECT_NE(said.find(dir_.path() + ": writable by other users"), std::string::npos) << said;
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0700), 0);
+  }
+  EXPECT_FALSE(connected.WaitFor(0));
 }
 
 TEST_F(DdeClientTest, NoParentWindowIsNotAttempted) {
