@@ -166,6 +166,10 @@ int dde_client::wait(int wait_time) {
   int64_t start_time = platform::Now();
   for (;;) {
     if (dispatch_one()) return 1;
+    // A partner that is gone answers nothing more: give up at once rather than at the
+    // time-out (what it sent before it went has been handled by the look just made,
+    // or by this one).
+    if (!server_exists()) return dispatch_one() ? 1 : 0;
     int64_t cur_time = platform::Now();
     if (static_cast<int32_t>(cur_time - start_time) > wait_time) return 0;
     std::vector<pollfd> fds;

@@ -276,6 +276,25 @@ TEST_F(DdeClientTest, DeadOrBrokenServer) {
   }
 }
 
+// A server that dies while a request waits for it: the wait ends when the connection
+// does, not at its time-out (a run would otherwise stand for a minute).
+TEST_F(DdeClientTest, ServerDyingDuringAWaitEndsIt) {
+  RawServer raw(dir_.path(), "raw", [&](int fd) {
+    Message m;
+    ReadFrame(fd, &m);
+    WriteMessage(fd, Message::AckInitiate("TEST", "TEST"));
+    ReadFrame(fd, &m);  // the request
+    ::shutdown(fd, SHUT_RDWR);
+  });
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  SteppingClock clock;
+  ClockScope scope(&clock);
+  int64_t before = clock.now();
+  EXPECT_FALSE(c.data("Users", 1, 3600));
+  EXPECT_LT(clock.now() - before, 600);
+}
+
 // An execute's ACK that comes after its wait gave up does not answer the request sent
 // next: taken as that request's refusal, it would report a user or file as missing.
 TEST_F(DdeClientTest, LateExecuteAckDoesNotAnswerARequest) {
