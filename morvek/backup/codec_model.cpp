@@ -27,25 +27,45 @@ void Model::Reset() {
 
 void Model::Rebuild() {
   watched_changed = true;
-  int j = 0;
+  // The leaves in order, their weights halved (which keeps the order).
+  std::uint16_t leaf_weight[kSymbols];
+  std::uint16_t leaf_code[kSymbols];
+  int leaves = 0;
   for (int i = 0; i < kNodes; ++i) {
     if (child[i] >= kNodes) {
-      weight[j] = static_cast<std::uint16_t>((weight[i] + 1) / 2);
-      child[j] = child[i];
-      ++j;
+      leaf_weight[leaves] = static_cast<std::uint16_t>((weight[i] + 1) / 2);
+      leaf_code[leaves] = child[i];
+      ++leaves;
     }
   }
-  for (int i = 0, n = kSymbols; n < kNodes; i += 2, ++n) {
-    std::uint16_t f = static_cast<std::uint16_t>(weight[i] + weight[i + 1]);
-    int k = n - 1;
-    while (f < weight[k]) --k;
-    ++k;
-    std::size_t moved = static_cast<std::size_t>(n - k) * sizeof(std::uint16_t);
-    std::memmove(&weight[k + 1], &weight[k], moved);
-    std::memmove(&child[k + 1], &child[k], moved);
-    weight[k] = f;
-    child[k] = static_cast<std::uint16_t>(i);
+  // Inner node t joins the nodes at 2t and 2t + 1 and goes after every node no heavier
+  // than itself. Its weight is at least theirs, so the inner nodes come in order of weight
+  // and the nodes are a merge of the two orders, a leaf first between equals; nodes 2t and
+  // 2t + 1 are placed before inner node t is needed.
+  constexpr int kInner = kNodes - kSymbols;
+  std::uint16_t inner_weight[kInner];
+  int inners = 0;
+  int next_leaf = 0;
+  int next_inner = 0;
+  int placed = 0;
+  auto place_next = [&] {
+    if (next_leaf < kSymbols &&
+        (next_inner == inners || leaf_weight[next_leaf] <= inner_weight[next_inner])) {
+      weight[placed] = leaf_weight[next_leaf];
+      child[placed] = leaf_code[next_leaf];
+      ++next_leaf;
+    } else {
+      weight[placed] = inner_weight[next_inner];
+      child[placed] = static_cast<std::uint16_t>(2 * next_inner);
+      ++next_inner;
+    }
+    ++placed;
+  };
+  for (int t = 0; t < kInner; ++t) {
+    while (placed < 2 * t + 2) place_next();
+    inner_weight[inners++] = static_cast<std::uint16_t>(weight[2 * t] + weight[2 * t + 1]);
   }
+  while (placed < kNodes) place_next();
   for (int i = 0; i < kNodes; ++i) {
     int k = child[i];
     parent[k] = static_cast<std::uint16_t>(i);
