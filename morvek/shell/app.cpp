@@ -1,8 +1,14 @@
 // The windowed program: TMorvekApp, its main window and its message loop.
 #include "morvek/shell/app.h"
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <cstdio>
 
+#include "morvek/host/run_control.h"
 #include "morvek/resources/resources.h"
 #include "morvek/shell/frame.h"
 #include "morvek/shell/morvek_app.h"
@@ -12,6 +18,46 @@
 #include "ui/single_instance.h"
 
 namespace morvek {
+
+namespace {
+
+// SIGTERM and SIGINT reach the loop through a socket pair (a handler may only write).
+int g_stop_fds[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_stop_fds[1], &c, 1);
+}
+
+bool InstallStopSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_stop_fds) != 0)
+    return false;
+  struct sigaction sa = {};
+  sa.sa_handler = OnStopSignal;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  return true;
+}
+
+// A stop signal is the sysop's Exit without the question: idle, the window closes the
+// normal way (its position saved); busy, the run halts at its next check point and the
+// program ends then, as Exit answered Yes does.
+void OnStop(Frame* frame) {
+  char buf[16];
+  while (::read(g_stop_fds[0], buf, sizeof buf) > 0) {
+  }
+  if (frame->Destroyed()) return;
+  if (busy_flag) {
+    halt_flag = 1;
+    exit_flag = 1;
+  } else {
+    frame->Client().CloseMainWindow();
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<Frame> CreateMainWindow(ui::SingleInstance* instance) {
   RegisterMorvekIcons();
@@ -37,6 +83,7 @@ TMorvekApp::TMorvekApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int TMorvekApp::Run() {
+  const bool stop_signals = InstallStopSignals();
   QString settings_dir = QString::fromStdString(platform::WindowsDirectory());
   ui::SingleInstance instance(ui::SingleInstance::KeyFor("morvek", settings_dir));
   QByteArray hello(text::kSecondStart.data(), static_cast<qsizetype>(text::kSecondStart.size()));
@@ -52,6 +99,12 @@ int TMorvekApp::Run() {
       break;
   }
   std::unique_ptr<Frame> frame = CreateMainWindow(&instance);
+  std::unique_ptr<QSocketNotifier> stop;
+  if (stop_signals) {
+    stop = std::make_unique<QSocketNotifier>(g_stop_fds[0], QSocketNotifier::Read);
+    Frame* f = frame.get();
+    QObject::connect(stop.get(), &QSocketNotifier::activated, [f] { OnStop(f); });
+  }
   QtHost::SetLoopRunning(true);
   int status = exec();
   QtHost::SetLoopRunning(false);

@@ -2,6 +2,8 @@
 // System Event, Backup and Restore from the menu with their progress in the status line,
 // and Halt! during a slow run. In process, offscreen; the server is a child process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -190,6 +192,52 @@ TEST_F(WindowE2eTest, ASecondStartOfTheProgramCentresTheFirstAndEnds) {
   EXPECT_TRUE(ui::GetWindowRect(frame.get()) == centred);
   EXPECT_TRUE(frame->isVisible());
   ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The windowed program ends on SIGTERM the way Exit ends it while idle: the window's
+// position is saved and the program exits with 0.
+TEST_F(WindowE2eTest, SigtermWhileIdleClosesTheWindowTheNormalWay) {
+  std::string runtime = dir.root() + "/run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(MORVEK, MORVEK, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  // Ready once the program catches SIGTERM (bit 15 of SigCgt in its status).
+  auto catches_sigterm = [pid] {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("SigCgt:", 0) == 0)
+        return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return 0ull;
+  };
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (catches_sigterm()) loop.quit();
+  });
+  poll.start(5);
+  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (!catches_sigterm()) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    FAIL() << "morvek never came to catch SIGTERM";
+  }
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_NE(ReadSetting(section::POSITION, key::LastPos, "", 20), "");
+  EXPECT_EQ(ReadSetting(section::POSITION, key::WasMinimized, "", 4), "No");
 }
 
 }  // namespace
