@@ -9,10 +9,7 @@
 //    status texts: the scan phases of each event and the time per purged item.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +25,7 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/run/server_time.h"
+#include "tests/quarn-sim/sim_server.h"
 #include "morvek/settings/settings.h"
 #include "quarn-sim/generator.h"
 
@@ -86,39 +84,8 @@ fs::path Pristine() {
 }
 
 // quarn-sim serving a directory, ready once it printed its serving line.
-class Server {
- public:
-  explicit Server(const fs::path& data) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execl(QUARN_SIM, QUARN_SIM, "--data", data.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string seen;
-    while (seen.find("serving") == std::string::npos) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 20000) <= 0) break;
-      char buf[256];
-      ssize_t n = ::read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      seen.append(buf, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-  }
-  ~Server() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
+struct Server : quarn_test::SimProcess {
+  explicit Server(const fs::path& data) : SimProcess({"--data", data.string()}) {}
 };
 
 const char* const kBases[] = {"user.qrd", "message.qrd", "file.qrd"};
