@@ -39,9 +39,8 @@ class BenchHost : public morvek::Host {
   }
   void PumpFor(int) override {}
   void SetWaitCursor(bool) override {}
-  void PostQuit(int) override {}
+  void PostQuit(morvek::ExitStatus) override {}
   void DestroyFrame() override {}
-  [[noreturn]] void ExitNow(int status) override { std::exit(status); }
   void ShowFrame(int) override {}
   void RestorePosition() override {}
   void Fall(int) override {}

@@ -31,10 +31,10 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 // Copies one database file and compresses the copy; returns the status text that names
-// it as skipped, or nullptr when its .qrz was written.
+// it as skipped, or nullptr when its .qrz was written or the codec failed (*failed).
 const char* BackUpOne(Host& host, const std::string& source, const std::string& target,
                       const std::string& name, int file_number, const std::string& temp_copy,
-                      const std::string& new_target) {
+                      const std::string& new_target, bool* failed) {
   CopyResult copy = CopyToTemp(host, source, temp_copy, name);
   if (copy == CopyResult::SourceUnreadable) return "cannot read %s, skipped...";
   if (copy == CopyResult::TempUnwritable) return "cannot write the backup of %s, skipped...";
@@ -42,6 +42,11 @@ const char* BackUpOne(Host& host, const std::string& source, const std::string& 
   CodecResult coded = CompressFile(host, platform::HostPath(temp_copy),
                                    platform::HostPath(new_target), name, file_number);
   const char* skip = nullptr;
+  if (coded == CodecResult::Failed) {
+    *failed = true;
+    platform::RemoveFile(new_target);
+    return nullptr;
+  }
   if (coded == CodecResult::SourceTooLarge)
     skip = "%s is too large to back up, skipped...";
   else if (coded != CodecResult::Done || !platform::CommitFile(new_target, target))
@@ -60,17 +65,19 @@ BackupOutcome BackupDatabases(Host& host) {
   std::string new_target = JoinPath(bu_dir, "qrz.new");
 
   std::vector<std::string> skipped;
+  bool failed = false;
   bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
     std::string source = JoinPath(qrd_dir, name);
     std::string target = JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
-    if (const char* skip =
-            BackUpOne(host, source, target, name, file_number, temp_copy, new_target)) {
+    if (const char* skip = BackUpOne(host, source, target, name, file_number, temp_copy,
+                                     new_target, &failed)) {
       host.ShowStatus(StatusText(skip, name));
       skipped.push_back(name);
     }
     platform::RemoveFile(temp_copy);
-    return halt_flag == 0;
+    return !failed && halt_flag == 0;
   });
+  if (failed) return BackupOutcome::Failed;
   if (!completed) return BackupOutcome::Halted;
   // The run keeps no log: the last status text is the one trace of a skipped file.
   if (!skipped.empty())
@@ -88,14 +95,19 @@ void MirrorScreens(Host& host) {
   });
 }
 
+// Ends the run for a backup that did not complete; false when it completed.
+bool EndUnlessCompleted(Host& host, BackupOutcome outcome) {
+  if (outcome == BackupOutcome::Completed) return false;
+  if (outcome == BackupOutcome::Failed) EndForFailure(host);
+  else EndForHalt(host);
+  return true;
+}
+
 int BackupNow(Host& host) {
   if (busy_flag) return 0;
   busy_flag = 1;
   host.SetWaitCursor(true);
-  if (BackupDatabases(host) == BackupOutcome::Halted) {
-    EndForHalt(host);
-    return 0;
-  }
+  if (EndUnlessCompleted(host, BackupDatabases(host))) return 0;
   EndNormally(host);
   return 1;
 }
@@ -103,10 +115,7 @@ int BackupNow(Host& host) {
 int EventBackup(Host& host) {
   busy_flag = 1;
   host.SetWaitCursor(true);
-  if (BackupDatabases(host) == BackupOutcome::Halted) {
-    EndForHalt(host);
-    return 0;
-  }
+  if (EndUnlessCompleted(host, BackupDatabases(host))) return 0;
   if (ReadSwitch(section::EVENTS, key::BuSCRs)) {
     MirrorScreens(host);
     if (halt_flag) {

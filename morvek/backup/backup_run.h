@@ -10,11 +10,12 @@
 
 namespace morvek {
 
-enum class BackupOutcome { Completed, Halted };
+// Failed: the codec showed its failure box; the program ends with ExitStatus::Failure.
+enum class BackupOutcome { Completed, Halted, Failed };
 
-// Run Now > Backup: database files only. Returns 1 when completed, 0 when halted (or when
-// another run was busy and nothing was done). A halted run that finds exit_flag set posts
-// the quit request with exit status 3.
+// Run Now > Backup: database files only. Returns 1 when completed, 0 when halted or failed
+// (or when another run was busy and nothing was done). A halted run that finds exit_flag
+// set ends the program with ExitStatus::Halted; a codec failure with ExitStatus::Failure.
 int BackupNow(Host& host);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
 // start it only while busy_flag is clear. Returns 1 when completed, 0 when halted.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "morvek/host/run_control.h"
 #include "morvek/settings/settings.h"
 #include "platform/find_file.h"
 
@@ -44,13 +43,6 @@ bool ForEachFile(std::string_view pattern,
        more = finder.Next(&found))
     if (!each(found.name, ++number)) return false;
   return true;
-}
-
-void EndForHalt(Host& host) {
-  halt_flag = 0;
-  host.SetWaitCursor(false);
-  busy_flag = 0;
-  if (exit_flag) host.PostQuit(kExitHalted);
 }
 
 }  // namespace morvek

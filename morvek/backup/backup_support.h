@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "morvek/host/host.h"
+#include "morvek/host/run_end.h"
 
 namespace morvek {
-
-// Exit status of the program when a halted run ends it (exit_flag).
-constexpr int kExitHalted = 3;
 
 // A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), default "none", at most
 // 254 characters, used as stored.
@@ -29,9 +27,5 @@ std::string StatusText(const char* format, std::string_view argument);
 // returns true. Returns false when each stopped the search.
 bool ForEachFile(std::string_view pattern,
                  const std::function<bool(const std::string& name, int number)>& each);
-
-// Ends a run for a halt request: clears halt_flag, the wait cursor and busy_flag, and ends
-// the program when exit_flag is set as well.
-void EndForHalt(Host& host);
 
 }  // namespace morvek

@@ -88,10 +88,9 @@ std::string CodecEndText(const char* format, std::string_view name) {
   return text;
 }
 
-void CodecFail(Host& host, std::string_view message) {
+CodecResult CodecFail(Host& host, std::string_view message) {
   host.MessageBox(message, kCodecFailCaption, BoxIcon::None, BoxButtons::Ok);
-  host.ExitNow(1);
-  std::abort();  // ExitNow does not return
+  return CodecResult::Failed;
 }
 
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
@@ -110,12 +109,12 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
   CodecResult result =
       qrz::Encode(source, static_cast<std::uint32_t>(length), sink, &progress);
   if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
-    CodecFail(host, kCantWriteText);
+    return CodecFail(host, kCantWriteText);
   }
   if (length > 0 && result == CodecResult::Done) {
     host.ShowStatus(CodecEndText(kCompressedText, display_name));
   }
-  if (std::fclose(out.release()) != 0) CodecFail(host, kCantWriteText);
+  if (std::fclose(out.release()) != 0) return CodecFail(host, kCantWriteText);
   return result;
 }
 
@@ -131,11 +130,11 @@ CodecResult DecompressFile(Host& host, std::string_view source_path, std::string
   qrz::FileSink sink(out.get());
   bool header_failed = false;
   CodecResult result = qrz::Decode(source, sink, &progress, 0xFFFFFFFFu, &header_failed);
-  if (header_failed) CodecFail(host, kCantReadText);
+  if (header_failed) return CodecFail(host, kCantReadText);
   if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
-    CodecFail(host, kCantWriteText);
+    return CodecFail(host, kCantWriteText);
   }
-  if (std::fclose(out.release()) != 0) CodecFail(host, kCantWriteText);
+  if (std::fclose(out.release()) != 0) return CodecFail(host, kCantWriteText);
   if (result == CodecResult::Done && progress.Shown()) {
     host.ShowStatus(CodecEndText(kDecompressedText, display_name));
   }

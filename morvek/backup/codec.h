@@ -7,7 +7,7 @@
 // Two levels:
 // - CompressFile / DecompressFile, for the backup runs and the restore: they open the
 //   files themselves, show the progress texts through the Host, let messages through
-//   while compressing, and end the program through CodecFail when a write fails.
+//   while compressing, and report a write failure through CodecFail (result Failed: the program ends with 1).
 // - CompressStream / ExpandStream and the in-memory forms, for the qrz tool and tests:
 //   no Host, every failure is a result.
 // Only one codec operation runs at a time (the tables are shared).
@@ -33,13 +33,14 @@ enum class CodecResult {
   SourceTooLarge,    // more than 4 GiB - 1 bytes; the target was not touched
   ReadFailed,        // a read error in the source; the target is incomplete
   WriteFailed,       // a write error in the target (stream level only; see CodecFail)
+  Failed,            // CodecFail showed its box: the caller ends the program (status 1)
 };
 
 // Compresses the file at source_path into target_path (created or truncated). The caller
 // picks target_path, so a backup can be written under a temporary name and renamed once
 // this returns Done. display_name and file_number (from 1) go into the progress text
 // "Compressing %s - %ld%%\r(%i of %i files)"; "Compressed %s - 100%%" ends a non-empty
-// file. A write failure calls CodecFail with "Can't write." and does not return.
+// file. A write failure calls CodecFail with "Can't write." and returns Failed.
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
                          std::string_view display_name, int file_number);
 
@@ -47,13 +48,14 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
 // the stored number of bytes, with "Decompressing %s - %ld%%\r(%i of %i)" and
 // "Decompressed %s - 100%%". Dispatches no messages. A damaged stream is not detected:
 // it yields a file of the stored length. A read error in the header calls CodecFail with
-// "Can't read", a write failure with "Can't write."; neither returns.
+// "Can't read", a write failure with "Can't write."; both return Failed.
 CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
                            std::string_view display_name, int file_number);
 
-// Shows message in a box titled "Failure" with an OK button, then ends the program with
-// exit status 1. The output file is left as far as it was written.
-[[noreturn]] void CodecFail(Host& host, std::string_view message);
+// Shows message in a box titled "Failure" with an OK button and returns Failed: the
+// caller stops its work and ends the program with ExitStatus::Failure (EndForFailure).
+// The output file is left as far as it was written.
+CodecResult CodecFail(Host& host, std::string_view message);
 
 // What a stream-level operation reports while it runs. Both calls are optional.
 class CodecObserver {

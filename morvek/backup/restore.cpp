@@ -52,14 +52,20 @@ std::string CheckBackup(const std::string& source, const std::string& qrd_dir) {
   return std::string();
 }
 
-// Expands one backup over its database file; returns why it was refused, or empty.
+// Expands one backup over its database file; returns why it was refused, or empty (also
+// when the codec failed: *failed).
 std::string RestoreOne(Host& host, const std::string& source, const std::string& target,
                        const std::string& new_target, const std::string& qrd_dir,
-                       const std::string& name, int file_number) {
+                       const std::string& name, int file_number, bool* failed) {
   std::string refused = CheckBackup(source, qrd_dir);
   if (!refused.empty()) return refused;
   CodecResult expanded = DecompressFile(host, platform::HostPath(source),
                                         platform::HostPath(new_target), name, file_number);
+  if (expanded == CodecResult::Failed) {
+    *failed = true;
+    platform::RemoveFile(new_target);
+    return refused;
+  }
   if (expanded == CodecResult::SourceUnopenable || expanded == CodecResult::ReadFailed)
     refused = StatusText("%s cannot be read.", source);
   else if (expanded != CodecResult::Done || !platform::CommitFile(new_target, target))
@@ -109,14 +115,20 @@ RestoreResult RestoreNow(Host& host) {
   }
 
   std::string new_target = JoinPath(qrd_dir, "qrd.new");
+  bool failed = false;
   bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
     std::string target = JoinPath(qrd_dir, ReplaceLastChar(name, 'd'));
     std::string source = JoinPath(bu_dir, name);
     host.ShowStatus(StatusText("decompressing %s...", name));
-    std::string refused = RestoreOne(host, source, target, new_target, qrd_dir, name, file_number);
+    std::string refused =
+        RestoreOne(host, source, target, new_target, qrd_dir, name, file_number, &failed);
     if (!refused.empty()) host.MessageBox(refused, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
-    return halt_flag == 0;
+    return !failed && halt_flag == 0;
   });
+  if (failed) {
+    EndForFailure(host);
+    return RestoreResult::Failed;
+  }
   if (!completed) {
     EndForHalt(host);
     return RestoreResult::Halted;

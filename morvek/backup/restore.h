@@ -11,11 +11,12 @@
 
 namespace morvek {
 
-// Busy: another run was working, nothing was done.
-enum class RestoreResult { Done, ServerRunning, Halted, Busy };
+// Busy: another run was working, nothing was done. Failed: the codec showed its failure
+// box and the program ends with ExitStatus::Failure.
+enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed };
 
 // Run Now > Restore. ServerRunning after the "Restore HALTED!" box (nothing changed).
-// A halted restore that finds exit_flag set posts the quit request with exit status 3.
+// A halted restore that finds exit_flag set ends the program with ExitStatus::Halted.
 RestoreResult RestoreNow(Host& host);
 
 }  // namespace morvek

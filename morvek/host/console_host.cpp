@@ -74,7 +74,7 @@ void ConsoleHost::PumpMessages() {
     halt_flag = 1;
     exit_flag = 1;
   } else if (!ended_) {
-    PostQuit(0);  // idle: nothing to halt, end at once
+    PostQuit(ExitStatus::Done);  // idle: nothing to halt, end at once
   }
 }
 
@@ -86,14 +86,11 @@ void ConsoleHost::PumpFor(int ms) {
   }
 }
 
-void ConsoleHost::PostQuit(int exit_status) {
-  // A quit posted while an exit request stands is a run halted for that request: the
-  // headless status of a halted run is 3, whatever status the run itself posts.
-  if (exit_status == 0 && exit_flag) exit_status = 3;
-  // The first quit ends the program; a later failure status still replaces a 0.
-  if (ended_ && (exit_status_ != 0 || exit_status == 0)) return;
+void ConsoleHost::PostQuit(ExitStatus status) {
+  // The first quit ends the program; a later failure status still replaces a Done.
+  if (ended_ && (exit_status_ != ExitStatus::Done || status == ExitStatus::Done)) return;
   ended_ = true;
-  exit_status_ = exit_status;
+  exit_status_ = status;
 }
 
 void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
@@ -110,12 +107,7 @@ void ConsoleHost::RunPosted() {
 void ConsoleHost::DestroyFrame() {
   if (ended_) return;
   ended_ = true;
-  exit_status_ = 0;
-}
-
-void ConsoleHost::ExitNow(int exit_status) {
-  out_ << std::flush;
-  std::exit(exit_status);
+  exit_status_ = ExitStatus::Done;
 }
 
 }  // namespace morvek

@@ -22,9 +22,8 @@ class ConsoleHost : public Host {
   void PumpMessages() override;
   void PumpFor(int ms) override;
   void SetWaitCursor(bool) override {}
-  void PostQuit(int exit_status) override;
+  void PostQuit(ExitStatus status) override;
   void DestroyFrame() override;
-  [[noreturn]] void ExitNow(int exit_status) override;
   void ShowFrame(int) override {}
   void RestorePosition() override {}
   void Fall(int) override {}
@@ -39,14 +38,14 @@ class ConsoleHost : public Host {
   static bool SignalSeen();
 
   bool ended() const { return ended_; }
-  int exit_status() const { return exit_status_; }
+  ExitStatus exit_status() const { return exit_status_; }
 
  private:
   std::ostream& out_;
   std::string last_status_;
   std::deque<std::function<void()>> posted_;
   bool ended_ = false;
-  int exit_status_ = 0;
+  ExitStatus exit_status_ = ExitStatus::Done;
 };
 
 }  // namespace morvek

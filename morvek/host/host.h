@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "morvek/host/exit_status.h"
+
 namespace morvek {
 
 // Controls of the main window that the runs and the scheduler write.
@@ -35,11 +37,10 @@ class Host {
   virtual void PumpFor(int ms) = 0;
   virtual void SetWaitCursor(bool on) = 0;
   // PostQuitMessage: the program ends with this status once control is back in its loop.
-  virtual void PostQuit(int exit_status) = 0;
+  // The first status posted stands, except that a failure replaces an earlier Done.
+  virtual void PostQuit(ExitStatus status) = 0;
   // Destroys the frame window (end of a completed run-once run): the program ends.
   virtual void DestroyFrame() = 0;
-  // Ends the program at once (the codec's failure box, exit status 1).
-  [[noreturn]] virtual void ExitNow(int exit_status) = 0;
   // Shows the frame with a platform show command (SW_SHOWMINNOACTIVE ...): first tick.
   virtual void ShowFrame(int show_command) = 0;
   // Puts the window back where LastPos says (Redraw).

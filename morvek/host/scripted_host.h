@@ -48,9 +48,12 @@ class ScriptedHost : public Host {
     PumpMessages();
   }
   void SetWaitCursor(bool on) override { wait_cursor = on; }
-  void PostQuit(int status) override { quit_posted = true; quit_status = status; }
+  void PostQuit(ExitStatus status) override {
+    if (quit_posted && (quit_status != ExitStatus::Done || status == ExitStatus::Done)) return;
+    quit_posted = true;
+    quit_status = status;
+  }
   void DestroyFrame() override { frame_destroyed = true; }
-  [[noreturn]] void ExitNow(int status) override { throw ExitCalled{status}; }
   void ShowFrame(int cmd) override { shown_with.push_back(cmd); }
   void RestorePosition() override { ++restores; }
   void Fall(int direction) override { falls.push_back(direction); }
@@ -64,9 +67,6 @@ class ScriptedHost : public Host {
     }
   }
 
-  // Thrown by ExitNow so a test can see the codec's exit without ending the test binary.
-  struct ExitCalled { int status; };
-
   std::map<int, std::string> texts;
   std::vector<std::string> statuses;
   std::vector<RecordedBox> boxes;
@@ -78,7 +78,7 @@ class ScriptedHost : public Host {
   int pumped_ms = 0;
   bool wait_cursor = false;
   bool quit_posted = false;
-  int quit_status = 0;
+  ExitStatus quit_status = ExitStatus::Done;
   bool frame_destroyed = false;
   std::vector<int> shown_with;
   int restores = 0;

@@ -1,6 +1,7 @@
 #include "morvek/run/run_context.h"
 
 #include "morvek/host/run_control.h"
+#include "morvek/host/run_end.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
@@ -46,11 +47,8 @@ void RunContext::Finish() {
 bool RunContext::CheckHalt() {
   if (!halt_flag) return false;
   log_.Close();
-  if (exit_flag) host_.PostQuit(0);
   conversation_.reset();
-  host_.SetWaitCursor(false);
-  halt_flag = 0;
-  busy_flag = 0;
+  EndForHalt(host_);
   return true;
 }
 

@@ -108,7 +108,7 @@ int TMorvekApp::Run() {
   QtHost::SetLoopRunning(true);
   int status = exec();
   QtHost::SetLoopRunning(false);
-  std::optional<int> ended = frame->Client().Host().ExitStatus();
+  std::optional<int> ended = frame->Client().Host().EndedWith();
   frame.reset();
   return ended.value_or(status);
 }

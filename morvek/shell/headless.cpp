@@ -23,7 +23,6 @@ namespace morvek {
 
 namespace {
 
-constexpr int kUsageStatus = 64;
 constexpr uint32_t kTickMs = 1000;
 constexpr int kSleepSliceMs = 100;
 
@@ -119,27 +118,46 @@ void AnnounceSchedule() {
 
 // The one-second tick loop: ends when a run posted the quit request or ended the
 // program, or at once when a signal comes while no run is busy.
-int RunTicks(ConsoleHost& host) {
+ExitStatus RunTicks(ConsoleHost& host) {
   uint32_t next = platform::TickCount();
   for (;;) {
     TimerTick(host);
     host.RunPosted();
     if (host.ended()) return host.exit_status();
-    if (ConsoleHost::SignalSeen() && busy_flag == 0) return 0;
+    if (ConsoleHost::SignalSeen() && busy_flag == 0) return ExitStatus::Done;
     next += kTickMs;
     uint32_t now = platform::TickCount();
     // After a long run the missed ticks are not made up: one tick, then the even pace.
     if (static_cast<int32_t>(now - next) > static_cast<int32_t>(kTickMs)) next = now;
     WaitUntil(next);
-    if (ConsoleHost::SignalSeen() && busy_flag == 0) return 0;
+    if (ConsoleHost::SignalSeen() && busy_flag == 0) return ExitStatus::Done;
   }
+}
+
+ExitStatus BackupStatus(ConsoleHost& host) {
+  int done = BackupNow(host);
+  if (host.ended()) return host.exit_status();
+  return done == 1 ? ExitStatus::Done : ExitStatus::Halted;
+}
+
+ExitStatus RestoreStatus(ConsoleHost& host) {
+  RestoreResult result = RestoreNow(host);
+  if (host.ended()) return host.exit_status();
+  switch (result) {
+    case RestoreResult::Done: return ExitStatus::Done;
+    case RestoreResult::ServerRunning: return ExitStatus::RestoreRefused;
+    case RestoreResult::Halted: return ExitStatus::Halted;
+    case RestoreResult::Busy:
+    case RestoreResult::Failed: break;
+  }
+  return ExitStatus::Failure;
 }
 
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
   Mode mode;
-  if (!ParseArguments(argc, argv, &mode)) return kUsageStatus;
+  if (!ParseArguments(argc, argv, &mode)) return ExitCode(ExitStatus::Usage);
   if (mode == Mode::Help) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -150,7 +168,7 @@ int RunHeadless(int argc, char** argv) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
       std::fprintf(stderr, "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n", fake);
-      return kUsageStatus;
+      return ExitCode(ExitStatus::Usage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
@@ -161,22 +179,8 @@ int RunHeadless(int argc, char** argv) {
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup: {
-      int done = BackupNow(host);
-      if (host.ended()) return host.exit_status();
-      return done == 1 ? 0 : 3;
-    }
-    case Mode::Restore: {
-      RestoreResult result = RestoreNow(host);
-      if (host.ended()) return host.exit_status();
-      switch (result) {
-        case RestoreResult::Done: return 0;
-        case RestoreResult::ServerRunning: return 4;
-        case RestoreResult::Halted: return 3;
-        case RestoreResult::Busy: return 1;
-      }
-      return 1;
-    }
+    case Mode::Backup: return ExitCode(BackupStatus(host));
+    case Mode::Restore: return ExitCode(RestoreStatus(host));
     case Mode::Scheduler:
     case Mode::Help:
       break;
@@ -185,7 +189,7 @@ int RunHeadless(int argc, char** argv) {
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);
-  return RunTicks(host);
+  return ExitCode(RunTicks(host));
 }
 
 }  // namespace morvek

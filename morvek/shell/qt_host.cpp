@@ -90,20 +90,14 @@ void QtHost::SetWaitCursor(bool on) {
   else QApplication::restoreOverrideCursor();
 }
 
-void QtHost::PostQuit(int exit_status) {
-  if (!quit_status_) quit_status_ = exit_status;
+void QtHost::PostQuit(ExitStatus status) {
+  if (!quit_status_ || (*quit_status_ == 0 && status != ExitStatus::Done))
+    quit_status_ = ExitCode(status);
   // Queued, so that it ends the program's own loop once control is back in it.
   QTimer::singleShot(0, qApp, [this] { EndLoop(); });
 }
 
 void QtHost::DestroyFrame() { window_.GetFrame().Destroy(); }
-
-void QtHost::ExitNow(int exit_status) {
-  // The settings are written whole when they are written; nothing else needs the
-  // destructors, which would run here with the application and its windows still alive.
-  std::fflush(nullptr);
-  std::_Exit(exit_status);
-}
 
 void QtHost::ShowFrame(int show_command) { window_.GetFrame().ShowWith(show_command); }
 

@@ -21,9 +21,8 @@ class QtHost : public Host {
   void PumpMessages() override;
   void PumpFor(int ms) override;
   void SetWaitCursor(bool on) override;
-  void PostQuit(int exit_status) override;
+  void PostQuit(ExitStatus status) override;
   void DestroyFrame() override;
-  [[noreturn]] void ExitNow(int exit_status) override;
   void ShowFrame(int show_command) override;
   void RestorePosition() override;
   void Fall(int direction) override;
@@ -35,7 +34,7 @@ class QtHost : public Host {
   // Set by TMorvekApp around its loop.
   static void SetLoopRunning(bool running);
   // The status the loop ended with, once it has.
-  std::optional<int> ExitStatus() const { return exit_status_; }
+  std::optional<int> EndedWith() const { return exit_status_; }
 
   // Sees every text written through the host (tests follow a run's progress with it).
   void SetTextObserver(std::function<void(int id, std::string_view text)> observer) {

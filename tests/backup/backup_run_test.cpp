@@ -90,7 +90,7 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
   host.on_pump = [&] { halt_flag = exit_flag = 1; };
   EXPECT_EQ(BackupNow(host), 0);
   EXPECT_TRUE(host.quit_posted);
-  EXPECT_EQ(host.quit_status, 3);
+  EXPECT_EQ(host.quit_status, ExitStatus::Halted);
 }
 
 TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {

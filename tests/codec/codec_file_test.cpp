@@ -81,23 +81,18 @@ TEST_F(CodecFileTest, SourceCutWhileCompressingIsAFailure) {
   EXPECT_NE(host_.statuses.back(), "Compressed CUT.QRD - 100%");
 }
 
-TEST_F(CodecFileTest, WriteFailureShowsBoxAndEnds) {
+TEST_F(CodecFileTest, WriteFailureShowsBoxAndReturnsFailed) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Write(Path("A.QRD"), TextBytes(200000, 1));
-  try {
-    CompressFile(host_, Path("A.QRD"), "/dev/full", "A.QRD", 1);
-    FAIL() << "CompressFile returned";
-  } catch (const ScriptedHost::ExitCalled& e) {
-    EXPECT_EQ(e.status, 1);
-  }
+  EXPECT_EQ(CompressFile(host_, Path("A.QRD"), "/dev/full", "A.QRD", 1), CodecResult::Failed);
+  EXPECT_FALSE(host_.quit_posted);  // the caller ends the program, not the codec
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].text, "Can't write.");
   EXPECT_EQ(host_.boxes[0].caption, "Failure");
   EXPECT_EQ(host_.boxes[0].buttons, BoxButtons::Ok);
 
   Write(Path("A.QRz"), CompressBytes(TextBytes(200000, 1)));
-  EXPECT_THROW(DecompressFile(host_, Path("A.QRz"), "/dev/full", "A.QRZ", 1),
-               ScriptedHost::ExitCalled);
+  EXPECT_EQ(DecompressFile(host_, Path("A.QRz"), "/dev/full", "A.QRZ", 1), CodecResult::Failed);
   ASSERT_EQ(host_.boxes.size(), 2u);
   EXPECT_EQ(host_.boxes[1].text, "Can't write.");
 }

@@ -3,6 +3,7 @@
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/restore.h"
 #include "morvek/host/run_control.h"
+#include "morvek/host/run_end.h"
 #include "morvek/run/run_maintenance.h"
 
 namespace fake {
@@ -29,10 +30,8 @@ bool Work(morvek::Host& host, const std::string& name) {
     else host.PumpMessages();
     if (runs.on_step) runs.on_step(host, name, i);
     if (halt_flag) {
-      halt_flag = 0;
-      busy_flag = 0;
       ++runs.halted;
-      if (exit_flag) host.PostQuit(0);
+      EndForHalt(host);
       return false;
     }
   }

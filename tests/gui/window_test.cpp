@@ -179,7 +179,7 @@ class WindowTest : public QObject {
     frame.Client().Command(CM_EXIT);
     QVERIFY(frame.Destroyed());
     QVERIFY(!frame.isVisible());
-    QCOMPARE(frame.Client().Host().ExitStatus(), std::optional<int>(0));
+    QCOMPARE(frame.Client().Host().EndedWith(), std::optional<int>(0));
     QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("33,44,433,304"));
     QCOMPARE(Setting(section::POSITION, key::WasMinimized), std::string("No"));
     // The next start puts it back there.
@@ -240,7 +240,7 @@ class WindowTest : public QObject {
     QTRY_VERIFY(frame.Destroyed());
     QCOMPARE(fake::TheRuns().last_run, std::string("maintenance"));
     QCOMPARE(fake::TheRuns().completed, 1);
-    QCOMPARE(frame.Client().Host().ExitStatus(), std::optional<int>(0));
+    QCOMPARE(frame.Client().Host().EndedWith(), std::optional<int>(0));
     // The end of a run-once run does not save the window state.
     QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("10,10,400,260"));
   }
@@ -398,7 +398,7 @@ class WindowTest : public QObject {
         ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
         frame.Client().Command(CM_EXIT);
       }
-      if (static_cast<QtHost&>(host).ExitStatus()) ended_during_run = true;
+      if (static_cast<QtHost&>(host).EndedWith()) ended_during_run = true;
     };
     frame.Client().Command(CM_RUN_SYSEVENT);
     QTRY_VERIFY(fake::TheRuns().halted + fake::TheRuns().completed == 1);
@@ -411,7 +411,7 @@ class WindowTest : public QObject {
     QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
     QVERIFY(!ended_during_run);
     if (yes) {
-      QTRY_VERIFY(frame.Client().Host().ExitStatus().has_value());
+      QTRY_VERIFY(frame.Client().Host().EndedWith().has_value());
       QCOMPARE(fake::TheRuns().halted, 1);
       QCOMPARE(busy_flag, int16_t(0));
       // The window state is not saved on this path.
@@ -419,7 +419,7 @@ class WindowTest : public QObject {
     } else {
       QCOMPARE(fake::TheRuns().completed, 1);
       QTest::qWait(20);
-      QVERIFY(!frame.Client().Host().ExitStatus().has_value());
+      QVERIFY(!frame.Client().Host().EndedWith().has_value());
       QCOMPARE(halt_flag, int16_t(0));
       QCOMPARE(exit_flag, int16_t(0));
     }

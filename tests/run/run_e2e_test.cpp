@@ -213,7 +213,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   });
   EXPECT_EQ(result, RunResult::Completed);
   EXPECT_TRUE(console.ended());
-  EXPECT_EQ(console.exit_status(), 0);
+  EXPECT_EQ(console.exit_status(), ExitStatus::Done);
   EXPECT_NE(out.str().find("morvek: purging BBS log...\nmorvek: purging read mail items...\n"),
             std::string::npos);
 
@@ -228,7 +228,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   sim->Stop();
   EXPECT_EQ(result, RunResult::Halted);
   EXPECT_TRUE(stopped.ended());
-  EXPECT_EQ(stopped.exit_status(), 3);
+  EXPECT_EQ(stopped.exit_status(), ExitStatus::Halted);
   // Events 1 to 3 pump nothing; the user scan sees the request and ends first.
   EXPECT_EQ(Executed("[purgemail(").first, 2);
   EXPECT_EQ(Executed("[delete(").first + Executed("[delete(").second, 0);

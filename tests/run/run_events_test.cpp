@@ -111,7 +111,7 @@ TEST_F(RunTest, HaltBeforeTheFirstEventClosesTheLogWithoutEnd) {
   EXPECT_EQ(result, RunResult::Halted);
   EXPECT_TRUE(Commands().empty());
   EXPECT_TRUE(host.quit_posted);
-  EXPECT_EQ(host.quit_status, 0);
+  EXPECT_EQ(host.quit_status, ExitStatus::Halted);  // every mode: a halted run ends with 3
   EXPECT_FALSE(host.frame_destroyed);
   EXPECT_EQ(Log(), Begin());
 }

@@ -204,8 +204,9 @@ TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
   EXPECT_EQ(runs.calls.size(), 2u);  // the window starts it again at each idle tick
   EXPECT_FALSE(host.quit_posted);
 
-  struct Case { RunResult result; int status; };
-  for (Case c : {Case{RunResult::Unreachable, 2}, Case{RunResult::Halted, 3}}) {
+  struct Case { RunResult result; ExitStatus status; };
+  for (Case c : {Case{RunResult::Unreachable, ExitStatus::Unreachable},
+                 Case{RunResult::Halted, ExitStatus::Halted}}) {
     host.quit_posted = false;
     runs.run_result = c.result;
     SetRunOnceFailure(RunOnceFailure::EndProgram);
