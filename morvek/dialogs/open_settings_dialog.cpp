@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "morvek/dialogs/dialog_texts.h"
-#include "morvek/dialogs/tcnf_bbs_dlg.h"
-#include "morvek/dialogs/tcnf_bu_dlg.h"
-#include "morvek/dialogs/tcnf_evnt_dlg.h"
-#include "morvek/dialogs/tcnf_file_dlg.h"
-#include "morvek/dialogs/tcnf_log_dlg.h"
-#include "morvek/dialogs/tcnf_message_dlg.h"
-#include "morvek/dialogs/tcnf_schd_dlg.h"
+#include "morvek/dialogs/bbsinfo_dlg.h"
+#include "morvek/dialogs/backup_dlg.h"
+#include "morvek/dialogs/sysevent_dlg.h"
+#include "morvek/dialogs/file_dlg.h"
+#include "morvek/dialogs/logging_dlg.h"
+#include "morvek/dialogs/message_dlg.h"
+#include "morvek/dialogs/scheduler_dlg.h"
 #include "morvek/host/run_control.h"
 #include "morvek/resources/dialog_templates.h"
-#include "morvek/shell/check_data_directory.h"
+#include "morvek/service/check_data_directory.h"
 
 namespace morvek {
 

@@ -11,7 +11,7 @@
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/shell/window_texts.h"

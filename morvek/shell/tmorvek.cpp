@@ -8,7 +8,7 @@
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
 #include "morvek/shell/menu_commands.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/shell/window_texts.h"
 #include "platform/program_start.h"

@@ -2,7 +2,7 @@
 // that keeps the mirror behind the backup.
 #include <QTest>
 
-#include "morvek/dialogs/tcnf_bu_dlg.h"
+#include "morvek/dialogs/backup_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 using namespace morvek;

@@ -2,7 +2,7 @@
 // enabling of both purges and of the delete choice, and its four independent radio pairs.
 #include <QTest>
 
-#include "morvek/dialogs/tcnf_file_dlg.h"
+#include "morvek/dialogs/file_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 using namespace morvek;

@@ -14,7 +14,7 @@
 #include "morvek/resources/resource_ids.h"
 #include "morvek/shell/frame.h"
 #include "morvek/shell/morvek_app.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "ui/dialog_units.h"

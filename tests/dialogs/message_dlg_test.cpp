@@ -2,7 +2,7 @@
 // two purges, the Include/Exclude pair and lists stored as typed.
 #include <QTest>
 
-#include "morvek/dialogs/tcnf_message_dlg.h"
+#include "morvek/dialogs/message_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 using namespace morvek;

@@ -4,10 +4,10 @@
 #include <QTest>
 #include <memory>
 
-#include "morvek/dialogs/tcnf_schd_dlg.h"
+#include "morvek/dialogs/scheduler_dlg.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/scripted_host.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "platform/clock.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "ui/message_box.h"

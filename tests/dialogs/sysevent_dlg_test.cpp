@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "morvek/dialogs/tcnf_evnt_dlg.h"
+#include "morvek/dialogs/sysevent_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "ui/message_box.h"
 

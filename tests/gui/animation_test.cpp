@@ -20,7 +20,7 @@
 #include "morvek/shell/morvek_app.h"
 #include "morvek/shell/quest.h"
 #include "morvek/shell/quest_path.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "platform/clock.h"

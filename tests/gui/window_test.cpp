@@ -19,7 +19,7 @@
 #include "morvek/settings/settings.h"
 #include "morvek/shell/frame.h"
 #include "morvek/shell/morvek_app.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "platform/clock.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "morvek/host/run_control.h"
-#include "morvek/shell/headless.h"
+#include "morvek/service/headless.h"
 #ifdef MORVEK_WITH_GUI
 #include "morvek/shell/app.h"
 #endif

@@ -1,4 +1,4 @@
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
-#include "morvek/shell/check_data_directory.h"
+#include "morvek/service/check_data_directory.h"
 #include "platform/clock.h"
 
 namespace morvek {

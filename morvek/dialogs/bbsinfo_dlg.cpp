@@ -1,4 +1,4 @@
-#include "morvek/dialogs/tcnf_bbs_dlg.h"
+#include "morvek/dialogs/bbsinfo_dlg.h"
 
 #include <QLineEdit>
 

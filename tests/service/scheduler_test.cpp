@@ -1,7 +1,7 @@
 // The start of day, the tick, the system event and changing the time, on a fake clock.
 #include <gtest/gtest.h>
 
-#include "morvek/shell/check_data_directory.h"
+#include "morvek/service/check_data_directory.h"
 #include "scheduler_fixture.h"
 
 namespace morvek {

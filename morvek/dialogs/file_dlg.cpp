@@ -1,4 +1,4 @@
-#include "morvek/dialogs/tcnf_file_dlg.h"
+#include "morvek/dialogs/file_dlg.h"
 
 #include "morvek/dialogs/help_viewer.h"
 #include "morvek/resources/dialog_templates.h"

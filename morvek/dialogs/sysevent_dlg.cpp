@@ -1,4 +1,4 @@
-#include "morvek/dialogs/tcnf_evnt_dlg.h"
+#include "morvek/dialogs/sysevent_dlg.h"
 
 #include "morvek/dialogs/help_viewer.h"
 #include "morvek/resources/dialog_templates.h"

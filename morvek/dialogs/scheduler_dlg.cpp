@@ -1,4 +1,4 @@
-#include "morvek/dialogs/tcnf_schd_dlg.h"
+#include "morvek/dialogs/scheduler_dlg.h"
 
 #include <cstdio>
 #include <string>
@@ -8,7 +8,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/settings.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "ui/message_box.h"
 
 namespace morvek {

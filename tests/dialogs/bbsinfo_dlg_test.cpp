@@ -1,7 +1,7 @@
 // The BBS dialog: defaults and what OK stores, Cancel, and capitals in the data directory.
 #include <QTest>
 
-#include "morvek/dialogs/tcnf_bbs_dlg.h"
+#include "morvek/dialogs/bbsinfo_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 using namespace morvek;
@@ -78,4 +78,4 @@ class BBSDlgTest : public QObject {
 };
 
 QTEST_MAIN(BBSDlgTest)
-#include "bbs_dlg_test.moc"
+#include "bbsinfo_dlg_test.moc"

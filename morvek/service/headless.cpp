@@ -1,4 +1,4 @@
-#include "morvek/shell/headless.h"
+#include "morvek/service/headless.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,8 +15,8 @@
 #include "morvek/backup/restore.h"
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
-#include "morvek/shell/check_data_directory.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/check_data_directory.h"
+#include "morvek/service/scheduler.h"
 #include "platform/clock.h"
 
 namespace morvek {

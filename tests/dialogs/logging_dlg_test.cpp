@@ -2,7 +2,7 @@
 // logging switch, the Simple/Verbose pair and the twelve-character fields.
 #include <QTest>
 
-#include "morvek/dialogs/tcnf_log_dlg.h"
+#include "morvek/dialogs/logging_dlg.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 using namespace morvek;
@@ -106,4 +106,4 @@ class LogDlgTest : public QObject {
 };
 
 QTEST_MAIN(LogDlgTest)
-#include "log_dlg_test.moc"
+#include "logging_dlg_test.moc"

@@ -16,7 +16,7 @@
 #include "morvek/host/scripted_host.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
-#include "morvek/shell/scheduler.h"
+#include "morvek/service/scheduler.h"
 #include "platform/clock.h"
 
 namespace morvek {

@@ -1,4 +1,4 @@
-#include "morvek/shell/check_data_directory.h"
+#include "morvek/service/check_data_directory.h"
 
 #include <string>
 
