@@ -1,24 +1,32 @@
-// Program entry of the maintenance program: notes "-E", then runs with a window or,
-// with --headless, --backup, --restore, --help or without a display, on the console.
+// Program entry of the maintenance program: reads the command line (a usage fault ends
+// it with 64 before anything starts), then runs with a window or, with --headless, an
+// option that runs without one, or without a display, on the console.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
+#include "morvek/host/exit_status.h"
 #include "morvek/host/run_control.h"
+#include "morvek/service/command_line.h"
 #include "morvek/service/headless.h"
 #ifdef MORVEK_WITH_GUI
 #include "morvek/shell/app.h"
 #endif
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strncmp(argv[1], "-E", 2) == 0) morvek::run_once = 1;
+  using morvek::ExitCode, morvek::ExitStatus;
+  morvek::CommandLine cl;
+  if (!morvek::ParseCommandLine(argc, argv, &cl)) return ExitCode(ExitStatus::Usage);
+  if (cl.Has("--help")) {
+    morvek::PrintHelp(stdout);
+    return 0;
+  }
+  if (cl.Has("--version")) {
+    morvek::PrintVersion(stdout);
+    return 0;
+  }
+  if (cl.Has("-E")) morvek::run_once = 1;
 
-  bool headless = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--backup") == 0 ||
-        std::strcmp(argv[i], "--restore") == 0 || std::strcmp(argv[i], "--help") == 0)
-      headless = true;
+  bool headless = cl.Headless();
 #ifdef MORVEK_WITH_GUI
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -32,5 +40,5 @@ int main(int argc, char** argv) {
 #else
   headless = true;
 #endif
-  return morvek::RunHeadless(argc, argv);
+  return morvek::RunHeadless(cl);
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/command_line.h"
 #include "morvek/service/scheduler.h"
 #include "platform/clock.h"
 
@@ -26,15 +26,7 @@ namespace {
 constexpr uint32_t kTickMs = 1000;
 constexpr int kSleepSliceMs = 100;
 
-constexpr const char* kUsage =
-    "usage: morvek [-E] --headless [--backup | --restore]\n"
-    "  --headless   run without a window: the daily system event (a service)\n"
-    "  -E           as the first argument: run the maintenance run once and end\n"
-    "  --backup     run Run Now > Backup once and end\n"
-    "  --restore    run Run Now > Restore once and end\n"
-    "  --help       show this text\n";
-
-enum class Mode { Scheduler, Backup, Restore, Help };
+enum class Mode { Scheduler, Backup, Restore };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -62,38 +54,10 @@ bool ParseSeconds(const char* text, int64_t* out) {
   return true;
 }
 
-bool ParseArguments(int argc, char** argv, Mode* mode) {
-  *mode = Mode::Scheduler;
-  bool backup = false, restore = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (i == 1 && std::strncmp(arg, "-E", 2) == 0) continue;
-    if (std::strcmp(arg, "--headless") == 0) continue;
-    if (std::strcmp(arg, "--help") == 0) {
-      *mode = Mode::Help;
-      return true;
-    }
-    if (std::strcmp(arg, "--backup") == 0) {
-      backup = true;
-    } else if (std::strcmp(arg, "--restore") == 0) {
-      restore = true;
-    } else {
-      std::fprintf(stderr, "morvek: unknown argument '%s'\n%s", arg, kUsage);
-      return false;
-    }
-  }
-  if (backup && restore) {
-    std::fprintf(stderr, "morvek: --backup and --restore exclude each other\n%s", kUsage);
-    return false;
-  }
-  if ((backup || restore) && run_once) {
-    std::fprintf(stderr, "morvek: -E cannot be combined with --backup or --restore\n%s",
-                 kUsage);
-    return false;
-  }
-  if (backup) *mode = Mode::Backup;
-  if (restore) *mode = Mode::Restore;
-  return true;
+Mode ModeOf(const CommandLine& cl) {
+  if (cl.Has("--backup")) return Mode::Backup;
+  if (cl.Has("--restore")) return Mode::Restore;
+  return Mode::Scheduler;
 }
 
 // Sleeps until the tick count reaches `until` or a signal arrives.
@@ -155,13 +119,8 @@ ExitStatus RestoreStatus(ConsoleHost& host) {
 
 }  // namespace
 
-int RunHeadless(int argc, char** argv) {
-  Mode mode;
-  if (!ParseArguments(argc, argv, &mode)) return ExitCode(ExitStatus::Usage);
-  if (mode == Mode::Help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+int RunHeadless(const CommandLine& cl) {
+  Mode mode = ModeOf(cl);
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
@@ -182,7 +141,6 @@ int RunHeadless(int argc, char** argv) {
     case Mode::Backup: return ExitCode(BackupStatus(host));
     case Mode::Restore: return ExitCode(RestoreStatus(host));
     case Mode::Scheduler:
-    case Mode::Help:
       break;
   }
 

@@ -4,6 +4,9 @@
 // 0 completed, 1 codec failure, 2 server unreachable, 3 halted, 4 restore refused.
 namespace morvek {
 
-int RunHeadless(int argc, char** argv);
+class CommandLine;
+
+// The command line was parsed and checked before (ParseCommandLine).
+int RunHeadless(const CommandLine& cl);
 
 }  // namespace morvek

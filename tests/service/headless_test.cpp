@@ -29,15 +29,18 @@ constexpr const char* kBeforeTwo = "1766455197";
 constexpr const char* kAtThree = "1766458800";
 
 // morvek started with these arguments (and TZ=UTC, MORVEK_FAKE_TIME when fake_time is
-// not empty); its standard error is read as it comes.
+// not empty); its standard error is read as it comes, its standard output goes to
+// out_file when one is named.
 class MorvekProcess {
  public:
-  explicit MorvekProcess(const std::vector<std::string>& args, std::string fake_time = "") {
+  explicit MorvekProcess(const std::vector<std::string>& args, std::string fake_time = "",
+                         const std::string& out_file = "") {
     int err[2];
     if (::pipe(err) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(err[1], 2);
+      if (!out_file.empty()) std::freopen(out_file.c_str(), "w", stdout);
       ::close(err[0]);
       ::close(err[1]);
       ::setenv("TZ", "UTC", 1);
@@ -204,18 +207,45 @@ TEST_F(HeadlessTest, BackupAndRestoreCommands) {
   EXPECT_EQ(restore.Wait(), 0) << restore.Output();
 }
 
-TEST_F(HeadlessTest, BadArgumentsAreRefusedWithUsage) {
-  // "-E" counts only as the first argument and as written: elsewhere it is refused
-  // rather than silently running the scheduler in place of one run.
-  for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--bogus"},
-                                        {"--headless", "--backup", "--restore"},
-                                        {"-E", "--headless", "--backup"},
-                                        {"--headless", "-E"},
-                                        {"-e", "--headless"}}) {
-    MorvekProcess morvek(args);
-    EXPECT_EQ(morvek.Wait(), 64);
-    EXPECT_NE(morvek.Output().find("usage: morvek"), std::string::npos) << morvek.Output();
+// Each command line with its status, the stream it answers on and that answer's first
+// line; -E and the other options in any order.
+TEST_F(HeadlessTest, CommandLines) {
+  const std::string out_file = dir.root() + "/stdout";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool on_stdout;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, true, "usage: morvek [-E] [--headless] [OPTION]..."},
+      {{"-h"}, 0, true, "usage: morvek [-E] [--headless] [OPTION]..."},
+      {{"--version"}, 0, true, "morvek 3.3"},
+      {{"--headless", "-E"}, 2, false, "morvek: run-once mode: the maintenance run starts now"},
+      {{"-E", "--headless"}, 2, false, "morvek: run-once mode: the maintenance run starts now"},
+      {{"--bogus", "--headless"}, 64, false, "morvek: unknown option '--bogus'"},
+      {{"--headless", "-e"}, 64, false, "morvek: unknown option '-e'"},
+      {{"--verbose=yes"}, 64, false, "morvek: --verbose takes no value"},
+      {{"--headless", "--backup", "--restore"}, 64, false,
+       "morvek: --backup and --restore exclude each other"},
+      {{"--backup", "-E"}, 64, false, "morvek: -E and --backup exclude each other"},
+      {{"--backup"}, 0, false, "morvek: reading calllog.qrd..."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(out_file);
+    MorvekProcess morvek(c.args, "", out_file);
+    EXPECT_EQ(morvek.Wait(), c.status) << c.args[0];
+    std::ifstream in(out_file);
+    std::string out((std::istreambuf_iterator<char>(in)), {});
+    const std::string& answer = c.on_stdout ? out : morvek.Output();
+    EXPECT_EQ(answer.substr(0, answer.find('\n')), c.first_line) << c.args[0] << "\n" << answer;
+    EXPECT_EQ((c.on_stdout ? morvek.Output() : out), "") << c.args[0];
+    if (c.status == 64)  // one line naming the fault, then the usage
+      EXPECT_EQ(answer.find("usage: morvek"), answer.find('\n') + 1) << answer;
   }
+}
+
+TEST_F(HeadlessTest, BadClockIsRefused) {
   MorvekProcess bad_clock({"--headless"}, "02:00");
   EXPECT_EQ(bad_clock.Wait(), 64);
   EXPECT_NE(bad_clock.Output().find("MORVEK_FAKE_TIME"), std::string::npos);

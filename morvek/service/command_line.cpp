@@ -1,0 +1,166 @@
+#include "morvek/service/command_line.h"
+
+#include <cstring>
+#include <string>
+
+#include "morvek/host/exit_status.h"
+
+#ifndef MORVEK_VERSION
+#define MORVEK_VERSION "unknown"
+#endif
+
+namespace morvek {
+
+namespace {
+
+// The options, in the order of --help. Adding an option is one line here; the code that
+// acts on it asks CommandLine::Has or Value for its first spelling.
+constexpr Option kOptions[] = {
+    {"--headless", nullptr, nullptr, nullptr, kHeadless,
+     "run without a window: the daily event (a service)"},
+    {"-E", nullptr, nullptr, nullptr, kAction,
+     "run the maintenance run once (no backup) and end"},
+    {"--backup", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "run Run Now > Backup once and end"},
+    {"--restore", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "run Run Now > Restore once and end"},
+    {"--verbose", "-v", nullptr, nullptr, kSwitch,
+     "print every status text, not only starts, ends, summaries"},
+    {"--help", "-h", nullptr, nullptr, kSwitch, "show this text and end"},
+    {"--version", nullptr, nullptr, nullptr, kSwitch,
+     "show the program's name and version and end"},
+};
+
+constexpr const char* kUsage = "usage: morvek [-E] [--headless] [OPTION]...";
+
+constexpr const char* kForms =
+    "Nightly maintenance of the Vandrel BBS: backups of the database files, purges through\n"
+    "the BBS server, the event log.\n"
+    "\n"
+    "  morvek                       the window; its scheduler runs the daily system event\n"
+    "  morvek --headless            the same scheduler without a window (a systemd service)\n"
+    "  morvek -E --headless         one maintenance run now, then end (cron)\n"
+    "  morvek --headless --backup   one backup now, then end\n"
+    "Without a display morvek runs headless by itself. Without a window it writes to\n"
+    "standard error and answers every box with its safe default (OK, No, Cancel).\n";
+
+constexpr const char* kEnvironment =
+    "Files and environment:\n"
+    "  WINDIR     the Windows directory: MORVEK.INI (every setting) and WIN.INI (the DOS\n"
+    "             drive map); ~/.config/vandrel when it is not set\n"
+    "  DDE_DIR    the DDE rendezvous directory shared with the BBS server;\n"
+    "             $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
+    "  the event log, morvek.log, and the backups are in SYSTEM BUDir of MORVEK.INI\n";
+
+struct StatusLine {
+  ExitStatus status;
+  const char* meaning;
+};
+constexpr StatusLine kExitStatuses[] = {
+    {ExitStatus::Done, "done"},
+    {ExitStatus::Failure,
+     "failure: codec, a file not read or written, a backup that skipped a file"},
+    {ExitStatus::Unreachable, "the BBS server could not be reached or was lost during the run"},
+    {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
+    {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},
+    {ExitStatus::AlreadyRunning, "another Morvek runs on the same Windows directory"},
+    {ExitStatus::BrakeHeld, "purges held by the safety brake"},
+    {ExitStatus::Usage, "usage: an unknown option or options that do not go together"},
+};
+
+constexpr const char* kReadOn =
+    "Read on in morvek(1) and in sysop.md (docs/ of the source, share/doc/morvek when\n"
+    "installed).\n";
+
+const Option* Find(std::string_view arg) {
+  for (const Option& o : kOptions)
+    if (arg == o.name || (o.alias && arg == o.alias)) return &o;
+  return nullptr;
+}
+
+bool Refuse(const std::string& fault) {
+  std::fprintf(stderr, "morvek: %s\n%s   ('morvek --help' lists the options)\n", fault.c_str(),
+               kUsage);
+  return false;
+}
+
+bool CheckCombinations(const CommandLine& cl) {
+  const Option* action = nullptr;
+  for (const Option& o : kOptions) {
+    if (!cl.Has(o.name)) continue;
+    if (o.needs && !cl.Has(o.needs))
+      return Refuse(std::string(o.name) + " goes only with " + o.needs);
+    if (!(o.kind & kAction)) continue;
+    if (action)
+      return Refuse(std::string(action->name) + " and " + o.name + " exclude each other");
+    action = &o;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CommandLine::Has(std::string_view name) const { return given_.contains(name); }
+
+std::string CommandLine::Value(std::string_view name) const {
+  auto it = given_.find(name);
+  return it == given_.end() ? std::string() : it->second;
+}
+
+bool CommandLine::Headless() const {
+  for (const Option& o : kOptions)
+    if ((o.kind & kHeadless) && Has(o.name)) return true;
+  return false;
+}
+
+bool ParseCommandLine(int argc, char** argv, CommandLine* out) {
+  out->given_.clear();
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    // The first argument counts as -E when it begins with it, whatever follows ("-Enow").
+    if (i == 1 && arg.starts_with("-E")) arg = "-E";
+    std::string value;
+    size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    if (eq != std::string_view::npos) {
+      value = std::string(arg.substr(eq + 1));
+      arg = arg.substr(0, eq);
+    }
+    const Option* o = Find(arg);
+    if (!o) return Refuse("unknown option '" + std::string(argv[i]) + "'");
+    if (o->argument && eq == std::string_view::npos) {
+      if (i + 1 >= argc)
+        return Refuse(std::string(o->name) + " needs a value: " + o->name + " " + o->argument);
+      value = argv[++i];
+    } else if (!o->argument && eq != std::string_view::npos) {
+      return Refuse(std::string(o->name) + " takes no value");
+    }
+    out->given_[o->name] = value;
+  }
+  if (out->Has("--help") || out->Has("--version")) return true;
+  return CheckCombinations(*out);
+}
+
+void PrintHelp(std::FILE* to) {
+  std::fprintf(to, "%s\n\n", kUsage);
+  std::fputs(kForms, to);
+  std::fputs("\nOptions:\n", to);
+  for (const Option& o : kOptions) {
+    std::string left = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
+    if (o.argument) left += std::string(" ") + o.argument;
+    std::fprintf(to, "  %-22s %s", left.c_str(), o.help);
+    if (o.needs) std::fprintf(to, " (with %s)", o.needs);
+    std::fputc('\n', to);
+  }
+  std::fputc('\n', to);
+  std::fputs(kEnvironment, to);
+  std::fputc('\n', to);
+  std::fputs("Exit status:\n", to);
+  for (const StatusLine& l : kExitStatuses)
+    std::fprintf(to, "  %-3d %s\n", ExitCode(l.status), l.meaning);
+  std::fputc('\n', to);
+  std::fputs(kReadOn, to);
+}
+
+void PrintVersion(std::FILE* to) { std::fputs("morvek " MORVEK_VERSION "\n", to); }
+
+}  // namespace morvek
