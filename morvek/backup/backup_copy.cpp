@@ -1,8 +1,11 @@
 #include "morvek/backup/backup_copy.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/sha256.h"
 #include "platform/share.h"
 
 namespace morvek {
@@ -25,7 +28,7 @@ std::FILE* Stream(int fd, const char* mode) {
 }  // namespace
 
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,
-                      std::string_view name) {
+                      std::string_view name, SourceFacts* facts) {
   int in_fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
   if (in_fd < 0) return CopyResult::SourceUnreadable;
   std::FILE* in = Stream(in_fd, "rb");
@@ -38,6 +41,12 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     return CopyResult::TempUnwritable;
   }
   host.ShowStatus(StatusText("reading %s...", name));
+  Sha256 hash;
+  std::uint64_t copied = 0;
+  if (facts) {
+    struct stat st;
+    facts->mtime = ::fstat(in_fd, &st) == 0 ? st.st_mtime : 0;
+  }
 
   CopyResult result = CopyResult::Copied;
   char piece[1024];
@@ -47,6 +56,10 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
       if (std::ferror(in)) result = CopyResult::SourceUnreadable;
       break;
     }
+    if (facts) {
+      hash.Update(piece, n);
+      copied += n;
+    }
     host.PumpMessages();
     if (std::fwrite(piece, 1, n, out) != n) {
       result = CopyResult::TempUnwritable;
@@ -54,6 +67,11 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     }
   }
   std::fclose(in);
+  if (facts) {
+    facts->size = copied;
+    facts->sha256 = hash.HexDigest();
+    if (facts->sha256.empty() && result == CopyResult::Copied) result = CopyResult::SourceUnreadable;
+  }
   if (std::fclose(out) != 0 && result == CopyResult::Copied) result = CopyResult::TempUnwritable;
   return result;
 }

@@ -2,6 +2,8 @@
 // The quick step of a backup: the database file, opened in shared mode so that a running
 // server may keep using it, copied into the temporary copy that the slow compression
 // then works on.
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "morvek/host/host.h"
@@ -14,10 +16,18 @@ enum class CopyResult {
   TempUnwritable,    // the temporary copy could not be created or written
 };
 
+// The source as the copy read it.
+struct SourceFacts {
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;  // modification time, seconds since 1970
+  std::string sha256;
+};
+
 // Opens source (deny none) and creates or truncates temp, shows "reading %s..." with
 // name, and copies in pieces of 1,024 bytes, letting waiting messages through after each
-// piece read and before writing it. Nothing is written unless both files opened.
+// piece read and before writing it. Nothing is written unless both files opened. With
+// facts, the bytes copied are counted and hashed on the way.
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,
-                      std::string_view name);
+                      std::string_view name, SourceFacts* facts = nullptr);
 
 }  // namespace morvek

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "morvek/backup/backup_copy.h"
+#include "morvek/backup/backup_record.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/codec.h"
+#include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
 #include "morvek/settings/settings.h"
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
 #include "platform/szdd.h"
@@ -30,27 +33,47 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return out;
 }
 
-// Copies one database file and compresses the copy; returns the status text that names
-// it as skipped, or nullptr when its .qrz was written or the codec failed (*failed).
-const char* BackUpOne(Host& host, const std::string& source, const std::string& target,
-                      const std::string& name, int file_number, const std::string& temp_copy,
-                      const std::string& new_target, bool* failed) {
-  CopyResult copy = CopyToTemp(host, source, temp_copy, name);
+CompressFunction compressor = nullptr;
+
+// Copies one database file, compresses the copy, checks that the result expands to what
+// was read and has it replace the old .qrz; returns the status text that names it as
+// skipped, or nullptr when its .qrz was replaced or the codec failed (*failed).
+const char* BackUpOne(Host& host, BackupRecord& record, const std::string& source,
+                      const std::string& target, const std::string& name, int file_number,
+                      const std::string& temp_copy, const std::string& new_target,
+                      bool* failed) {
+  SourceFacts read;
+  CopyResult copy = CopyToTemp(host, source, temp_copy, name, &read);
   if (copy == CopyResult::SourceUnreadable) return "cannot read %s, skipped...";
   if (copy == CopyResult::TempUnwritable) return "cannot write the backup of %s, skipped...";
   host.ShowStatus(StatusText("compressing %s...", name));
-  CodecResult coded = CompressFile(host, platform::HostPath(temp_copy),
-                                   platform::HostPath(new_target), name, file_number);
+  CodecResult coded = (compressor ? compressor : CompressFile)(
+      host, platform::HostPath(temp_copy), platform::HostPath(new_target), name, file_number);
   const char* skip = nullptr;
   if (coded == CodecResult::Failed) {
     *failed = true;
     platform::RemoveFile(new_target);
     return nullptr;
   }
+  QrzFacts written;
   if (coded == CodecResult::SourceTooLarge)
     skip = "%s is too large to back up, skipped...";
-  else if (coded != CodecResult::Done || !platform::CommitFile(new_target, target))
+  else if (coded != CodecResult::Done)
     skip = "cannot write the backup of %s, skipped...";
+  else if (VerifyQrz(platform::HostPath(new_target), read.size, read.sha256, &written) !=
+           QrzCheck::Sound)
+    skip = "the backup of %s does not verify, skipped...";
+  if (!skip) {
+    ManifestEntry entry;
+    entry.made = LocalStamp(platform::Now());
+    entry.qrz_size = written.size;
+    entry.qrz_sha256 = written.sha256;
+    entry.source_name = name;
+    entry.source_size = read.size;
+    entry.source_mtime = LocalStamp(read.mtime);
+    entry.source_sha256 = read.sha256;
+    skip = record.Replace(new_target, target, entry);
+  }
   if (skip) platform::RemoveFile(new_target);
   return skip;
 }
@@ -64,19 +87,21 @@ BackupOutcome BackupDatabases(Host& host) {
   std::string temp_copy = JoinPath(bu_dir, "qrd.tmp");
   std::string new_target = JoinPath(bu_dir, "qrz.new");
 
+  BackupRecord record(host, bu_dir);
   std::vector<std::string> skipped;
   bool failed = false;
   bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
     std::string source = JoinPath(qrd_dir, name);
     std::string target = JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
-    if (const char* skip = BackUpOne(host, source, target, name, file_number, temp_copy,
-                                     new_target, &failed)) {
+    if (const char* skip = BackUpOne(host, record, source, target, name, file_number,
+                                     temp_copy, new_target, &failed)) {
       host.ShowStatus(StatusText(skip, name));
       skipped.push_back(name);
     }
     platform::RemoveFile(temp_copy);
     return !failed && halt_flag == 0;
   });
+  record.Finish(completed);
   if (failed) return BackupOutcome::Failed;
   if (!completed) return BackupOutcome::Halted;
   // The run keeps no log: the last status text is the one trace of a skipped file.
@@ -84,6 +109,8 @@ BackupOutcome BackupDatabases(Host& host) {
     host.ShowStatus(StatusText("backup incomplete, skipped %s...", JoinNames(skipped)));
   return BackupOutcome::Completed;
 }
+
+void SetBackupCompressor(CompressFunction compress) { compressor = compress; }
 
 void MirrorScreens(Host& host) {
   host.ShowStatus("mirroring screens...");

@@ -5,7 +5,13 @@
 // A .qrz is compressed under the temporary name "qrz.new" in the backup directory and
 // renamed over the old one only when complete and synced, so a run that stops (codec
 // failure, kill, power loss) leaves the previous .qrz whole. A database file that cannot
-// be opened or read is skipped and named in the status line; its old .qrz stays.
+// be opened or read is skipped and named in the status line; its old .qrz stays. So is
+// one whose qrz.new does not expand to the bytes read (same length, same SHA-256): only a
+// verified .qrz replaces the old one (morvek/backup/backup_record.h: the manifest and
+// the generations).
+#include <string_view>
+
+#include "morvek/backup/codec.h"
 #include "morvek/host/host.h"
 
 namespace morvek {
@@ -24,5 +30,12 @@ int EventBackup(Host& host);
 // The steps the two entries share; busy_flag must already be set.
 BackupOutcome BackupDatabases(Host& host);
 void MirrorScreens(Host& host);
+
+// The compression step of BackupDatabases, CompressFile unless a test puts a faulty one
+// in (nullptr: CompressFile again).
+using CompressFunction = CodecResult (*)(Host& host, std::string_view source_path,
+                                         std::string_view target_path,
+                                         std::string_view display_name, int file_number);
+void SetBackupCompressor(CompressFunction compress);
 
 }  // namespace morvek

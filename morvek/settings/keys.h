@@ -16,6 +16,8 @@ inline constexpr std::string_view EVENTS = "EVENTS";
 inline constexpr std::string_view LOGGING = "LOGGING";
 inline constexpr std::string_view SYSTEM = "SYSTEM";
 inline constexpr std::string_view POSITION = "POSITION";
+// Morvek's own, beside the original sections
+inline constexpr std::string_view BACKUP = "BACKUP";
 // QUARN.INI and VANDREL.INI
 inline constexpr std::string_view Quarn = "Quarn";
 inline constexpr std::string_view UserDefaults = "User Defaults";
@@ -84,6 +86,8 @@ inline constexpr std::string_view BBSName = "BBSName";
 inline constexpr std::string_view NumOfLines = "NumOfLines";
 inline constexpr std::string_view PriPhone = "PriPhone";
 inline constexpr std::string_view MorvekDir = "MorvekDir";
+// BACKUP
+inline constexpr std::string_view Generations = "Generations";
 // POSITION
 inline constexpr std::string_view LastPos = "LastPos";
 inline constexpr std::string_view WasMinimized = "WasMinimized";

@@ -62,6 +62,14 @@ class BackupTree : public ::testing::Test {
       names.insert(e.path().filename().string());
     return names;
   }
+  // The names in the backup directory that the Part's runs make: without Morvek's own
+  // manifest and generations.
+  static std::set<std::string> PartNames(const std::filesystem::path& dir) {
+    std::set<std::string> names = Names(dir);
+    names.erase("morvek-manifest.txt");
+    names.erase("history");
+    return names;
+  }
   // The .qrz form of bytes, and the bytes a .qrz file expands to.
   static std::string Packed(const std::string& bytes) {
     std::vector<uint8_t> out = CompressBytes(

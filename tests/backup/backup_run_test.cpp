@@ -33,7 +33,7 @@ TEST_F(BackupRunTest, EveryDatabaseFileBecomesItsQrzInSearchOrder) {
 
   EXPECT_EQ(BackupNow(host), 1);
 
-  EXPECT_EQ(Names(backup), (std::set<std::string>{"MSGS.QRz", "users.qrz"}));
+  EXPECT_EQ(PartNames(backup), (std::set<std::string>{"MSGS.QRz", "users.qrz"}));
   EXPECT_TRUE(SameBytes(Expanded(backup / "MSGS.QRz"), msgs));
   EXPECT_TRUE(SameBytes(Expanded(backup / "users.qrz"), users));
   // Search order is name order: MSGS.QRD is file 1, USERS.QRD file 2; each is read before
@@ -54,7 +54,7 @@ TEST_F(BackupRunTest, BusyOrMissingDirectoriesDoNothing) {
   busy_flag = 1;
   EXPECT_EQ(BackupNow(host), 0);
   EXPECT_TRUE(host.statuses.empty());
-  EXPECT_TRUE(Names(backup).empty());
+  EXPECT_TRUE(PartNames(backup).empty());
   busy_flag = 0;
 
   // The installer's defaults: directories named "none" that do not exist.
@@ -79,7 +79,7 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
 
   EXPECT_TRUE(SameBytes(Expanded(backup / "B.QRz"), Read(data / "B.QRD")));
   EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
-  EXPECT_EQ(Names(backup), (std::set<std::string>{"A.QRz", "B.QRz", "C.QRz"}));  // no mirror
+  EXPECT_EQ(PartNames(backup), (std::set<std::string>{"A.QRz", "B.QRz", "C.QRz"}));  // no mirror
   EXPECT_EQ(StatusIndex("reading C.QRD..."), -1);
   EXPECT_EQ(halt_flag, 0);
   EXPECT_EQ(busy_flag, 0);
@@ -126,9 +126,9 @@ TEST_F(BackupRunTest, RunNowBackupNeverMirrors) {
   Write(screens / "WELCOME.SCR", "hello");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
   EXPECT_EQ(BackupNow(host), 1);
-  EXPECT_TRUE(Names(backup).empty());
+  EXPECT_TRUE(PartNames(backup).empty());
   EXPECT_EQ(EventBackup(host), 1);
-  EXPECT_EQ(Names(backup), std::set<std::string>{"WELCOME.SCR"});
+  EXPECT_EQ(PartNames(backup), std::set<std::string>{"WELCOME.SCR"});
   EXPECT_EQ(host.statuses.back(), "mirroring screens...");
 }
 

@@ -49,7 +49,7 @@ TEST_F(KillTest, KilledBackupKeepsOldQrz) {
 
   // The next run replaces it whole and leaves no temporary file.
   ASSERT_EQ(BackupNow(host), 1);
-  EXPECT_EQ(Names(backup), std::set<std::string>{"BIG.QRz"});
+  EXPECT_EQ(PartNames(backup), std::set<std::string>{"BIG.QRz"});
 }
 
 TEST_F(KillTest, KilledRestoreKeepsOldDatabaseFile) {
@@ -75,7 +75,7 @@ TEST_F(KillTest, TerminatedBackupFinishesCurrentFileAndEndsHalted) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(SameBytes(Expanded(backup / "BIG.QRz"), big));
-  EXPECT_EQ(Names(backup), std::set<std::string>{"BIG.QRz"});
+  EXPECT_EQ(PartNames(backup), std::set<std::string>{"BIG.QRz"});
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(MirrorTest, EventBackupMirrorsNormalFilesExpandingSzdd) {
 
   std::set<std::string> expected{"BROKEN.SC_", "BULLETIN", "WELCOME.SCR", "plain.txt"};
   if (!system_attr) expected.insert("SYS.SCR");
-  EXPECT_EQ(Names(backup), expected);
+  EXPECT_EQ(PartNames(backup), expected);
   EXPECT_TRUE(SameBytes(Read(backup / "WELCOME.SCR"), screen));
   EXPECT_TRUE(SameBytes(Read(backup / "BROKEN.SC_"), packed.substr(0, packed.size() / 2)));
   EXPECT_TRUE(SameBytes(Read(backup / "plain.txt"), "plain text\r\n"));

@@ -1,0 +1,43 @@
+#pragma once
+// What a backup run keeps beside the .qrz files: morvek-manifest.txt and the generations
+// under history/ (morvek/backup/generations.h).
+//
+// The manifest is rewritten before each replacement with the entries of both the old and
+// the new .qrz of that name, so that whichever of the two a kill leaves in place has its
+// line; the end of the run writes it again with one entry per file.
+#include <string>
+#include <vector>
+
+#include "morvek/backup/manifest.h"
+#include "morvek/host/host.h"
+
+namespace morvek {
+
+class BackupRecord {
+ public:
+  // Reads the manifest of the backup directory bu_dir (as set); a damaged one is said in
+  // the status line and replaced by a new one.
+  BackupRecord(Host& host, const std::string& bu_dir);
+
+  // Puts a verified new .qrz (new_target) in place of target, entry describing it (its
+  // name is set here): the current set saved as a generation first, once per run, then
+  // the manifest, then the rename. Returns the status text that names the file as skipped
+  // (new_target left for the caller to remove), or nullptr.
+  const char* Replace(const std::string& new_target, const std::string& target,
+                      ManifestEntry entry);
+
+  // End of a run: the manifest written for the .qrz files there are; with completed, the
+  // generations beyond the setting removed.
+  void Finish(bool completed);
+
+ private:
+  Host& host_;
+  std::string bu_dir_;
+  std::string bu_host_;
+  std::string manifest_path_;
+  int generations_;
+  bool saved_ = false;
+  std::vector<ManifestEntry> entries_;
+};
+
+}  // namespace morvek

@@ -1,0 +1,241 @@
+#include "morvek/backup/generations.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "morvek/backup/backup_support.h"
+#include "morvek/backup/qrz_verify.h"
+#include "morvek/settings/settings.h"
+#include "platform/atomic_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_commit.h"
+
+namespace morvek {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kStagingSuffix = ".new";
+constexpr std::string_view kDoomedSuffix = ".old";
+
+bool SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A copy of from at to, synced to the disk before it counts.
+bool CopySynced(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char block[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!platform::WriteAll(out, block, static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && ::fsync(out) == 0;
+  ok = (::close(out) == 0) && ok;
+  ::close(in);
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+// The file at from also at to: a hard link, or a synced copy where links fail.
+bool Keep(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str()) == 0 || CopySynced(from, to);
+}
+
+void RemoveTree(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+// Puts the folder staging in place of history/date: one rename, or one exchange with an
+// existing folder of that date (whose remains are then deleted).
+bool Install(const std::string& history, const std::string& staging, const std::string& date) {
+  std::string target = history + "/" + date;
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (::rename(staging.c_str(), target.c_str()) != 0) return false;
+  } else if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(),
+                         RENAME_EXCHANGE) == 0) {
+    RemoveTree(staging);
+  } else {
+    // No exchange on this file system: the old folder steps aside first.
+    std::string doomed = history + "/." + date + std::string(kDoomedSuffix);
+    RemoveTree(doomed);
+    if (::rename(target.c_str(), doomed.c_str()) != 0) return false;
+    if (::rename(staging.c_str(), target.c_str()) != 0) {
+      ::rename(doomed.c_str(), target.c_str());
+      return false;
+    }
+    RemoveTree(doomed);
+  }
+  return SyncDirectory(history);
+}
+
+// Builds history/.date.new from the folder of that date (when there is one) with the
+// files of group put in (replacing those of the same names), and installs it.
+bool SaveGeneration(const std::string& bu_host, const std::string& history,
+                    const std::string& date, const std::vector<const ManifestEntry*>& group) {
+  std::string staging = history + "/." + date + std::string(kStagingSuffix);
+  RemoveTree(staging);
+  if (::mkdir(staging.c_str(), 0777) != 0) return false;
+
+  std::vector<ManifestEntry> entries;
+  std::set<std::string> names;
+  bool ok = true;
+  for (const ManifestEntry* e : group) {
+    names.insert(e->qrz_name);
+    entries.push_back(*e);
+    ok = ok && Keep(bu_host + "/" + e->qrz_name, staging + "/" + e->qrz_name);
+  }
+  std::string existing = history + "/" + date;
+  std::vector<ManifestEntry> kept;
+  ReadManifest(existing + "/" + std::string(kManifestName), &kept);
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(existing, ec)) {
+    std::string name = item.path().filename().string();
+    if (!ok) break;
+    if (names.count(name) || name == kManifestName || !item.is_regular_file(ec)) continue;
+    ok = Keep(item.path().string(), staging + "/" + name);
+    if (const ManifestEntry* e = FindEntry(kept, name)) entries.push_back(*e);
+  }
+  ok = ok && WriteManifest(staging + "/" + std::string(kManifestName), entries) &&
+       SyncDirectory(staging) && Install(history, staging, date);
+  if (!ok) RemoveTree(staging);
+  return ok;
+}
+
+// The entry among the candidates for a file of this size at path.
+const ManifestEntry* Choose(const std::vector<const ManifestEntry*>& candidates,
+                            std::uint64_t size, const std::string& path) {
+  std::vector<const ManifestEntry*> sized;
+  for (const ManifestEntry* e : candidates)
+    if (e->qrz_size == size) sized.push_back(e);
+  if (sized.size() == 1) return sized[0];
+  if (sized.empty()) return candidates.size() == 1 ? candidates[0] : nullptr;
+  QrzFacts facts;
+  ExamineQrz(path, 0, &facts);
+  for (const ManifestEntry* e : sized)
+    if (e->qrz_sha256 == facts.sha256) return e;
+  return sized.back();
+}
+
+}  // namespace
+
+int ReadGenerations() {
+  std::string value = ReadSetting(section::BACKUP, key::Generations, "", 16);
+  size_t start = value.find_first_not_of(" \t");
+  size_t end = value.find_last_not_of(" \t");
+  if (start == std::string::npos) return kDefaultGenerations;
+  value = value.substr(start, end - start + 1);
+  if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+    return kDefaultGenerations;
+  return std::stoi(value);
+}
+
+std::string HistoryPath(const std::string& bu_host) {
+  return platform::HostPath(bu_host + "\\" + std::string(kHistoryName));
+}
+
+bool IsGenerationDate(std::string_view name) {
+  if (name.size() != 10 || name[4] != '-' || name[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+std::vector<std::string> GenerationDates(const std::string& bu_host) {
+  std::vector<std::string> dates;
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(HistoryPath(bu_host), ec)) {
+    std::string name = item.path().filename().string();
+    if (IsGenerationDate(name) && item.is_directory(ec)) dates.push_back(name);
+  }
+  std::sort(dates.begin(), dates.end());
+  return dates;
+}
+
+std::vector<ManifestEntry> DescribeSet(std::string_view dir,
+                                       const std::vector<ManifestEntry>& known) {
+  std::vector<ManifestEntry> set;
+  ForEachFile(JoinPath(dir, "*.qrz"), [&](const std::string& name, int) {
+    std::string path = platform::HostPath(JoinPath(dir, name));
+    struct stat st;
+    if (!Recordable(name) || ::stat(path.c_str(), &st) != 0) return true;
+    std::vector<const ManifestEntry*> candidates;
+    for (const ManifestEntry& e : known)
+      if (e.qrz_name == name) candidates.push_back(&e);
+    const ManifestEntry* chosen =
+        candidates.empty() ? nullptr
+                           : Choose(candidates, static_cast<std::uint64_t>(st.st_size), path);
+    if (chosen) {
+      set.push_back(*chosen);
+      return true;
+    }
+    ManifestEntry e;
+    e.qrz_name = name;
+    e.made = LocalStamp(st.st_mtime);
+    QrzFacts facts;
+    ExamineQrz(path, 0, &facts);
+    e.qrz_size = static_cast<std::uint64_t>(st.st_size);
+    e.qrz_sha256 = facts.sha256.empty() ? std::string(64, '0') : facts.sha256;
+    e.source_name = e.source_mtime = e.source_sha256 = std::string(kUnknownField);
+    set.push_back(e);
+    return true;
+  });
+  return set;
+}
+
+bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current) {
+  if (current.empty()) return true;
+  std::string history = HistoryPath(bu_host);
+  if (!platform::MakeDirectories(history)) return false;
+  std::map<std::string, std::vector<const ManifestEntry*>> by_date;
+  for (const ManifestEntry& e : current) by_date[e.MadeDate()].push_back(&e);
+  for (const auto& [date, group] : by_date)
+    if (!IsGenerationDate(date) || !SaveGeneration(bu_host, history, date, group)) return false;
+  return true;
+}
+
+void PruneGenerations(const std::string& bu_host, int keep) {
+  std::string history = HistoryPath(bu_host);
+  std::error_code ec;
+  for (const auto& item : fs::directory_iterator(history, ec)) {
+    std::string name = item.path().filename().string();
+    if (name.size() > 1 && name[0] == '.' && IsGenerationDate(name.substr(1, 10)))
+      RemoveTree(item.path().string());
+  }
+  std::vector<std::string> dates = GenerationDates(bu_host);
+  for (size_t i = 0; i + static_cast<size_t>(keep) < dates.size(); ++i) {
+    std::string doomed = history + "/." + dates[i] + std::string(kDoomedSuffix);
+    if (::rename((history + "/" + dates[i]).c_str(), doomed.c_str()) == 0) RemoveTree(doomed);
+  }
+  SyncDirectory(history);
+}
+
+}  // namespace morvek

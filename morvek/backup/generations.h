@@ -1,0 +1,53 @@
+#pragma once
+// Generations: the backups of earlier nights, kept under history/YYYY-MM-DD/ in the backup
+// directory, each folder with the manifest lines of its files.
+//
+// Before the first verified .qrz of a run replaces its predecessor, the whole current set
+// is saved as the generation of the date that made it: its files are hard-linked (copied
+// and synced only where links fail, as across file systems) into a hidden folder
+// history/.YYYY-MM-DD.new together with their manifest, which then takes the dated name
+// in one rename (or one exchange with an existing folder of that date). So a kill at any
+// moment leaves every generation whole, old or new, and the current set untouched; the
+// new .qrz files then replace the current ones by rename. Once the run is complete, the
+// oldest folders beyond the setting are removed (renamed hidden first, then deleted).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvek/backup/manifest.h"
+
+namespace morvek {
+
+inline constexpr std::string_view kHistoryName = "history";
+inline constexpr int kDefaultGenerations = 7;
+
+// [BACKUP] Generations: how many dated folders are kept; 0 keeps none (no history at all).
+// A value that is not a number of 0 or more gives the default.
+int ReadGenerations();
+
+// The host path of history/ in the backup directory bu_host (an existing folder of that
+// name in another case is used).
+std::string HistoryPath(const std::string& bu_host);
+
+// True for a name "YYYY-MM-DD".
+bool IsGenerationDate(std::string_view name);
+
+// The dated folders under history/, oldest first.
+std::vector<std::string> GenerationDates(const std::string& bu_host);
+
+// The .qrz files of a directory (DOS or host path), each with its entry from known: the
+// one of its name, or among several the one of its size and then of its SHA-256. A file
+// that has none gets an entry of its own (made: its modification time; the source not
+// known).
+std::vector<ManifestEntry> DescribeSet(std::string_view dir,
+                                       const std::vector<ManifestEntry>& known);
+
+// Saves the files of current (the backup directory's set) as generations. False, with
+// history/ as it was, when that failed (a full disk).
+bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current);
+
+// Removes the oldest dated folders until at most keep are left, and leftovers of killed
+// runs.
+void PruneGenerations(const std::string& bu_host, int keep);
+
+}  // namespace morvek
