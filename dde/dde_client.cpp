@@ -56,6 +56,15 @@ dde_client::dde_client(uint16_t parent_window, std::string_view application_name
     // The answers come in broadcast order; each overwrites dde_server.
     window_proc(links_.back().window, Message::AckInitiate(application_name, topic_name));
   }
+  // Only the partner stays: another peer answering the same initiate could otherwise
+  // slip its own DATA or ACK into the conversation. The others are ended at once.
+  if (links_.size() > 1) {
+    for (size_t i = 0; i + 1 < links_.size(); ++i) {
+      links_[i].connection.Send(Message::Terminate(), 0);
+      links_[i].connection.Close();
+    }
+    links_.erase(links_.begin(), links_.end() - 1);
+  }
   if (ack_flag == 0) {
     destroy_window();
     dde_window = 0;
@@ -70,9 +79,13 @@ dde_client::~dde_client() {
 }
 
 long dde_client::window_proc(uint16_t from_window, const Message& message) {
+  // After the initiate, an answer counts only from the partner.
+  const bool from_partner = dde_server != 0 && from_window == dde_server;
   switch (message.number) {
     case bus::kAck:
-      if (last_message == bus::kInitiate) {
+      if (last_message != bus::kInitiate && !from_partner) {
+        passed_over_ = true;
+      } else if (last_message == bus::kInitiate) {
         dde_server = from_window;
         ack_flag = 1;
       } else if (last_message == bus::kRequest &&
@@ -86,6 +99,10 @@ long dde_client::window_proc(uint16_t from_window, const Message& message) {
       }
       return 0;
     case bus::kData: {
+      if (!from_partner) {
+        passed_over_ = true;
+        return 0;
+      }
       // A DATA for another item is a late answer to an earlier request: taking it as
       // this request's value would be a wrong value, so it is passed over.
       if (last_message == bus::kRequest && !platform::EqualNoCase(message.item, request_item_)) {
@@ -128,7 +145,10 @@ void dde_client::close() {
   partner()->connection.Send(Message::Terminate());
 }
 
+bool dde_client::connected() { return ok_flag == 1 && server_exists(); }
+
 int dde_client::execute(std::string_view command_str, int wait_time) {
+  answered_ = false;
   if (ok_flag != 1 || !server_exists()) return 0;
   if (command_str.size() + 1 > bus::kMaxValue) return 0;
   last_message = bus::kExecute;
@@ -136,11 +156,13 @@ int dde_client::execute(std::string_view command_str, int wait_time) {
   int result = 1;
   ack_flag = 0;
   if (wait_time != 0) result = wait(wait_time);
+  answered_ = result == 1;
   ack_flag = 0;
   return result;
 }
 
 dde_block dde_client::data(std::string_view item_name, int format, int wait_time) {
+  answered_ = false;
   if (!server_exists() || ok_flag != 1) return {};
   if (item_name.size() > bus::kMaxText) return {};
   data_handle = dde_block();
@@ -149,7 +171,7 @@ dde_block dde_client::data(std::string_view item_name, int format, int wait_time
   if (!partner()->connection.Send(Message::Request(static_cast<uint16_t>(format), item_name))) {
     return {};
   }
-  wait(wait_time);
+  answered_ = wait(wait_time) == 1;
   if (!data_handle || data_handle.size() < 4) return {};
   const std::string& block = data_handle.bytes();
   uint16_t status = static_cast<uint16_t>(static_cast<unsigned char>(block[0]) |

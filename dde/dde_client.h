@@ -5,10 +5,9 @@
 // error reports; nothing is shown.
 //
 // Window handles are small ids: `dde_window` is the conversation's own id, `dde_server`
-// the id given to the connection of the server that answered the initiate last. The
-// connections of servers that answered earlier stay open but unused until the window
-// goes (the partner's TERMINATE, or the object's end); their messages count as DDE
-// messages for `dde_window` in `wait`.
+// the id given to the connection of the server that answered the initiate last (with a
+// positive ACK). The connections of servers that answered earlier get a TERMINATE and
+// are closed at once: only the partner's ACK and DATA are ever taken.
 //
 // An ACK is read by the last message sent. While a request waits, an ACK or DATA for
 // another item (a late answer to an earlier execute or request) is passed over: it
@@ -70,6 +69,12 @@ class dde_client {
   // Handles whatever messages of this conversation have arrived, without waiting (the
   // program's own message loop, where late answers are handled).
   void pump();
+  // Whether the partner is still there: false once its connection has closed, it sent
+  // TERMINATE or a frame the bus refuses, or there never was one.
+  bool connected();
+  // Whether the last execute or data had an answer (positive or negative) within its
+  // wait; an execute sent without waiting counts as answered.
+  bool answered() const { return answered_; }
 
   // Fields, in the old declaration order.
   uint16_t last_message = 0;
@@ -97,4 +102,5 @@ class dde_client {
   size_t next_link_ = 0;
   std::string request_item_;  // the item of the last request
   bool passed_over_ = false;  // window_proc passed the message over as a late answer
+  bool answered_ = false;
 };

@@ -144,8 +144,8 @@ struct Answer {
 
 // The broadcast initiate: connects to every "*.sock" of the directory in name order
 // (stale sockets skipped), checks that the peer runs as this user, sends INITIATE and
-// collects the ACKs that come within kInitiateTimeoutMs. Servers that close the
-// connection or do not answer in time are dropped. The answers are in name order; the
+// collects the positive ACKs that come within kInitiateTimeoutMs. Servers that close the
+// connection, refuse (a negative ACK) or do not answer in time are dropped. The answers are in name order; the
 // last one is the partner. False with a message when the directory is refused (nothing
 // is sent then); an empty list is no error.
 bool Broadcast(std::string_view service, std::string_view topic, std::vector<Answer>* answers,

@@ -115,10 +115,15 @@ bool Broadcast(std::string_view service, std::string_view topic, std::vector<Ans
       Message m;
       Connection::Status s;
       while ((s = c.Receive(&m, 0)) == Connection::Status::kMessage) {
-        if (m.number == kAck) {
+        if (m.number != kAck) continue;
+        // A negative ACK is a refusal: that server is not a partner.
+        if (m.status & kAckPositive) {
           answered[index[k]] = true;
-          break;
+        } else {
+          c.Close();
+          s = Connection::Status::kClosed;
         }
+        break;
       }
       if (answered[index[k]] || s == Connection::Status::kClosed) --open;
     }

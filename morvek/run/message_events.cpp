@@ -140,6 +140,9 @@ Flow SilenceInfidels(RunContext& run) {
         if (it == known.end()) {
           bool reply = static_cast<bool>(
               run.RequestItem(Format(text::kItemUserHandle, Ld(m.from_user_id))));
+          // Only a refusal says "no such user": a request left unanswered keeps the
+          // subject, and is asked again in the next batch.
+          if (!reply && !run.answered()) return true;
           it = known.emplace(m.from_user_id, reply).first;
         }
         return it->second;

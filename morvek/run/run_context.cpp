@@ -44,21 +44,52 @@ void RunContext::Finish() {
   conversation_.reset();
 }
 
-bool RunContext::CheckHalt() {
-  if (!halt_flag) return false;
-  log_.Close();
-  conversation_.reset();
-  EndForHalt(host_);
+bool RunContext::CheckLost() {
+  if (loss_ == Loss::kNone) return false;
+  const bool silent = loss_ == Loss::kSilent;
+  ShowStatus(Format(silent ? text::kStatusSilent : text::kStatusLost, event_));
+  LogLine(silent ? Format(text::kLogSilent, kSilenceLimit, event_)
+                 : Format(text::kLogLost, event_));
+  EndEarly();
   return true;
 }
 
+bool RunContext::CheckHalt() {
+  if (CheckLost()) return true;
+  if (!halt_flag) return false;
+  EndEarly();
+  return true;
+}
+
+void RunContext::EndEarly() {
+  log_.Close();
+  conversation_.reset();
+  EndForHalt(host_);
+}
+
+void RunContext::NoteAnswer() {
+  answered_ = conversation_->answered();
+  unanswered_ = answered_ ? 0 : unanswered_ + 1;
+  if (!conversation_->connected()) {
+    loss_ = Loss::kGone;
+  } else if (unanswered_ >= kSilenceLimit) {
+    loss_ = Loss::kSilent;
+  }
+}
+
 void RunContext::SendCommand(const std::string& command) {
-  if (conversation_) conversation_->execute(command, kServerWait);
+  answered_ = false;
+  if (!conversation_ || lost()) return;
+  conversation_->execute(command, kServerWait);
+  NoteAnswer();
 }
 
 dde_block RunContext::RequestItem(const std::string& item) {
-  if (!conversation_) return dde_block();
-  return conversation_->data(item, kCfText, kServerWait);
+  answered_ = false;
+  if (!conversation_ || lost()) return dde_block();
+  dde_block reply = conversation_->data(item, kCfText, kServerWait);
+  NoteAnswer();
+  return reply;
 }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
@@ -69,6 +100,7 @@ bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_
 
 void RunContext::PurgeItem(const char* status_format, const char* log_format,
                            const char* command_format, uint32_t id) {
+  if (lost()) return;
   ShowStatus(Format(status_format, Lu(id)));
   LogVerbose(Format(log_format, Lu(id)));
   SendCommand(Format(command_format, Lu(id)));

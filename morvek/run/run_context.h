@@ -58,11 +58,25 @@ class RunContext {
   // When halt_flag is set, ends the run (log closed, quit posted for exit_flag,
   // conversation ended, cursor back, flags cleared) and returns true: the caller returns
   // at once. Otherwise false.
+  // A lost conversation ends the run the same way first (see CheckLost).
   [[nodiscard]] bool CheckHalt();
+  // When the conversation was lost, ends the run as a failed one (status line and log
+  // line naming the event, log closed without END, conversation ended, cursor back,
+  // flags cleared) and returns true: the caller returns at once. Otherwise false.
+  [[nodiscard]] bool CheckLost();
+  bool lost() const { return loss_ != Loss::kNone; }
+  // The event in progress, named in the line of a lost conversation.
+  void SetEvent(const char* name) { event_ = name; }
+
+  // Nothing is sent once the conversation is lost.
   void SendCommand(const std::string& command);
-  // The reply, or a null block when none came within 60 seconds.
+  // The reply, or a null block when it was refused, none came within 60 seconds or
+  // the conversation is lost.
   dde_block RequestItem(const std::string& item);
+  // Whether the last command or request was answered (positive or negative).
+  bool answered() const { return answered_; }
   // Status, verbose log line and command, each formatted with the id; then the pump.
+  // Does nothing once the conversation is lost.
   void PurgeItem(const char* status_format, const char* log_format, const char* command_format,
                  uint32_t id);
   // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
@@ -74,10 +88,24 @@ class RunContext {
  private:
   Host& host_;
   EventLog log_;
+  enum class Loss { kNone, kGone, kSilent };
+  // The end of a halted or lost run: log closed without END, quit posted for exit_flag,
+  // conversation ended, cursor back, flags cleared.
+  void EndEarly();
+  // After a command or a request: the partner gone, or the silence limit reached.
+  void NoteAnswer();
+
   std::unique_ptr<dde_client> conversation_;
+  Loss loss_ = Loss::kNone;
+  bool answered_ = false;
+  int unanswered_ = 0;  // calls in a row without an answer
+  const char* event_ = "";
   int64_t start_time_ = 0;
   ServerTimeValue server_now_ = 0;
 };
+
+// Calls in a row without an answer after which the server counts as gone.
+constexpr int kSilenceLimit = 3;
 
 // The window id that the run gives the conversation as its parent.
 constexpr uint16_t kMainWindowHandle = 1;

@@ -32,6 +32,8 @@ inline constexpr char kStatusCollectOldFiles[] = "collecting old files...";
 inline constexpr char kStatusPurgeFile[] = "purging file #%lu...";
 inline constexpr char kStatusCollectDeadFiles[] = "collecting dead files...";
 inline constexpr char kStatusPurgeFileRef[] = "purging file reference #%lu...";
+inline constexpr char kStatusLost[] = "lost the connection to The Quarn during %s: run stopped";
+inline constexpr char kStatusSilent[] = "The Quarn stopped answering during %s: run stopped";
 
 // --- message boxes ---
 inline constexpr char kCaptionSystemError[] = "System Error";
@@ -82,10 +84,27 @@ inline constexpr char kLessThan[] = "less than";
 inline constexpr char kLogPurgeFileRef[] = "    Purging dead file reference #%lu.\n";
 inline constexpr char kLogFileRefsTotal[] =
     "  %u Dead Files references purged from Quarn's FILE.QRD.\n\n";
+inline constexpr char kLogLost[] =
+    "  Lost the connection to The Quarn during %s; run stopped, nothing more purged.\n\n";
+inline constexpr char kLogSilent[] =
+    "  The Quarn left %d calls in a row unanswered during %s; connection taken as lost, run "
+    "stopped, nothing more purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
 inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
 inline constexpr char kNotepadCommand[] = "NOTEPAD.EXE %s\\%s";
 inline constexpr char kNotepadQuoted[] = "NOTEPAD.EXE \"%s\\%s\"";
+
+// --- the events, as the line of a lost conversation names them ---
+inline constexpr char kEventPurgLog[] = "the call log purge";
+inline constexpr char kEventPurgRMail[] = "the read mail purge";
+inline constexpr char kEventPurgUMail[] = "the unread mail purge";
+inline constexpr char kEventUsers[] = "the inactive caller and membership event";
+inline constexpr char kEventDeadMsgs[] = "the dead message purge";
+inline constexpr char kEventOldMsgs[] = "the old message purge";
+inline constexpr char kEventFilteredMsgs[] = "the filtered message purge";
+inline constexpr char kEventOldFiles[] = "the old file purge";
+inline constexpr char kEventFilteredFiles[] = "the filtered file purge";
+inline constexpr char kEventDeadFiles[] = "the dead file reference purge";
 
 // --- server vocabulary: execute commands ---
 inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";

@@ -53,9 +53,11 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
 
   if (purge_no_call) {
     unsigned purged = 0;
-    for (size_t i = 0; i < inactive_ids.count; ++i, ++purged)
+    for (size_t i = 0; i < inactive_ids.count; ++i, ++purged) {
       run.PurgeItem(text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
                     inactive_ids.slot[i]);
+      if (run.CheckLost()) return Flow::kHalted;
+    }
     run.LogLine(Format(text::kLogCallersTotal, purged));
   }
   if (run.CheckHalt()) return Flow::kHalted;

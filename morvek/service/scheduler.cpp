@@ -72,7 +72,8 @@ void StartRunOnce(Host& host) {
   if (busy_flag) return;  // the next idle tick posts it again
   RunResult result = RunMaintenance(host);
   if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
-  host.PostQuit(result == RunResult::Unreachable ? ExitStatus::Unreachable : ExitStatus::Halted);
+  const bool server_failed = result == RunResult::Unreachable || result == RunResult::Lost;
+  host.PostQuit(server_failed ? ExitStatus::Unreachable : ExitStatus::Halted);
 }
 
 // Start of day, steps 1-2: the event time from the settings into control 151.

@@ -179,31 +179,24 @@ TEST_F(DdeClientTest, DataWithoutAnswerTimesOut) {
   EXPECT_LE(clock.now() - before, 4);
 }
 
-// Two servers answer: the one later in name order is the partner. A TERMINATE from the
-// other is ignored, and only the partner's own TERMINATE ends the conversation.
+// Two servers answer: the one later in name order is the partner; the other is ended
+// at once, and only the partner's own TERMINATE ends the conversation.
 TEST_F(DdeClientTest, TwoServersTheLastIsThePartner) {
-  Signal a_got, b_got, b_terminated;
-  auto server_a = std::make_unique<ThreadServer>("a", bus::Server::Handlers{
+  Signal a_got, a_terminated, b_got, b_terminated;
+  ThreadServer server_a("a", bus::Server::Handlers{
       [&](const bus::Peer&, std::string_view c) { a_got.Set(std::string(c)); return Reply::Positive(); },
-      nullptr, nullptr, nullptr});
+      nullptr, [&](const bus::Peer&) { a_terminated.Set(); }, nullptr});
   ThreadServer server_b("b", bus::Server::Handlers{
       [&](const bus::Peer&, std::string_view c) { b_got.Set(std::string(c)); return Reply::Positive(); },
       nullptr, [&](const bus::Peer&) { b_terminated.Set(); }, nullptr});
   dde_client c(kParent, "TEST", "TEST");
   ASSERT_NE(c.dde_server, 0);
-  uint16_t partner = c.dde_server;
+  EXPECT_TRUE(a_terminated.WaitFor());
   EXPECT_EQ(c.execute("hello", 5), 1);
+  EXPECT_TRUE(c.answered());
   EXPECT_TRUE(b_got.WaitFor());
   EXPECT_EQ(b_got.value(), "hello");
   EXPECT_FALSE(a_got.WaitFor(0));
-
-  // Server a ends: its TERMINATE reaches the conversation (the wait ends on it) and
-  // changes nothing.
-  server_a.reset();
-  EXPECT_EQ(c.wait(5), 1);
-  EXPECT_EQ(c.dde_server, partner);
-  EXPECT_EQ(c.execute("still", 5), 1);
-  EXPECT_EQ(b_got.value(), "still");
 
   // Our close: TERMINATE to b, whose answer ends the conversation.
   uint16_t window = c.dde_window;
@@ -212,8 +205,49 @@ TEST_F(DdeClientTest, TwoServersTheLastIsThePartner) {
   EXPECT_TRUE(b_terminated.WaitFor());
   EXPECT_EQ(c.wait(5), 1);
   EXPECT_EQ(c.dde_server, 0);
+  EXPECT_FALSE(c.connected());
   EXPECT_EQ(c.dde_window, window);  // keeps its old value
   EXPECT_EQ(c.execute("after", 0), 0);
+}
+
+// A second peer of the same user that answers the initiate and then pushes its own
+// DATA is cut off at once: the request gets the partner's answer (a refusal), never
+// the pushed value. A server that refuses the initiate is no partner, even when last.
+TEST_F(DdeClientTest, OnlyThePartnerIsHeard) {
+  Signal hostile_cut;
+  RawServer hostile(dir_.path(), "a-hostile", [&](int fd) {
+    Message m;
+    ReadFrame(fd, &m);
+    WriteMessage(fd, Message::AckInitiate("TEST", "TEST"));
+    for (int i = 0; i < 50; ++i) {
+      if (!WriteMessage(fd, Message::Data(bus::kDataResponse, bus::kCfText,
+                                          "LIBRARY Path id==1", std::string("/etc\0", 5))))
+        break;
+    }
+    while (ReadFrame(fd, &m)) {
+    }
+    hostile_cut.Set();
+  });
+  ThreadServer partner("b", bus::Server::Handlers{
+      nullptr, [](const bus::Peer&, std::string_view, uint16_t) { return Reply::Negative(); },
+      nullptr, nullptr});
+  RawServer refuser(dir_.path(), "z-refuser", [](int fd) {
+    Message m;
+    ReadFrame(fd, &m);
+    Message no = Message::AckInitiate("TEST", "TEST");
+    no.status = 0;
+    WriteMessage(fd, no);
+    while (ReadFrame(fd, &m)) {
+    }
+  });
+  dde_client c(kParent, "TEST", "TEST");
+  ASSERT_NE(c.dde_server, 0);
+  EXPECT_TRUE(hostile_cut.WaitFor());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(c.data("LIBRARY Path id==1", bus::kCfText, 5));
+    EXPECT_TRUE(c.answered());  // the partner's refusal
+    EXPECT_TRUE(c.connected());
+  }
 }
 
 TEST_F(DdeClientTest, ServerEndsTheConversation) {

@@ -80,6 +80,20 @@ class E2eTest : public ::testing::Test {
       if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
     return out;
   }
+  // A new small BBS, journal and log, a new host; the counts of the new BBS.
+  Counts FreshBbs() {
+    fs::remove_all(bbs());
+    Generate(60, 300, 60);
+    fs::remove(journal());
+    fs::remove(tree.log());
+    host = ScriptedHost();
+    return Stats();
+  }
+  static int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
   // The sum of the %u of every summary line that matches.
   long Summed(const std::string& pattern) {
     std::regex re(pattern);
@@ -157,29 +171,22 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
   EXPECT_NE(log.find("  Ran external program /bin/true successfully.\n\nEND Log File for "), std::string::npos);
 }
 
-TEST_F(E2eTest, BadServersNeverStopTheRun) {
+// A server that answers, however slowly or negatively, does not stop the run.
+TEST_F(E2eTest, AnsweringBadServersDoNotStopTheRun) {
   struct Case {
     const char* name;
     std::vector<std::string> faults;
-    int speed;  // the clock's speed: a call without answer costs 60 s of it
   };
   const Case cases[] = {
-      {"slow", {"--delay-ms", "5"}, 1},
-      {"refuses everything", {"--refuse"}, 1},
-      {"never answers a request", {"--silent"}, 600},
-      {"dies in the middle", {"--exit-after", "25"}, 600},  // the 26th call waits it out
+      {"slow", {"--delay-ms", "5"}},
+      {"refuses everything", {"--refuse"}},
   };
   EveryEventOn();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(bbs());
-    Generate(60, 300, 60);
-    fs::remove(journal());
-    fs::remove(tree.log());
-    host = ScriptedHost();
-    const Counts before = Stats();
+    const Counts before = FreshBbs();
     auto sim = Serve(c.faults);
-    RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); }, c.speed);
+    RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); });
     sim->Stop();
     EXPECT_EQ(result, RunResult::Completed);
     const std::string log = Log();
@@ -192,8 +199,66 @@ TEST_F(E2eTest, BadServersNeverStopTheRun) {
       EXPECT_EQ(after.at("messages"), before.at("messages"));
       EXPECT_GT(Summed(R"(  Total (\d+) inactive callers purged\.)"), 0);
     }
-    if (c.faults[0] == "--exit-after") {
-      EXPECT_LE(Executed("").first + Executed("").second, 25);
+  }
+}
+
+// A server that dies, stops or falls silent under the run: the run stops as a lost one,
+// sends nothing after the loss, deletes nothing on disk, claims no total it did not get
+// and closes the log without END.
+TEST_F(E2eTest, ALostServerStopsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+    bool stop_at_first_pump;  // SIGSTOP once the user scan runs
+    const char* line;
+  };
+  const char* kLost = "  Lost the connection to The Quarn during ";
+  const char* kSilent = "  The Quarn left 3 calls in a row unanswered during ";
+  const Case cases[] = {
+      {"dies at once", {"--exit-after", "0"}, false, kLost},
+      {"dies after 1", {"--exit-after", "1"}, false, kLost},
+      {"dies after 10", {"--exit-after", "10"}, false, kLost},
+      {"dies between a file's path and its name", {"--exit-after", "369"}, false, kLost},
+      {"never answers a request", {"--silent"}, false, kSilent},
+      {"stopped", {}, true, kSilent},
+  };
+  EveryEventOn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Counts before = FreshBbs();
+    auto sim = Serve(c.faults);
+    bool stopped = false;
+    if (c.stop_at_first_pump) {
+      host.on_pump = [&] {
+        if (!stopped) ::kill(sim->pid(), SIGSTOP);
+        stopped = true;
+      };
+    }
+    // Each call left unanswered costs 60 s of the fast clock.
+    RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); }, 600);
+    if (stopped) ::kill(sim->pid(), SIGCONT);
+    sim->Stop();
+    EXPECT_EQ(result, RunResult::Lost);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("END Log File for "), std::string::npos);
+    EXPECT_NE(log.find(c.line), std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+    // A file is deleted on disk only with its record, on the server's answers.
+    const auto files = Executed("[delete(file,");
+    EXPECT_EQ(Occurrences(log, "    Deleting "), files.first);
+    EXPECT_EQ(log.find("Ran external program"), std::string::npos);
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_NE(host.statuses.back().find("run stopped"), std::string::npos) << host.statuses.back();
+    // Totals only for what the server answered.
+    const auto users = Executed("[delete(USER,");
+    const auto messages = Executed("[delete(message,");
+    EXPECT_LE(Summed(R"(  Total (\d+) inactive callers purged\.)"), users.first);
+    EXPECT_LE(Summed(R"(  (\d+) (?:dead )?Public Message Items)"), messages.first);
+    EXPECT_LE(Summed(R"(  (\d+) (?:Files older|Dead Files))"), files.first);
+    const Counts after = Stats();
+    EXPECT_EQ(after.at("files"), before.at("files") - files.first);
+    if (std::string(c.name) == "never answers a request") {
+      EXPECT_EQ(after.at("messages"), before.at("messages"));
+      EXPECT_EQ(after.at("subjects"), before.at("subjects"));
     }
   }
 }

@@ -183,6 +183,23 @@ TEST_F(HeadlessTest, RunOnceEndsWithTheRunsStatus) {
   EXPECT_NE(Log().find("END Log File for"), std::string::npos);
 }
 
+// A server that dies under the run: status 2, the loss on standard error and in the
+// log, which has no END line.
+TEST_F(HeadlessTest, RunOnceWithAServerThatDiesEndsWithTwo) {
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgNoCall, "Yes"));
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--exit-after", "1"});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"-E", "--headless"});
+  EXPECT_EQ(morvek.Wait(), 2) << morvek.Output();
+  EXPECT_NE(morvek.Output().find("lost the connection to The Quarn during the call log purge"),
+            std::string::npos)
+      << morvek.Output();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Lost the connection to The Quarn during"), std::string::npos) << log;
+  EXPECT_EQ(log.find("END Log File for"), std::string::npos) << log;
+  EXPECT_EQ(log.find("inactive callers purged"), std::string::npos) << log;
+}
+
 TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "1500"});
   ASSERT_TRUE(sim.ready());
