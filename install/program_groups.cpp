@@ -81,8 +81,10 @@ std::string QuoteArg(std::string_view arg) {
   return quote ? "\"" + escaped + "\"" : escaped;
 }
 
+// A DOS or absolute host path becomes the host path; any other word stays as it is.
 std::string MapWord(const std::string& word) {
-  std::string host = platform::HostPath(word);
+  bool path = (word.size() >= 2 && word[1] == ':') || (!word.empty() && word.front() == '/');
+  std::string host = path ? platform::HostPath(word) : std::string();
   return host.empty() ? word : host;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -77,6 +78,12 @@ std::string HostPath(std::string_view path) {
   } else if (!path.empty() && path.front() == '/') {
     root = "/";
     rest = path.substr(1);
+  } else if (!path.empty() && path.find('\\') == std::string_view::npos) {
+    // A relative host path: against the current directory, as the shell would. A
+    // relative DOS path (a backslash in it) has no current drive to go by.
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return {};
+    return HostPath(std::string(cwd) + "/" + std::string(path));
   } else {
     return {};
   }

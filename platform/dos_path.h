@@ -12,8 +12,9 @@ namespace platform {
 
 enum class DriveType { None, Removable, Fixed, Remote };
 
-// Host path for a DOS or host path; empty when the drive letter has no mapping or the
-// path is relative or empty (a leading backslash without a drive letter is relative).
+// Host path for a DOS or host path; empty when the drive letter has no mapping, the path
+// is empty, or it is relative with a backslash in it ("\vandr", "none\user.qrd"). A
+// relative host path ("bbs/data", "data") is taken against the current directory.
 // ".." and "." components and repeated or trailing separators are resolved lexically,
 // ".." stopping at the drive's root. A backslash always separates, also in a host path. There is no
 // length limit beyond the host's own (PATH_MAX).

@@ -239,7 +239,8 @@ uint16_t WinExec(std::string_view command_line, int show_command) {
     args.push_back(words[0]);
   }
   for (size_t i = 1; i < words.size(); ++i) {
-    std::string mapped = LooksLikeDosPath(words[i]) ? HostPath(words[i]) : std::string();
+    bool path = LooksLikeDosPath(words[i]) || (!words[i].empty() && words[i].front() == '/');
+    std::string mapped = path ? HostPath(words[i]) : std::string();
     args.push_back(mapped.empty() ? words[i] : mapped);
   }
 

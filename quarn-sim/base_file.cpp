@@ -10,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
+#include "platform/path_join.h"
 #include "platform/share.h"
 #include "quarn-sim/records.h"
 
@@ -29,10 +30,7 @@ const TableInfo& InfoOf(Table table) {
 }
 
 std::string DataFilePath(const std::string& dir, std::string_view name) {
-  std::string dos = dir;
-  dos += '\\';
-  dos += name;
-  std::string host = platform::HostPath(dos);
+  std::string host = platform::HostPath(platform::JoinPath(dir, name));
   if (!host.empty()) return host;
   return dir + "/" + std::string(name);
 }

@@ -20,7 +20,7 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
     : host_(host),
       bu_dir_(bu_dir),
       bu_host_(platform::HostPath(bu_dir)),
-      manifest_path_(platform::HostPath(JoinPath(bu_dir, kManifestName))),
+      manifest_path_(platform::HostPath(platform::JoinPath(bu_dir, kManifestName))),
       generations_(ReadGenerations()) {
   if (!platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> read;

@@ -83,16 +83,16 @@ const char* BackUpOne(Host& host, BackupRecord& record, const std::string& sourc
 BackupOutcome BackupDatabases(Host& host) {
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
-  std::string pattern = JoinPath(qrd_dir, "*.qrd");
-  std::string temp_copy = JoinPath(bu_dir, "qrd.tmp");
-  std::string new_target = JoinPath(bu_dir, "qrz.new");
+  std::string pattern = platform::JoinPath(qrd_dir, "*.qrd");
+  std::string temp_copy = platform::JoinPath(bu_dir, "qrd.tmp");
+  std::string new_target = platform::JoinPath(bu_dir, "qrz.new");
 
   BackupRecord record(host, bu_dir);
   std::vector<std::string> skipped;
   bool failed = false;
   bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
-    std::string source = JoinPath(qrd_dir, name);
-    std::string target = JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
+    std::string source = platform::JoinPath(qrd_dir, name);
+    std::string target = platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
     if (const char* skip = BackUpOne(host, record, source, target, name, file_number,
                                      temp_copy, new_target, &failed)) {
       host.ShowStatus(StatusText(skip, name));
@@ -116,8 +116,8 @@ void MirrorScreens(Host& host) {
   host.ShowStatus("mirroring screens...");
   std::string scr_dir = ReadDirectory(key::SCRDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
-  ForEachFile(JoinPath(scr_dir, "*.*"), [&](const std::string& name, int) {
-    platform::LZCopyFile(JoinPath(scr_dir, name), JoinPath(bu_dir, name));
+  ForEachFile(platform::JoinPath(scr_dir, "*.*"), [&](const std::string& name, int) {
+    platform::LZCopyFile(platform::JoinPath(scr_dir, name), platform::JoinPath(bu_dir, name));
     return true;
   });
 }

@@ -11,13 +11,6 @@ std::string ReadDirectory(std::string_view key) {
   return ReadSetting(section::SYSTEM, key, "none", 255);
 }
 
-std::string JoinPath(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  path += '\\';
-  path += name;
-  return path;
-}
-
 std::string ReplaceLastChar(std::string_view name, char c) {
   std::string out(name);
   if (!out.empty()) out.back() = c;

@@ -8,14 +8,13 @@
 
 #include "morvek/host/host.h"
 #include "morvek/host/run_end.h"
+#include "platform/path_join.h"
 
 namespace morvek {
 
 // A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), default "none", at most
 // 254 characters, used as stored.
 std::string ReadDirectory(std::string_view key);
-// directory + "\" + name.
-std::string JoinPath(std::string_view directory, std::string_view name);
 // The name with its last character replaced: USERS.QRD with 'z' gives USERS.QRz. A name
 // without an extension loses its last character all the same.
 std::string ReplaceLastChar(std::string_view name, char c);

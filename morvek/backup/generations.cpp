@@ -159,7 +159,7 @@ int ReadGenerations() {
 }
 
 std::string HistoryPath(const std::string& bu_host) {
-  return platform::HostPath(bu_host + "\\" + std::string(kHistoryName));
+  return platform::HostPath(platform::JoinPath(bu_host, kHistoryName));
 }
 
 bool IsGenerationDate(std::string_view name) {
@@ -183,8 +183,8 @@ std::vector<std::string> GenerationDates(const std::string& bu_host) {
 std::vector<ManifestEntry> DescribeSet(std::string_view dir,
                                        const std::vector<ManifestEntry>& known) {
   std::vector<ManifestEntry> set;
-  ForEachFile(JoinPath(dir, "*.qrz"), [&](const std::string& name, int) {
-    std::string path = platform::HostPath(JoinPath(dir, name));
+  ForEachFile(platform::JoinPath(dir, "*.qrz"), [&](const std::string& name, int) {
+    std::string path = platform::HostPath(platform::JoinPath(dir, name));
     struct stat st;
     if (!Recordable(name) || ::stat(path.c_str(), &st) != 0) return true;
     std::vector<const ManifestEntry*> candidates;

@@ -84,8 +84,8 @@ RestoreResult RestoreNow(Host& host) {
 
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string qrd_dir = ReadDirectory(key::QRDDir);
-  std::string pattern = JoinPath(bu_dir, "*.qrz");
-  std::string probe_path = JoinPath(qrd_dir, "system.qrd");
+  std::string pattern = platform::JoinPath(bu_dir, "*.qrz");
+  std::string probe_path = platform::JoinPath(qrd_dir, "system.qrd");
 
   // The server keeps system.qrd open denying writers while it runs.
   int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
@@ -102,8 +102,8 @@ RestoreResult RestoreNow(Host& host) {
 
   host.ShowStatus("removing old indici...");
   for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
-    ForEachFile(JoinPath(qrd_dir, index), [&](const std::string& name, int) {
-      std::string path = JoinPath(qrd_dir, name);
+    ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
+      std::string path = platform::JoinPath(qrd_dir, name);
       if (!platform::RemoveFile(path))
         host.MessageBox(path, "Cannot remove file.", BoxIcon::Stop, BoxButtons::Ok);
       return true;
@@ -114,11 +114,11 @@ RestoreResult RestoreNow(Host& host) {
     return RestoreResult::Halted;
   }
 
-  std::string new_target = JoinPath(qrd_dir, "qrd.new");
+  std::string new_target = platform::JoinPath(qrd_dir, "qrd.new");
   bool failed = false;
   bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
-    std::string target = JoinPath(qrd_dir, ReplaceLastChar(name, 'd'));
-    std::string source = JoinPath(bu_dir, name);
+    std::string target = platform::JoinPath(qrd_dir, ReplaceLastChar(name, 'd'));
+    std::string source = platform::JoinPath(bu_dir, name);
     host.ShowStatus(StatusText("decompressing %s...", name));
     std::string refused =
         RestoreOne(host, source, target, new_target, qrd_dir, name, file_number, &failed);

@@ -10,6 +10,7 @@
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/path_join.h"
 #include "platform/program_start.h"
 #include "platform/share.h"
 
@@ -79,13 +80,6 @@ bool WriteAll(int fd, const char* data, size_t n) {
   return true;
 }
 
-std::string JoinPath(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  path += '\\';
-  path += name;
-  return path;
-}
-
 }  // namespace
 
 std::string CtimeText(int64_t calendar_time) {
@@ -116,8 +110,8 @@ void EventLog::Start(Host& host, int64_t start_time) {
 
   std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
   std::string name = ReadValue(section::LOGGING, key::LogFileName, "morvek.log", 254);
-  log_path_ = JoinPath(dir, name);
-  backup_path_ = JoinPath(dir, kBackupName);
+  log_path_ = platform::JoinPath(dir, name);
+  backup_path_ = platform::JoinPath(dir, kBackupName);
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
   fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,

@@ -11,6 +11,7 @@
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/dos_path.h"
+#include "platform/path_join.h"
 #include "platform/find_file.h"
 
 namespace morvek {
@@ -77,7 +78,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
   do {
     run.ShowStatus(event.collecting_text);
     BaseFile base;
-    if (!run.OpenBase(base, "\\file.qrd", text::kBoxNoFileBase)) return Flow::kGoOn;
+    if (!run.OpenBase(base, "file.qrd", text::kBoxNoFileBase)) return Flow::kGoOn;
     item_ids.Clear();
     group_ids.Clear();
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
@@ -154,11 +155,9 @@ bool PlainFileName(std::string_view name) {
 }
 
 std::string LibraryFilePath(std::string_view library_path, std::string_view name) {
-  while (!library_path.empty() && library_path.back() == '\\') library_path.remove_suffix(1);
-  std::string path(library_path);
-  path += '\\';
-  path += name;
-  return path;
+  while (library_path.size() > 1 && (library_path.back() == '\\' || library_path.back() == '/'))
+    library_path.remove_suffix(1);
+  return platform::JoinPath(library_path, name);
 }
 
 bool LibraryDriveUsable(std::string_view library_path) {

@@ -71,7 +71,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
   do {
     run.ShowStatus(event.collecting_text);
     BaseFile base;
-    if (!run.OpenBase(base, "\\message.qrd", text::kBoxNoMessageBase)) return Flow::kGoOn;
+    if (!run.OpenBase(base, "message.qrd", text::kBoxNoMessageBase)) return Flow::kGoOn;
     item_ids.Clear();
     group_ids.Clear();
     if (event.new_batch) event.new_batch();

@@ -5,6 +5,7 @@
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
+#include "platform/path_join.h"
 
 namespace morvek {
 
@@ -93,7 +94,8 @@ dde_block RunContext::RequestItem(const std::string& item) {
 }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
-  if (base.Open(ReadValue(section::SYSTEM, key::QRDDir, "none", 254) + name)) return true;
+  if (base.Open(platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir, "none", 254), name)))
+    return true;
   host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::Stop, BoxButtons::Ok);
   return false;
 }

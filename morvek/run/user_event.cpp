@@ -34,7 +34,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
       run.DaysCutoff(AtoL(ReadValue(section::EVENTS, key::PurgAWOL, "999", 4)));
 
   BaseFile base;
-  if (run.OpenBase(base, "\\user.qrd", text::kBoxNoUserBase)) {
+  if (run.OpenBase(base, "user.qrd", text::kBoxNoUserBase)) {
     // No rate test on activity_count: the selection is exactly the conditions below.
     UserScan(base, [&](const UserRecord& user) {
       bool member = user.expiration != kNoExpiry && user.expiration >= now;

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "morvek/settings/settings.h"
+#include "platform/path_join.h"
 #include "platform/share.h"
 
 namespace morvek {
 
 void CheckDataDirectory(Host& host) {
   std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "c:\\vandr\\data", 255);
-  path += "\\system.qrd";
+  path = platform::JoinPath(path, "system.qrd");
   int fd = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
   if (fd < 0) {
     host.MessageBox("Please remember to fill in the Quarn data directory correctly.", path,

@@ -140,7 +140,7 @@ TEST_F(RestoreTest, DamagedBackupsNeverReplaceTheirDatabaseFile) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_TRUE(SameBytes(Read(database(cases[i].name)), "precious"));
     EXPECT_EQ(host.boxes[i].caption, "Cannot restore file.");
-    EXPECT_EQ(host.boxes[i].text, backup.string() + "\\" + cases[i].why);
+    EXPECT_EQ(host.boxes[i].text, backup.string() + "/" + cases[i].why);
   }
   EXPECT_EQ(Read(data / "NOISE.QRd").size(), 300u);
   EXPECT_TRUE(SameBytes(Read(data / "ZEROS.QRd"), zeros));

@@ -208,7 +208,7 @@ class OpenersTest : public QObject {
     }
     QCOMPARE(host.boxes.size(), size_t(1));
     QCOMPARE(host.boxes[0].text, std::string(kReminder));
-    QCOMPARE(host.boxes[0].caption, dir + "\\system.qrd");
+    QCOMPARE(host.boxes[0].caption, dir + "/system.qrd");
     QCOMPARE(host.boxes[0].icon, BoxIcon::Information);
   }
 

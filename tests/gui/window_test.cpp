@@ -118,7 +118,7 @@ class WindowTest : public QObject {
     Frame& frame = Open();
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].text, std::string("Please remember to fill in the Quarn data directory correctly."));
-    QCOMPARE(boxes_[0].caption, Path("nowhere") + "\\system.qrd");
+    QCOMPARE(boxes_[0].caption, Path("nowhere") + "/system.qrd");
     QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
     QVERIFY(!visible_at_box);
     QVERIFY(rect_at_box.left != 300);

@@ -55,8 +55,11 @@ TEST(DirectoryDefaults, DerivedFromTheDataDirectory) {
        "c:\\vandr\\data\\backup"},
       {"c:\\data", "c:", "c:\\data", "c:\\morvek", "c:\\data\\backup"},
       // Only one trailing backslash goes; a backslash before index 2 is not cut at.
-      {"c:\\a\\\\", "c:\\a", "c:\\a\\", "c:\\a\\morvek", "c:\\a\\\\backup"},
+      {"c:\\a\\\\", "c:\\a", "c:\\a\\", "c:\\a\\morvek", "c:\\a\\backup"},
       {"\\data", "\\data", "\\data", "\\data\\morvek", "\\data\\backup"},
+      // A host data directory joins with "/".
+      {"/srv/bbs/data/", "/srv/bbs", "/srv/bbs/data", "/srv/bbs/morvek", "/srv/bbs/data/backup"},
+      {"/data", "/data", "/data", "/data/morvek", "/data/backup"},
   };
   for (const Case& c : cases) {
     install::Directories d = install::DeriveDirectories(c.data);
@@ -128,7 +131,7 @@ TEST(EnsureDirectory, OneMissingLevelAtMost) {
   EXPECT_EQ(install::EnsureDirectory("c:\\new\\sub\\morvek"), DirStatus::kFailed);
   EXPECT_FALSE(fs::exists(world.drive_c() / "new"));
   EXPECT_EQ(install::EnsureDirectory("q:\\x"), DirStatus::kFailed);  // q: has no mapping
-  EXPECT_EQ(install::EnsureDirectory("nowhere"), DirStatus::kSkipped);  // no parent to try
+  EXPECT_EQ(install::EnsureDirectory("\\nowhere"), DirStatus::kSkipped);  // no parent to try
   std::string host = (world.root() / "host" / "morvek").string();
   EXPECT_EQ(install::EnsureDirectory(host), DirStatus::kCreated);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/drive_type.h"
+#include "platform/path_join.h"
 #include "tests/platform/temp_windir.h"
 
 namespace {
@@ -45,11 +48,40 @@ TEST_F(DosPath, MapsDrivesAndCase) {
       {"c:\\vandr", windir_ / "drive_c/vandr"},
       {"Z:\\", "/"},
       {"q:\\vandr", ""},  // no mapping
-      {"none\\user.qrd", ""},
+      {"none\\user.qrd", ""},  // relative DOS: no current drive
       {"\\vandr", ""},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.path), c.want) << c.path;
+}
+
+TEST_F(DosPath, RelativeHostPathsResolveAgainstTheCurrentDirectory) {
+  const std::string data = d_ + "/Vandr/Data";
+  std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(d_);
+  EXPECT_EQ(HostPath("vandr/data/user.qrd"), data + "/USER.qrd");
+  EXPECT_EQ(HostPath("Vandr"), d_ + "/Vandr");
+  EXPECT_EQ(HostPath("./vandr/../vandr/data"), data);
+  EXPECT_TRUE(platform::PathExists("vandr/data\\user.qrd") == false);  // a backslash: DOS
+  std::filesystem::current_path(cwd);
+}
+
+TEST(PathJoin, JoinsInTheStyleOfTheBase) {
+  struct Case {
+    const char* base;
+    const char* want;  // JoinPath(base, "x.log")
+  } cases[] = {
+      {"c:\\vandr\\data", "c:\\vandr\\data\\x.log"},
+      {"c:\\data\\", "c:\\data\\x.log"},
+      {"c:", "c:\\x.log"},
+      {"/srv/bbs/data", "/srv/bbs/data/x.log"},
+      {"/srv/bbs/data/", "/srv/bbs/data/x.log"},
+      {"/srv/bbs\\data", "/srv/bbs\\data/x.log"},
+      {"bbs/data", "bbs/data/x.log"},
+      {"data", "data/x.log"},
+      {"", "x.log"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::JoinPath(c.base, "x.log"), c.want) << c.base;
 }
 
 TEST_F(DosPath, FileOperationsByDosPath) {
@@ -76,7 +108,7 @@ TEST_F(DosPath, DriveTypes) {
   EXPECT_EQ(platform::GetDriveType(26), DriveType::None);
   EXPECT_EQ(platform::PathDriveType("n:\\files"), DriveType::Remote);
   EXPECT_EQ(platform::PathDriveType(d_ + "/Vandr"), DriveType::Fixed);
-  EXPECT_EQ(platform::PathDriveType("relative"), DriveType::None);
+  EXPECT_EQ(platform::PathDriveType("none\\relative"), DriveType::None);
   for (const char* remote : {"nfs4", "cifs", "smb3", "fuse.sshfs", "fuse.rclone"}) {
     EXPECT_TRUE(platform::IsRemoteFileSystemType(remote)) << remote;
   }

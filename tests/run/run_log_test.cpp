@@ -149,7 +149,7 @@ TEST_F(LogTest, DisplayLogStartsNotepadOnTheLog) {
   for (int i = 0; i < 500 && !fs::exists(seen); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(fs::exists(seen));
-  EXPECT_EQ(ReadFile(seen), tree.backup().string() + "\\morvek.log\n");
+  EXPECT_EQ(ReadFile(seen), tree.backup().string() + "/morvek.log\n");
 }
 
 }  // namespace

@@ -344,7 +344,7 @@ TEST_F(SchedulerTest, DataDirectoryReminderCarriesTheFullPath) {
   ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir));
   CheckDataDirectory(host);
   ASSERT_EQ(host.boxes.size(), 2u);
-  EXPECT_EQ(host.boxes[1].caption, dir + "\\system.qrd");
+  EXPECT_EQ(host.boxes[1].caption, dir + "/system.qrd");
 
   { std::FILE* f = std::fopen((root / "data" / "SYSTEM.QRD").c_str(), "wb"); std::fclose(f); }
   CheckDataDirectory(host);  // found without regard to case
