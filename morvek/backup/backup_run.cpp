@@ -105,8 +105,10 @@ BackupOutcome BackupDatabases(Host& host) {
   if (failed) return BackupOutcome::Failed;
   if (!completed) return BackupOutcome::Halted;
   // The run keeps no log: the last status text is the one trace of a skipped file.
-  if (!skipped.empty())
+  if (!skipped.empty()) {
     host.ShowStatus(StatusText("backup incomplete, skipped %s...", JoinNames(skipped)));
+    backup_skipped = 1;  // the safety brake holds the purges that would follow
+  }
   return BackupOutcome::Completed;
 }
 

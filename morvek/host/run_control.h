@@ -16,6 +16,8 @@ extern int16_t event_hour;      // -1: no event scheduled
 extern int16_t event_minute;
 extern int16_t last_event_day;  // day of the year (0-365) of the last event, -1 none
 extern int16_t show_command;    // show state for the first tick, -1 when spent
+extern int16_t backup_skipped;  // the system event's backup before this run skipped a file
+extern int16_t release_brake;   // "--release-brake": the next run ignores the safety brake
 
 // Puts every field back to its initial value (program start; tests).
 void ResetRunControl();

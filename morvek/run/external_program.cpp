@@ -12,6 +12,10 @@ namespace morvek {
 void RunExternalProgram(RunContext& run) {
   const bool minimized = IsYes(ReadValue(section::EVENTS, key::RunProgMin, "Less", 4));
   const std::string command = ReadValue(section::EVENTS, key::RunProgName, "", 254);
+  if (Rehearsal* recorded = run.rehearsal()) {  // noted, not started
+    if (EventRecord* event = recorded->current()) event->program = command;
+    return;
+  }
   const uint16_t started = platform::WinExec(
       command, minimized ? platform::kSwShowMinimized : platform::kSwShowNormal);
   if (started < 32) {

@@ -83,7 +83,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
     group_ids.Clear();
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
       FileRecord f = DecodeFile(body, event.field_bytes);
-      if (f.file_id != EMPTY_SLOT && event.pick(f)) {
+      if (f.file_id != EMPTY_SLOT && !run.Gone(GoneTable::kFile, f.file_id) && event.pick(f)) {
         group_ids.slot[item_ids.count] = f.library_id;
         item_ids.Add(f.file_id);
       }
@@ -100,7 +100,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
           if (auto name = FileName(run, item_ids.slot[i])) {
             const std::string file = LibraryFilePath(*library, *name);
             run.LogVerbose(Format(text::kLogDeleting, file.c_str()));
-            platform::RemoveFile(file);
+            run.RemoveFile(file);
           }
         }
         if (run.CheckHalt()) return Flow::kHalted;
@@ -218,7 +218,8 @@ Flow LoseOldFileRefs(RunContext& run) {
         const auto library = LibraryPath(run, f.library_id);
         if (!library || !drives.Usable(*library)) return false;
         const auto name = FileName(run, f.file_id);
-        return name && !OnDisk(*library, *name);
+        return name && (!OnDisk(*library, *name) ||
+                        run.GoneFromDisk(LibraryFilePath(*library, *name)));
       },
       [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
   return RunFileBatches(run, event);

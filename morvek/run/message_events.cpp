@@ -77,7 +77,8 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     if (event.new_batch) event.new_batch();
     PassEnd end = BasePass(base, message_page, event.field_bytes, [&](const uint8_t* body) {
       MessageRecord m = DecodeMessage(body, event.field_bytes);
-      if (m.message_id != EMPTY_SLOT && event.pick(m)) {
+      if (m.message_id != EMPTY_SLOT && !run.Gone(GoneTable::kMessage, m.message_id) &&
+          event.pick(m)) {
         group_ids.slot[item_ids.count] = m.subject_id;
         item_ids.Add(m.message_id);
       }
@@ -92,7 +93,9 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     end = BasePass(base, subject_page, event.field_bytes, [&](const uint8_t* body) {
       MessageRecord m = DecodeMessage(body, event.field_bytes);
       // Only a subject still waiting for deletion needs the keep rule.
-      if (waiting.Holds(m.subject_id) && event.keep(m)) waiting.Keep(m.subject_id, group_ids);
+      if (waiting.Holds(m.subject_id) && !run.Gone(GoneTable::kMessage, m.message_id) &&
+          event.keep(m))
+        waiting.Keep(m.subject_id, group_ids);
       run.PumpMessages();
       return true;
     });

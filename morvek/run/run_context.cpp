@@ -6,6 +6,7 @@
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
 #include "platform/path_join.h"
+#include "platform/dos_path.h"
 
 namespace morvek {
 
@@ -19,7 +20,7 @@ bool RunContext::Begin() {
   host_.SetWaitCursor(true);
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
-  log_.Start(host_, start_time_);
+  if (!preview_) log_.Start(host_, start_time_);
   conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
   if (conversation_->ok_flag && conversation_->dde_server) return true;
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
@@ -33,10 +34,14 @@ bool RunContext::Begin() {
 }
 
 void RunContext::Finish() {
-  log_.End();
+  if (!preview_) log_.End();
   host_.SetWaitCursor(false);
   busy_flag = 0;
   halt_flag = 0;
+  if (preview_) {
+    conversation_.reset();
+    return;
+  }
   if (fall_direction != 0) {
     fooling_flag = 1;
     host_.Fall(fall_direction);
@@ -81,6 +86,11 @@ void RunContext::NoteAnswer() {
 void RunContext::SendCommand(const std::string& command) {
   answered_ = false;
   if (!conversation_ || lost()) return;
+  if (rehearsal_) {  // noted, taken as accepted
+    rehearsal_->Command(command);
+    answered_ = true;
+    return;
+  }
   conversation_->execute(command, kServerWait);
   NoteAnswer();
 }
@@ -88,16 +98,31 @@ void RunContext::SendCommand(const std::string& command) {
 dde_block RunContext::RequestItem(const std::string& item) {
   answered_ = false;
   if (!conversation_ || lost()) return dde_block();
+  if (rehearsal_ && rehearsal_->ItemGone(item)) {  // the server would refuse it
+    answered_ = true;
+    return dde_block();
+  }
   dde_block reply = conversation_->data(item, kCfText, kServerWait);
   NoteAnswer();
   return reply;
 }
 
+std::string RunContext::BasePath(const char* name) {
+  return platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir, "none", 254), name);
+}
+
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
-  if (base.Open(platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir, "none", 254), name)))
-    return true;
+  if (base.Open(BasePath(name))) return true;
   host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::Stop, BoxButtons::Ok);
   return false;
+}
+
+void RunContext::RemoveFile(const std::string& path) {
+  if (rehearsal_) {
+    rehearsal_->DiskDelete(path);
+    return;
+  }
+  platform::RemoveFile(path);
 }
 
 void RunContext::PurgeItem(const char* status_format, const char* log_format,

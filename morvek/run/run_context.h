@@ -12,6 +12,7 @@
 #include "morvek/host/host.h"
 #include "morvek/run/base_file.h"
 #include "morvek/run/event_log.h"
+#include "morvek/run/rehearsal.h"
 #include "morvek/run/server_time.h"
 
 namespace morvek {
@@ -39,7 +40,10 @@ enum class Flow { kGoOn, kHalted };
 
 class RunContext {
  public:
-  explicit RunContext(Host& host) : host_(host) {}
+  // A preview run is recorded from its start (a Rehearsal) and writes no log; it ends
+  // without the fall and without ending the program.
+  explicit RunContext(Host& host, Rehearsal* preview = nullptr)
+      : host_(host), preview_(preview), rehearsal_(preview) {}
 
   Host& host() { return host_; }
   EventLog& log() { return log_; }
@@ -53,7 +57,11 @@ class RunContext {
   // The end of a completed run (steps 8 to 12).
   void Finish();
 
-  void ShowStatus(std::string_view text) { host_.ShowStatus(text); }
+  // A recorded run shows no status of its own (it would read as if it purged): the
+  // driver shows what it records instead.
+  void ShowStatus(std::string_view text) {
+    if (!rehearsal_) host_.ShowStatus(text);
+  }
   void PumpMessages() { host_.PumpMessages(); }
   // When halt_flag is set, ends the run (log closed, quit posted for exit_flag,
   // conversation ended, cursor back, flags cleared) and returns true: the caller returns
@@ -82,11 +90,35 @@ class RunContext {
   // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
   // shows failure_box, caption "System Error", when it cannot.
   bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
-  void LogLine(std::string_view text) { log_.Line(text); }
-  void LogVerbose(std::string_view text) { log_.Verbose(text); }
+  // The path of a base of the data directory ("user.qrd").
+  static std::string BasePath(const char* name);
+  // The log is not written while the run is recorded.
+  void LogLine(std::string_view text) {
+    if (!rehearsal_) log_.Line(text);
+  }
+  void LogVerbose(std::string_view text) {
+    if (!rehearsal_) log_.Verbose(text);
+  }
+  // Deletes a file on disk, or notes it while the run is recorded.
+  void RemoveFile(const std::string& path);
+
+  // Record mode (see rehearsal.h): set for the whole preview, or for one event while the
+  // brake counts it; nullptr acts.
+  Rehearsal* rehearsal() { return rehearsal_; }
+  void Rehearse(Rehearsal* rehearsal) { rehearsal_ = rehearsal; }
+  bool preview() const { return preview_ != nullptr; }
+  // What the recording has removed: records the readers pass over, files no longer on disk.
+  bool Gone(GoneTable table, uint32_t id) const {
+    return rehearsal_ && rehearsal_->Gone(table, id);
+  }
+  bool GoneFromDisk(const std::string& path) const {
+    return rehearsal_ && rehearsal_->FileGone(path);
+  }
 
  private:
   Host& host_;
+  Rehearsal* preview_;
+  Rehearsal* rehearsal_;
   EventLog log_;
   enum class Loss { kNone, kGone, kSilent };
   // The end of a halted or lost run: log closed without END, quit posted for exit_flag,

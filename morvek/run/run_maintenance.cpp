@@ -1,7 +1,12 @@
 // The run driver: the start, the eleven events in their fixed order with a halt check
-// after each, and the end of the run.
+// after each, the safety brake before each purge event, and the end of the run.
 #include "morvek/run/run_maintenance.h"
 
+#include <functional>
+
+#include "morvek/host/run_control.h"
+#include "morvek/run/base_readers.h"
+#include "morvek/run/brake.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_context.h"
 #include "morvek/run/run_settings.h"
@@ -13,59 +18,207 @@ namespace {
 
 bool On(std::string_view switch_key) { return ReadSwitch(section::EVENTS, switch_key); }
 
+// The base whose share of records the brake counts before a purge event acts.
+enum class Counted { kNone, kUsers, kMessages, kFiles };
+
+struct Step {
+  std::string_view key;
+  std::string title;
+  Counted base;
+};
+
+// Records of a base as the readers see them, less those a recorded run has removed.
+uint64_t CountRecords(RunContext& run, Counted base) {
+  static constexpr const char* kNames[] = {"", "user.qrd", "message.qrd", "file.qrd"};
+  BaseFile file;
+  if (!file.Open(RunContext::BasePath(kNames[static_cast<int>(base)]))) return 0;
+  uint64_t count = 0;
+  if (base == Counted::kUsers) {
+    UserScan(file, [&](const UserRecord& u) {
+      if (!run.Gone(GoneTable::kUser, u.user_id)) ++count;
+      return true;
+    });
+  } else {
+    const bool messages = base == Counted::kMessages;
+    int16_t page = 0;
+    BasePass(file, page, messages ? kMessageFieldsNoDate : kFileIdsBytes,
+             [&](const uint8_t* body) {
+               if (!run.Gone(messages ? GoneTable::kMessage : GoneTable::kFile, Le32(body)))
+                 ++count;
+               return true;
+             });
+  }
+  return count;
+}
+
+GoneTable TableOf(Counted base) {
+  if (base == Counted::kUsers) return GoneTable::kUser;
+  return base == Counted::kMessages ? GoneTable::kMessage : GoneTable::kFile;
+}
+
+// One purge event under the brake. It acts at once when the brake has nothing to check;
+// otherwise it is first recorded (to count its share, and for the preview to list a held
+// event), and acts, or in a preview adopts what it recorded, only when nothing holds it.
+Flow Purge(RunContext& run, Brake& brake, const Step& step, const std::function<Flow()>& body) {
+  Rehearsal* outer = run.rehearsal();
+  const bool count = brake.counts_share() && step.base != Counted::kNone;
+  if (brake.all_held().empty() && !count) {
+    if (outer) {
+      run.host().ShowStatus(Format(text::kStatusRecording, step.title.c_str()));
+      outer->BeginEvent(step.key, step.title);
+    }
+    return body();
+  }
+  if (!outer && !count) {  // held, and nothing to list
+    brake.Held(run, step.title, brake.all_held());
+    return Flow::kGoOn;
+  }
+  run.host().ShowStatus(
+      Format(outer ? text::kStatusRecording : text::kStatusCounting, step.title.c_str()));
+  Rehearsal recorded = outer ? *outer : Rehearsal();
+  const uint64_t records = count ? CountRecords(run, step.base) : 0;
+  recorded.BeginEvent(step.key, step.title);
+  run.Rehearse(&recorded);
+  const Flow flow = body();
+  run.Rehearse(outer);
+  if (flow == Flow::kHalted) return flow;
+  EventRecord& event = *recorded.current();
+  std::string why = brake.all_held();
+  if (why.empty() && count)
+    why = ShareReason(brake.settings(), event.removed[static_cast<size_t>(TableOf(step.base))],
+                      records);
+  if (!why.empty()) {
+    brake.Held(run, step.title, why);
+    if (outer) {
+      event.held = why;
+      outer->events().push_back(std::move(event));
+    }
+    return Flow::kGoOn;
+  }
+  if (outer) {
+    *outer = std::move(recorded);
+    return Flow::kGoOn;
+  }
+  return body();
+}
+
+Flow Simple(void (*event)(RunContext&), RunContext& run) {
+  event(run);
+  return Flow::kGoOn;
+}
+
 // Runs the events 1 to 11; false when a halt check ended the run.
-bool RunEvents(RunContext& run) {
+bool RunEvents(RunContext& run, Brake& brake) {
+  auto purge = [&](std::string_view key, std::string title, Counted base,
+                   const std::function<Flow()>& body) {
+    return Purge(run, brake, Step{key, std::move(title), base}, body) == Flow::kHalted;
+  };
   run.SetEvent(text::kEventPurgLog);
-  if (On(key::PurgLog)) PurgeCallLog(run);
+  if (On(key::PurgLog) && purge(key::PurgLog, text::kTitlePurgLog, Counted::kNone, [&] {
+        return Simple(PurgeCallLog, run);
+      }))
+    return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgRMail);
-  if (On(key::PurgRMail)) PurgeReadMail(run);
+  if (On(key::PurgRMail) && purge(key::PurgRMail, text::kTitlePurgRMail, Counted::kNone, [&] {
+        return Simple(PurgeReadMail, run);
+      }))
+    return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgUMail);
-  if (On(key::PurgUMail)) PurgeUnreadMail(run);
+  if (On(key::PurgUMail) && purge(key::PurgUMail, text::kTitlePurgUMail, Counted::kNone, [&] {
+        return Simple(PurgeUnreadMail, run);
+      }))
+    return false;
   if (run.CheckHalt()) return false;
   {
     run.SetEvent(text::kEventUsers);
     const bool no_call = On(key::PurgNoCall);
     const bool expired = On(key::ExpMemChek);
-    if ((no_call || expired) && PurgeUsers(run, no_call, expired) == Flow::kHalted) return false;
+    std::string title = no_call ? text::kTitlePurgNoCall : text::kTitleExpMemChek;
+    if (no_call && expired) title += std::string(" / ") + text::kTitleExpMemChek;
+    if ((no_call || expired) &&
+        purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, Counted::kUsers,
+              [&] { return PurgeUsers(run, no_call, expired); }))
+      return false;
   }
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadMsgs);
-  if (On(key::SilenceInfidels) && SilenceInfidels(run) == Flow::kHalted) return false;
+  if (On(key::SilenceInfidels) &&
+      purge(key::SilenceInfidels, text::kTitleSilenceInfidels, Counted::kMessages,
+            [&] { return SilenceInfidels(run); }))
+    return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventOldMsgs);
-  if (On(key::PurgAllMssg) && PurgeAllMessages(run) == Flow::kHalted) return false;
+  if (On(key::PurgAllMssg) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
+                                    Counted::kMessages, [&] { return PurgeAllMessages(run); }))
+    return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredMsgs);
-  if (On(key::PurgFilterMssg) && PurgeFilteredMessages(run) == Flow::kHalted) return false;
+  if (On(key::PurgFilterMssg) &&
+      purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, Counted::kMessages,
+            [&] { return PurgeFilteredMessages(run); }))
+    return false;
   if (run.CheckHalt()) return false;
   // DontFileAround serves both old-file purges; it is read once, before the first.
   const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround, "Less", 3));
   run.SetEvent(text::kEventOldFiles);
-  if (On(key::PurgAllFile) && PurgeAllFiles(run, delete_on_disk) == Flow::kHalted) return false;
+  if (On(key::PurgAllFile) &&
+      purge(key::PurgAllFile, text::kTitlePurgAllFile, Counted::kFiles,
+            [&] { return PurgeAllFiles(run, delete_on_disk); }))
+    return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredFiles);
-  if (On(key::PurgFilterFile) && PurgeFilteredFiles(run, delete_on_disk) == Flow::kHalted)
+  if (On(key::PurgFilterFile) &&
+      purge(key::PurgFilterFile, text::kTitlePurgFilterFile, Counted::kFiles,
+            [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadFiles);
-  if (On(key::LoseOldFileRefs) && LoseOldFileRefs(run) == Flow::kHalted) return false;
+  if (On(key::LoseOldFileRefs) &&
+      purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, Counted::kFiles,
+            [&] { return LoseOldFileRefs(run); }))
+    return false;
   if (run.CheckHalt()) return false;
-  // The external program talks to no server: a lost conversation is seen above.
-  if (On(key::RunProg)) RunExternalProgram(run);
+  // The external program is no purge: the brake never holds it. It talks to no server:
+  // a lost conversation is seen above.
+  if (On(key::RunProg)) {
+    if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, text::kTitleRunProg);
+    RunExternalProgram(run);
+  }
   return true;
+}
+
+RunResult Run(RunContext& run, PreviewBrake* preview_brake) {
+  if (!run.Begin()) return RunResult::Unreachable;
+  if (run.CheckHalt()) return RunResult::Halted;
+  Brake brake;
+  brake.Start(run);
+  if (preview_brake) {
+    preview_brake->clock = brake.all_held();
+    preview_brake->settings = brake.settings();
+    preview_brake->reference = brake.reference();
+  }
+  if (!RunEvents(run, brake)) return run.lost() ? RunResult::Lost : RunResult::Halted;
+  brake.Record(run);
+  const bool held = brake.held_any();
+  run.Finish();
+  if (held && run_once && !run.preview()) run.host().PostQuit(ExitStatus::BrakeHeld);
+  return RunResult::Completed;
 }
 
 }  // namespace
 
 RunResult RunMaintenance(Host& host) {
   RunContext run(host);
-  if (!run.Begin()) return RunResult::Unreachable;
-  if (run.CheckHalt()) return RunResult::Halted;
-  if (!RunEvents(run)) return run.lost() ? RunResult::Lost : RunResult::Halted;
-  run.Finish();
-  return RunResult::Completed;
+  return Run(run, nullptr);
+}
+
+RunResult RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake, int64_t* start_time) {
+  RunContext run(host, &preview);
+  RunResult result = Run(run, &brake);
+  *start_time = run.start_time();
+  return result;
 }
 
 }  // namespace morvek

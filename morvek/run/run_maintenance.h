@@ -1,14 +1,34 @@
 #pragma once
 // The maintenance run: every configured event of the BBS once, in a fixed order.
+#include <cstdint>
+#include <string>
+
 #include "morvek/host/host.h"
+#include "morvek/run/brake.h"
+#include "morvek/run/rehearsal.h"
 
 namespace morvek {
 
 // Lost: the conversation ended under the run (the server went, sent what the bus
 // refuses, or left kSilenceLimit calls in a row unanswered); the run stopped at once.
+// Lost: the conversation ended under the run (the server went, sent what the bus
+// refuses, or left kSilenceLimit calls in a row unanswered); the run stopped at once.
 enum class RunResult { Completed, Halted, Unreachable, Lost };
 
-// Callers start it only while busy_flag is 0. Returns when the run has ended.
+// Callers start it only while busy_flag is 0. Returns when the run has ended. A
+// completed run-once run whose purges the safety brake held posts the quit with status 6.
 RunResult RunMaintenance(Host& host);
+
+// What the brake of a previewed run saw.
+struct PreviewBrake {
+  std::string clock;  // the reason that would hold every purge event, or empty
+  SafetySettings settings;
+  BrakeReference reference;
+};
+
+// The same run recorded (rehearsal.h): nothing that changes the server is sent, nothing
+// is deleted on disk, no log or setting or brake reference is written, the external
+// program does not start. `preview` receives each event switched on, in order.
+RunResult RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake, int64_t* start_time);
 
 }  // namespace morvek

@@ -106,6 +106,41 @@ inline constexpr char kEventOldFiles[] = "the old file purge";
 inline constexpr char kEventFilteredFiles[] = "the filtered file purge";
 inline constexpr char kEventDeadFiles[] = "the dead file reference purge";
 
+// --- the safety brake: status line, log lines and the reasons they give ---
+inline constexpr char kStatusRecording[] = "previewing %s...";
+inline constexpr char kStatusCounting[] = "safety brake counting %s...";
+inline constexpr char kStatusBrakeHeld[] = "safety brake holds %s: %s...";
+inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
+inline constexpr char kWhyClockBack[] =
+    "the clock reads %s, earlier than the last completed run (%s)";
+inline constexpr char kWhyClockGap[] =
+    "the clock reads %s, more than %ld days after the last completed run (%s)";
+inline constexpr char kWhyBackup[] = "the backup before the run skipped a database file";
+inline constexpr char kWhyShare[] =
+    "it would remove %lu of %lu records, more than MaxPurgeShare %ld%%";
+inline constexpr char kLogBrakeReleased[] = "  Safety brake released for this run.\n\n";
+inline constexpr char kLogDamagedReference[] =
+    "  Safety brake: %s is damaged; taken as a first run and written anew.\n\n";
+inline constexpr char kLogReferenceUnwritable[] =
+    "  Safety brake: cannot write %s; the next run checks against the old reference.\n\n";
+inline constexpr char kLogBadSafetySetting[] =
+    "  Safety brake: [SAFETY] %s=%s is out of range; the default %s is used.\n\n";
+inline constexpr char kStatusBadSafetySetting[] = "[SAFETY] %s=%s out of range, %s used...";
+
+// --- the names of the events, as the settings dialogs show them ---
+inline constexpr char kTitlePurgLog[] = "Purge Quarn Log";
+inline constexpr char kTitlePurgRMail[] = "Purge Read Mail";
+inline constexpr char kTitlePurgUMail[] = "Purge Unread Mail";
+inline constexpr char kTitlePurgNoCall[] = "Purge Inactive User(s)";
+inline constexpr char kTitleExpMemChek[] = "Reset Expired User(s)";
+inline constexpr char kTitleSilenceInfidels[] = "Remove public messages from non-callers";
+inline constexpr char kTitlePurgAllMssg[] = "Perform purge on all public messages";
+inline constexpr char kTitlePurgFilterMssg[] = "Perform filtered Message Purge";
+inline constexpr char kTitlePurgAllFile[] = "Perform Purge on all File Libraries";
+inline constexpr char kTitlePurgFilterFile[] = "Perform filtered File Purge";
+inline constexpr char kTitleLoseOldFileRefs[] = "Purge Quarn references for non-existant files";
+inline constexpr char kTitleRunProg[] = "Run External Program(s)";
+
 // --- server vocabulary: execute commands ---
 inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";
 inline constexpr char kCmdPurgeReadMail[] = "[purgemail(%ld,1000000000)]";

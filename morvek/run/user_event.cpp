@@ -37,6 +37,10 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   if (run.OpenBase(base, "user.qrd", text::kBoxNoUserBase)) {
     // No rate test on activity_count: the selection is exactly the conditions below.
     UserScan(base, [&](const UserRecord& user) {
+      if (run.Gone(GoneTable::kUser, user.user_id)) {
+        run.PumpMessages();
+        return true;
+      }
       bool member = user.expiration != kNoExpiry && user.expiration >= now;
       if (purge_no_call && user.user_id != 0 && user.activity_date_1 < cutoff &&
           user.activity_date_2 < cutoff && !member) {

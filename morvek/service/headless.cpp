@@ -14,6 +14,8 @@
 #include "morvek/backup/restore.h"
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
+#include "morvek/run/preview_report.h"
+#include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/command_line.h"
 #include "morvek/service/scheduler.h"
@@ -26,7 +28,7 @@ namespace {
 constexpr uint32_t kTickMs = 1000;
 constexpr int kSleepSliceMs = 100;
 
-enum class Mode { Scheduler, Backup, Restore };
+enum class Mode { Scheduler, Backup, Restore, Preview };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -57,6 +59,7 @@ bool ParseSeconds(const char* text, int64_t* out) {
 Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--backup")) return Mode::Backup;
   if (cl.Has("--restore")) return Mode::Restore;
+  if (cl.Has("--preview")) return Mode::Preview;
   return Mode::Scheduler;
 }
 
@@ -117,10 +120,28 @@ ExitStatus RestoreStatus(ConsoleHost& host) {
   return ExitStatus::Failure;
 }
 
+// --preview: the maintenance run recorded, its account on standard output.
+ExitStatus Preview(ConsoleHost& host, bool json) {
+  Rehearsal events;
+  PreviewBrake brake;
+  PreviewReport report;
+  RunResult result = RunPreview(host, events, brake, &report.start_time);
+  if (host.ended()) return host.exit_status();
+  if (result == RunResult::Unreachable || result == RunResult::Lost)
+    return ExitStatus::Unreachable;
+  if (result == RunResult::Halted) return ExitStatus::Halted;
+  report.events = &events;
+  report.brake = &brake;
+  const std::string out = json ? PreviewJson(report) : PreviewText(report);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? ExitStatus::Done : ExitStatus::Failure;
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  if (cl.Has("--release-brake")) release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
@@ -140,6 +161,7 @@ int RunHeadless(const CommandLine& cl) {
   switch (mode) {
     case Mode::Backup: return ExitCode(BackupStatus(host));
     case Mode::Restore: return ExitCode(RestoreStatus(host));
+    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json")));
     case Mode::Scheduler:
       break;
   }

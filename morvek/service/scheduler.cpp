@@ -153,6 +153,7 @@ void TimerTick(Host& host) {
 void SystemEvent(Host& host) {
   if (busy_flag == 1) return;
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs, "No", kSwitchRoom))) {
+    backup_skipped = 0;
     if (EventBackup(host) == 1 && busy_flag == 0) RunMaintenance(host);
   } else {
     RunMaintenance(host);

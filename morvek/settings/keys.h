@@ -18,6 +18,7 @@ inline constexpr std::string_view SYSTEM = "SYSTEM";
 inline constexpr std::string_view POSITION = "POSITION";
 // Morvek's own, beside the original sections
 inline constexpr std::string_view BACKUP = "BACKUP";
+inline constexpr std::string_view SAFETY = "SAFETY";
 // QUARN.INI and VANDREL.INI
 inline constexpr std::string_view Quarn = "Quarn";
 inline constexpr std::string_view UserDefaults = "User Defaults";
@@ -94,6 +95,11 @@ inline constexpr std::string_view WasMinimized = "WasMinimized";
 // QUARN.INI [Quarn]: the server's data directory; VANDREL.INI [User Defaults]: the phone
 inline constexpr std::string_view Data = "Data";
 inline constexpr std::string_view BBS = "BBS";
+// SAFETY: the safety brake (no dialog; edited by hand)
+inline constexpr std::string_view ClockBrake = "ClockBrake";
+inline constexpr std::string_view MaxGapDays = "MaxGapDays";
+inline constexpr std::string_view BackupBrake = "BackupBrake";
+inline constexpr std::string_view MaxPurgeShare = "MaxPurgeShare";
 }  // namespace key
 
 }  // namespace morvek

@@ -1,0 +1,89 @@
+#pragma once
+// The safety brake: before the first purge event of a run it checks the clock against the
+// last completed run (BUDir\morvek.state) and the night's backup, and, with MaxPurgeShare
+// set, counts what each purge event would remove before that event sends anything. A held
+// event sends nothing and deletes nothing; the rest of the run goes on.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvek/run/server_time.h"
+
+namespace morvek {
+
+class RunContext;
+
+// Section SAFETY of MORVEK.INI, each value checked; out of range gives the default.
+struct SafetySettings {
+  bool clock_brake = true;
+  int32_t max_gap_days = 45;
+  bool backup_brake = true;
+  int32_t max_purge_share = 0;  // percent; 0: off
+};
+
+// Reads SAFETY. Each value out of its range is named in *complaints (one "Key=value" per
+// element) and replaced by its default.
+struct SafetyRead {
+  SafetySettings settings;
+  struct Complaint {
+    std::string key, value, default_value;
+  };
+  std::vector<Complaint> complaints;
+};
+SafetyRead ReadSafetySettings();
+
+// The brake's reference, BUDir\morvek.state: the ServerNow of the last completed run.
+struct BrakeReference {
+  enum class State { kPresent, kMissing, kDamaged } state = State::kMissing;
+  ServerTimeValue last_run = 0;
+};
+std::string ReferencePath();
+// The same as the sysop finds it: the host path where the BUDir maps to one.
+std::string ReferenceShownPath();
+BrakeReference ReadReference();
+// Writes the reference whole (temporary file and rename); false when it could not.
+bool WriteReference(ServerTimeValue server_now);
+// The file's text for a reference (its format, one place).
+std::string ReferenceText(ServerTimeValue server_now);
+
+// The clock check: empty when the clock passes, else the reason, in words.
+std::string ClockReason(const SafetySettings& settings, const BrakeReference& reference,
+                        ServerTimeValue server_now);
+// The share check: empty when `removed` of `records` is within the share.
+std::string ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records);
+
+// A ServerTime as the log writes dates ("Thu Dec 24 02:00:00 2026").
+std::string ServerTimeText(ServerTimeValue t);
+
+// The brake of one run.
+class Brake {
+ public:
+  // Reads the settings and the reference and decides whether every purge event of the run
+  // is held; says once what was wrong with them (status line and log).
+  void Start(RunContext& run);
+  // The reason that holds every purge event, or empty.
+  const std::string& all_held() const { return all_held_; }
+  // Whether each purge event is counted before it acts.
+  bool counts_share() const { return !released_ && settings_.max_purge_share > 0; }
+  const SafetySettings& settings() const { return settings_; }
+  const BrakeReference& reference() const { return reference_; }
+  bool released() const { return released_; }
+  // Says which event was held and why (status line, log) and remembers that one was.
+  void Held(RunContext& run, std::string_view title, const std::string& why);
+  bool held_any() const { return held_any_; }
+  // After a completed run: records it as the reference unless the clock held it (a clock
+  // that reads wrong must not become the reference). Not in a preview.
+  void Record(RunContext& run);
+
+ private:
+  SafetySettings settings_;
+  BrakeReference reference_;
+  std::string all_held_;
+  bool clock_held_ = false;
+  bool released_ = false;
+  bool held_any_ = false;
+};
+
+}  // namespace morvek

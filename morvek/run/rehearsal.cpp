@@ -1,0 +1,100 @@
+#include "morvek/run/rehearsal.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "morvek/run/run_texts.h"
+#include "platform/dos_path.h"
+
+namespace morvek {
+
+namespace {
+
+// The text of a format before its number ("[delete(USER," of "[delete(USER,%lu)]").
+std::string_view Prefix(std::string_view format) { return format.substr(0, format.find('%')); }
+
+// The number that follows `prefix` in `text` as far as `end` (or the end of the text), as
+// the 32 bits the run formatted it from; false when the text is not of that form.
+bool NumberAfter(std::string_view text, std::string_view prefix, std::string_view end,
+                 uint32_t* id) {
+  if (text.substr(0, prefix.size()) != prefix) return false;
+  std::string_view rest = text.substr(prefix.size());
+  if (rest.size() < end.size() || rest.substr(rest.size() - end.size()) != end) return false;
+  std::string digits(rest.substr(0, rest.size() - end.size()));
+  if (digits.empty()) return false;
+  char* stop = nullptr;
+  errno = 0;
+  long long value = std::strtoll(digits.c_str(), &stop, 10);
+  if (errno != 0 || *stop != '\0') return false;
+  *id = static_cast<uint32_t>(value);
+  return true;
+}
+
+struct Form {
+  const char* format;
+  GoneTable table;
+};
+
+// The deletions of the vocabulary and the requests about the records they delete.
+constexpr Form kDeletions[] = {
+    {text::kCmdDeleteUser, GoneTable::kUser},
+    {text::kCmdDeleteMessage, GoneTable::kMessage},
+    {text::kCmdDeleteSubject, GoneTable::kSubject},
+    {text::kCmdDeleteFile, GoneTable::kFile},
+};
+constexpr Form kItems[] = {
+    {text::kItemUserHandle, GoneTable::kUser},
+    {text::kItemSubjectConf, GoneTable::kSubject},
+    {text::kItemFileName, GoneTable::kFile},
+};
+
+std::string DiskKey(const std::string& path) {
+  std::string host = platform::HostPath(path);
+  return host.empty() ? path : host;
+}
+
+}  // namespace
+
+void Rehearsal::Command(const std::string& command) {
+  if (EventRecord* event = current()) event->commands.push_back(command);
+  for (const Form& form : kDeletions) {
+    uint32_t id = 0;
+    if (NumberAfter(command, Prefix(form.format), ")]", &id)) MarkGone(form.table, id);
+  }
+}
+
+void Rehearsal::DiskDelete(const std::string& path) {
+  std::string key = DiskKey(path);
+  if (EventRecord* event = current()) event->files.push_back(key);
+  gone_files_.insert(key);
+}
+
+bool Rehearsal::Gone(GoneTable table, uint32_t id) const {
+  return gone_[static_cast<size_t>(table)].count(id) != 0;
+}
+
+bool Rehearsal::ItemGone(std::string_view item) const {
+  for (const Form& form : kItems) {
+    uint32_t id = 0;
+    if (NumberAfter(item, Prefix(form.format), "", &id)) return Gone(form.table, id);
+  }
+  return false;
+}
+
+bool Rehearsal::FileGone(const std::string& path) const {
+  return !gone_files_.empty() && gone_files_.count(DiskKey(path)) != 0;
+}
+
+EventRecord& Rehearsal::BeginEvent(std::string_view key, std::string_view title) {
+  EventRecord& event = events_.emplace_back();
+  event.key = key;
+  event.title = title;
+  return event;
+}
+
+void Rehearsal::MarkGone(GoneTable table, uint32_t id) {
+  if (gone_[static_cast<size_t>(table)].insert(id).second)
+    if (EventRecord* event = current()) ++event->removed[static_cast<size_t>(table)];
+}
+
+}  // namespace morvek

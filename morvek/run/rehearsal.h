@@ -1,0 +1,62 @@
+#pragma once
+// A run that records instead of acting: the commands that would change the server are
+// noted instead of sent, the files that would be deleted on disk are noted instead of
+// deleted, and what they would have removed counts as gone for the rest of the run (the
+// readers pass over gone records, requests about them get no reply, a gone file is not on
+// disk). The preview runs the whole maintenance run this way; the safety brake runs one
+// event this way to count what it would remove before letting it act.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace morvek {
+
+// The tables whose records a run deletes.
+enum class GoneTable { kUser, kMessage, kSubject, kFile };
+constexpr size_t kGoneTables = 4;
+
+// What one event of a recorded run would do.
+struct EventRecord {
+  std::string key;                    // its switch, "PurgNoCall"
+  std::string title;                  // its name as the settings dialogs show it
+  std::vector<std::string> commands;  // in the order they would be sent
+  std::vector<std::string> files;     // host paths it would delete on disk
+  std::string program;                // the external program's command line (RunProg)
+  std::string held;                   // why the brake held it; empty when it was not
+  // Records it would remove, per table (a record deleted twice counts once).
+  std::array<uint64_t, kGoneTables> removed{};
+};
+
+class Rehearsal {
+ public:
+  // A command that would be sent: noted in the current event; a deletion makes its record
+  // gone.
+  void Command(const std::string& command);
+  // A file that would be deleted on disk (a DOS or host path).
+  void DiskDelete(const std::string& path);
+
+  bool Gone(GoneTable table, uint32_t id) const;
+  // True when a request item ("USER Handle id==5") asks about a gone record.
+  bool ItemGone(std::string_view item) const;
+  // True when the file (a DOS or host path) would have been deleted on disk.
+  bool FileGone(const std::string& path) const;
+
+  // Starts the record of the next event; commands and files go into it.
+  EventRecord& BeginEvent(std::string_view key, std::string_view title);
+  EventRecord* current() { return events_.empty() ? nullptr : &events_.back(); }
+  const std::vector<EventRecord>& events() const { return events_; }
+  std::vector<EventRecord>& events() { return events_; }
+
+ private:
+  void MarkGone(GoneTable table, uint32_t id);
+
+  std::unordered_set<uint32_t> gone_[kGoneTables];
+  std::unordered_set<std::string> gone_files_;  // host paths
+  std::vector<EventRecord> events_;
+};
+
+}  // namespace morvek
