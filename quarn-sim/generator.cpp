@@ -340,10 +340,6 @@ bool WriteProfiles(const GenerateOptions& o, const std::string& dir, const std::
 
 }  // namespace
 
-uint32_t ServerTimeOf(int64_t t) {
-  return static_cast<uint32_t>(static_cast<int32_t>(t) / 60 + 1035594420);
-}
-
 bool Generate(const GenerateOptions& o, std::string* summary, std::string* error) {
   if (!MakeTree(o.dir, error)) return false;
   char* real = realpath(o.dir.c_str(), nullptr);
@@ -363,7 +359,7 @@ bool Generate(const GenerateOptions& o, std::string* summary, std::string* error
       return false;
     }
   }
-  uint32_t now = ServerTimeOf(o.now >= 0 ? o.now : platform::Now());
+  uint32_t now = morvek::ServerTime(o.now >= 0 ? o.now : platform::Now());
   Random r(o.seed);
   std::string drives = dir + "/drives";
   std::vector<Library> libraries = MakeLibraries(o.files, drives);

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+// The server's unit of time (morvek::ServerTime), the same conversion as Morvek's.
+#include "morvek/run/server_time.h"
+
 namespace quarn {
 
 struct GenerateOptions {
@@ -23,8 +26,6 @@ struct GenerateOptions {
   std::string phone = "555-0163";
 };
 
-// The server's unit of time for a calendar time: minutes, with its own epoch.
-uint32_t ServerTimeOf(int64_t calendar_time);
 constexpr uint32_t kMinutesPerDay = 1440;
 
 // Writes the data directory, the library trees under DIR/drives and the WIN.INI,

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   if (!data.Open(dir, false, &error, &warnings)) return Fail(error), 1;
   if (!warnings.empty()) std::fprintf(stderr, "quarn-sim: %s", warnings.c_str());
   if (mode == "--stats") {
-    uint32_t server_now = quarn::ServerTimeOf(now >= 0 ? now : platform::Now());
+    uint32_t server_now = morvek::ServerTime(now >= 0 ? now : platform::Now());
     std::fputs(quarn::Stats(data, server_now).c_str(), stdout);
     return 0;
   }

@@ -41,6 +41,22 @@ TEST(Generator, SameSeedSameData) {
   EXPECT_FALSE(ReadFile(a.data() + "/user.qrd") == ReadFile(c.data() + "/user.qrd"));
 }
 
+// Calendar time past 2038 must not wrap: the newest activity of the sample lies just
+// before the moment it was made around.
+TEST(Generator, AroundAMomentAfter2038) {
+  constexpr int64_t k2100 = 4102444800;  // 1 January 2100
+  SimDir sim;
+  sim.Generate(50, 0, 0, 1, k2100);
+  BbsData data;
+  std::string error, warnings;
+  ASSERT_TRUE(data.Open(sim.data(), false, &error, &warnings)) << error;
+  uint32_t now = morvek::ServerTime(k2100), newest = 0;
+  for (const Page& p : data.base(Table::kUser).pages())
+    for (const std::string& b : p.records) newest = std::max(newest, Get32(b, user::kActivityDate1));
+  EXPECT_LE(newest, now);
+  EXPECT_GT(newest, now - 400 * kMinutesPerDay);
+}
+
 TEST(Generator, ConsistentBbs) {
   SimDir sim;
   sim.Generate(300, 2000, 800);
@@ -60,7 +76,7 @@ TEST(Generator, ConsistentBbs) {
   EXPECT_NE(platform::GetPrivateProfileString("User Defaults", "BBS", "", 255, "VANDREL.INI"), "");
 
   // Every kind of user.
-  uint32_t now = ServerTimeOf(SimDir::kNow);
+  uint32_t now = morvek::ServerTime(SimDir::kNow);
   std::map<std::string, int> kinds;
   std::set<uint32_t> users;
   for (const Page& p : data.base(Table::kUser).pages()) {

@@ -132,7 +132,7 @@ TEST_F(ServerTest, Items) {
 
 TEST_F(ServerTest, EveryCommandChangesTheFiles) {
   Snapshot before(sim_.data());
-  uint32_t now = ServerTimeOf(SimDir::kNow);
+  uint32_t now = morvek::ServerTime(SimDir::kNow);
   uint32_t cutoff = now - 200 * kDay;
   size_t calls_kept = 0, read_kept = 0, unread_kept = 0, read_old = 0, unread_old = 0;
   before.Each(Table::kCall, [&](const std::string& b) { calls_kept += Get32(b, call::kDate) >= cutoff; });

@@ -37,14 +37,15 @@ class SimDir {
   std::string journal() const { return root_ + "/journal.txt"; }
 
   // Generates the sample BBS around a fixed moment.
-  void Generate(uint32_t users, uint32_t messages, uint32_t files, uint64_t seed = 1) {
+  void Generate(uint32_t users, uint32_t messages, uint32_t files, uint64_t seed = 1,
+                int64_t now = kNow) {
     quarn::GenerateOptions o;
     o.dir = data_;
     o.users = users;
     o.messages = messages;
     o.files = files;
     o.seed = seed;
-    o.now = kNow;
+    o.now = now;
     std::string summary, error;
     ASSERT_TRUE(quarn::Generate(o, &summary, &error)) << error;
   }
