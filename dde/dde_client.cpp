@@ -13,8 +13,6 @@ using platform::dde::Connection;
 using platform::dde::Message;
 namespace bus = platform::dde;
 
-int dde_client::class_registered = 0;
-
 namespace {
 
 // Window ids of this program: client windows and the server windows they talk to.
@@ -36,7 +34,6 @@ dde_client::dde_client(uint16_t parent_window, std::string_view application_name
                        std::string_view topic_name) {
   ok_flag = 0;
   if (parent_window == 0) return;
-  class_registered = 1;
   dde_window = NewWindowId();
   dde_server = 0;
   if (application_name.size() > bus::kMaxText || topic_name.size() > bus::kMaxText) return;
@@ -131,9 +128,6 @@ long dde_client::window_proc(uint16_t from_window, const Message& message) {
       destroy_window();
       return 0;
     }
-    case kWmDestroy:
-      close();
-      return 0;
     default:
       return 0;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // One client conversation on the DDE bus, synchronous: each call sends one message and,
 // when asked to, waits for the answer by reading the conversation's own connections,
-// with a time-out in whole seconds of platform::Now(). Results and fields are the only
-// error reports; nothing is shown.
+// with a time-out in whole seconds of platform::Now(). Results and fields are the error
+// reports; the one text it writes is a refused bus directory, to standard error.
 //
 // Window handles are small ids: `dde_window` is the conversation's own id, `dde_server`
 // the id given to the connection of the server that answered the initiate last (with a
@@ -42,9 +42,6 @@ class dde_block {
 
 class dde_client {
  public:
-  // Messages handled by window_proc besides the DDE range.
-  static constexpr uint16_t kWmDestroy = 0x0002;
-
   // Initiates the conversation. parent_window 0 stands for a caller without a window:
   // the conversation is not attempted (ok_flag 0).
   dde_client(uint16_t parent_window, std::string_view application_name,
@@ -83,8 +80,6 @@ class dde_client {
   uint16_t dde_window = 0;
   uint16_t dde_server = 0;
   int ok_flag = 0;
-
-  static int class_registered;
 
  private:
   struct Link {

@@ -1,9 +1,8 @@
 # Makes the install archive and the header of its member lengths, at build time:
-#   cmake -DPROGRAM=... -DHELP=... -DHELP_PLACEHOLDER=... -DLICENCE=... -DREADME=...
+#   cmake -DPROGRAM=... -DHELP=... -DLICENCE=... -DREADME=...
 #         -DSTRIP=... -DWORK=dir -DARCHIVE=.../morvek.z -DHEADER=.../archive_lengths.h
 #         -P make_archive.cmake
-# HELP_PLACEHOLDER stands in for a help file that does not exist. The program is copied
-# into WORK without its debug sections when a strip tool is given. The header is only
+# The program is copied into WORK without its debug sections when a strip tool is given. The header is only
 # rewritten when a length changed, so the installer rebuilds only then.
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,11 +17,7 @@ else()
   file(COPY_FILE "${PROGRAM}" "${program}")
 endif()
 
-set(help "${HELP}")
-if(NOT EXISTS "${help}")
-  set(help "${HELP_PLACEHOLDER}")
-endif()
-set(members "${program}" "${help}" "${LICENCE}" "${README}")
+set(members "${program}" "${HELP}" "${LICENCE}" "${README}")
 set(names kProgramLength kHelpLength kLicenceLength kReadmeLength)
 set(body "")
 foreach(member name IN ZIP_LISTS members names)

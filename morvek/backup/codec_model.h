@@ -15,11 +15,11 @@ constexpr int kMaxDepth = kSymbols;
 
 class Model {
  public:
-  // ModelReset: every symbol weight 1, nodes paired from the lowest up.
+  // Every symbol weight 1, nodes paired from the lowest up.
   void Reset();
-  // ModelRebuild: halves the leaf weights and builds the inner nodes again.
+  // Halves the leaf weights and builds the inner nodes again.
   void Rebuild();
-  // ModelCount: the symbol's weight and its ancestors' grow by 1, keeping the order.
+  // The symbol's weight and its ancestors' grow by 1, keeping the order.
   void Count(int symbol);
   // The same, given the symbol's path found while coding it: up[0] is its leaf, up[depth-1]
   // the child of the root. Saves the walk through the parents until the first exchange.
