@@ -24,9 +24,10 @@ constexpr const char kUsage[] =
     "defaults: --users 100 --messages 500 --files 200, mail twice and calls three times\n"
     "the users, --seed 1, --now the current time, --name quarn-sim\n";
 
-int Fail(const std::string& message) {
+// Writes the message and returns the exit status: 2 for a usage error, 1 for a failure.
+int Fail(const std::string& message, int status = 2) {
   std::fprintf(stderr, "quarn-sim: %s\n", message.c_str());
-  return 2;
+  return status;
 }
 
 bool ParseNumber(std::string_view text, uint64_t max, uint64_t* value) {
@@ -141,13 +142,13 @@ int main(int argc, char** argv) {
   if (mode == "--generate") {
     generate.now = now;
     std::string summary;
-    if (!quarn::Generate(generate, &summary, &error)) return Fail(error), 1;
+    if (!quarn::Generate(generate, &summary, &error)) return Fail(error, 1);
     std::printf("%s\n", summary.c_str());
     return 0;
   }
   quarn::BbsData data;
   std::string warnings;
-  if (!data.Open(dir, false, &error, &warnings)) return Fail(error), 1;
+  if (!data.Open(dir, false, &error, &warnings)) return Fail(error, 1);
   if (!warnings.empty()) std::fprintf(stderr, "quarn-sim: %s", warnings.c_str());
   if (mode == "--stats") {
     uint32_t server_now = morvek::ServerTime(now >= 0 ? now : platform::Now());
