@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     morvek::PrintVersion(stdout);
     return 0;
   }
-  if (cl.Has("-E")) morvek::run_once = 1;
+  if (cl.Has("-E")) morvek::run_state.run_once = 1;
 
   bool headless = cl.Headless();
 #ifdef MORVEK_WITH_GUI

@@ -163,7 +163,7 @@ void BM_BackupNow(benchmark::State& state) {
   Tree& t = TheTree();
   BenchHost host;
   for (auto _ : state) {
-    morvek::ResetRunControl();
+    morvek::run_state.Reset();
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(morvek::BackupNow(host));
     g_backup_s = Seconds(start);

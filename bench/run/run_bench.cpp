@@ -237,7 +237,7 @@ void BM_SystemEvent(benchmark::State& state) {
     fs::remove(TheEnv().root / "backup" / "morvek.log");
     Server server(data);
     TimingHost host;
-    ResetRunControl();
+    run_state.Reset();
     state.ResumeTiming();
     RunMaintenance(host);
     Clock::time_point end = Clock::now();

@@ -19,11 +19,6 @@ namespace morvek {
 
 namespace {
 
-void EndNormally(Host& host) {
-  host.SetWaitCursor(false);
-  busy_flag = 0;
-}
-
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& name : names) {
@@ -99,7 +94,7 @@ BackupOutcome BackupDatabases(Host& host) {
       skipped.push_back(name);
     }
     platform::RemoveFile(temp_copy);
-    return !failed && halt_flag == 0;
+    return !failed && run_state.halt_flag == 0;
   });
   record.Finish(completed);
   if (failed) return BackupOutcome::Failed;
@@ -107,7 +102,7 @@ BackupOutcome BackupDatabases(Host& host) {
   // The run keeps no log: the last status text is the one trace of a skipped file.
   if (!skipped.empty()) {
     host.ShowStatus(StatusText("backup incomplete, skipped %s...", JoinNames(skipped)));
-    backup_skipped = 1;  // the safety brake holds the purges that would follow
+    run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
   }
   return BackupOutcome::Completed;
 }
@@ -125,34 +120,30 @@ void MirrorScreens(Host& host) {
 }
 
 // Ends the run for a backup that did not complete; false when it completed.
-bool EndUnlessCompleted(Host& host, BackupOutcome outcome) {
+bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
   if (outcome == BackupOutcome::Completed) return false;
-  if (outcome == BackupOutcome::Failed) EndForFailure(host);
-  else EndForHalt(host);
+  if (outcome == BackupOutcome::Failed) EndForFailure(host, busy);
+  else EndForHalt(host, busy);
   return true;
 }
 
 int BackupNow(Host& host) {
-  if (busy_flag) return 0;
-  busy_flag = 1;
-  host.SetWaitCursor(true);
-  if (EndUnlessCompleted(host, BackupDatabases(host))) return 0;
-  EndNormally(host);
+  if (run_state.busy_flag) return 0;
+  BusyRun busy(host);
+  if (EndUnlessCompleted(host, busy, BackupDatabases(host))) return 0;
   return 1;
 }
 
 int EventBackup(Host& host) {
-  busy_flag = 1;
-  host.SetWaitCursor(true);
-  if (EndUnlessCompleted(host, BackupDatabases(host))) return 0;
+  BusyRun busy(host);
+  if (EndUnlessCompleted(host, busy, BackupDatabases(host))) return 0;
   if (ReadSwitch(section::EVENTS, key::BuSCRs)) {
     MirrorScreens(host);
-    if (halt_flag) {
-      EndForHalt(host);
+    if (run_state.halt_flag) {
+      EndForHalt(host, busy);
       return 0;
     }
   }
-  EndNormally(host);
   return 1;
 }
 

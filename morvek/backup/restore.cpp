@@ -77,9 +77,8 @@ std::string RestoreOne(Host& host, const std::string& source, const std::string&
 }  // namespace
 
 RestoreResult RestoreNow(Host& host) {
-  if (busy_flag) return RestoreResult::Busy;
-  busy_flag = 1;
-  host.SetWaitCursor(true);
+  if (run_state.busy_flag) return RestoreResult::Busy;
+  BusyRun busy(host);
   host.ShowStatus("checking Quarn...");
 
   std::string bu_dir = ReadDirectory(key::BUDir);
@@ -94,8 +93,6 @@ RestoreResult RestoreNow(Host& host) {
     host.MessageBox("Quarn appears to be running.  Please shut down Quarn before attempting "
                     "restore.",
                     "Restore HALTED!", BoxIcon::Stop, BoxButtons::Ok);
-    host.SetWaitCursor(false);
-    busy_flag = 0;
     return RestoreResult::ServerRunning;
   }
   platform::CloseFile(probe);
@@ -109,8 +106,8 @@ RestoreResult RestoreNow(Host& host) {
       return true;
     });
   }
-  if (halt_flag) {
-    EndForHalt(host);
+  if (run_state.halt_flag) {
+    EndForHalt(host, busy);
     return RestoreResult::Halted;
   }
 
@@ -123,18 +120,16 @@ RestoreResult RestoreNow(Host& host) {
     std::string refused =
         RestoreOne(host, source, target, new_target, qrd_dir, name, file_number, &failed);
     if (!refused.empty()) host.MessageBox(refused, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
-    return !failed && halt_flag == 0;
+    return !failed && run_state.halt_flag == 0;
   });
   if (failed) {
-    EndForFailure(host);
+    EndForFailure(host, busy);
     return RestoreResult::Failed;
   }
   if (!completed) {
-    EndForHalt(host);
+    EndForHalt(host, busy);
     return RestoreResult::Halted;
   }
-  busy_flag = 0;
-  host.SetWaitCursor(false);
   return RestoreResult::Done;
 }
 

@@ -47,7 +47,7 @@ std::unique_ptr<SettingsDialog> MakeDialog(Host& host, QWidget* owner, SettingsD
 }  // namespace
 
 void OpenSettingsDialog(Host& host, QWidget* owner, SettingsDialogKind kind) {
-  if (busy_flag) return;
+  if (run_state.busy_flag) return;
   host.ShowStatus(StatusText(kind));
   {
     std::unique_ptr<SettingsDialog> dialog = MakeDialog(host, owner, kind);

@@ -34,10 +34,10 @@ TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Host& host)
     : SettingsDialog(kSchedulerDlg, owner, kBindings, {}, {}, kHelpGeneral), host_(host) {}
 
 void TCnfSchdDlg::LoadSettings() {
-  found_hour_ = event_hour;
-  found_minute_ = event_minute;
-  found_day_ = last_event_day;
-  if (event_hour != -1) SetItemText(kTimeField, Format(text::kTimeShown, event_hour, event_minute));
+  found_hour_ = run_state.event_hour;
+  found_minute_ = run_state.event_minute;
+  found_day_ = run_state.last_event_day;
+  if (run_state.event_hour != -1) SetItemText(kTimeField, Format(text::kTimeShown, run_state.event_hour, run_state.event_minute));
   LoadBindings(*this, kBindings);
 }
 
@@ -57,7 +57,7 @@ bool TCnfSchdDlg::ReadEventTime() {
 bool TCnfSchdDlg::SaveSettings() {
   if (!ReadEventTime()) return false;
   if (!WriteSetting(section::SCHEDULER, key::Time,
-                    Format(text::kTimeStored, event_hour, event_minute))) {
+                    Format(text::kTimeStored, run_state.event_hour, run_state.event_minute))) {
     ReportNotSaved();
     return false;
   }
@@ -77,9 +77,9 @@ void TCnfSchdDlg::Cancel() {
     } else {
       ChangeEventTime(host_, Format("%d:%d", found_hour_, found_minute_));
     }
-    event_hour = found_hour_;
-    event_minute = found_minute_;
-    last_event_day = found_day_;
+    run_state.event_hour = found_hour_;
+    run_state.event_minute = found_minute_;
+    run_state.last_event_day = found_day_;
   }
   SettingsDialog::Cancel();
 }

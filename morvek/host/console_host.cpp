@@ -19,9 +19,9 @@ volatile std::sig_atomic_t g_signal = 0;
 // DDE wait, then a check). One thread: the handler only interrupts it.
 void OnSignal(int) {
   g_signal = 1;
-  if (busy_flag) {
-    halt_flag = 1;
-    exit_flag = 1;
+  if (run_state.busy_flag) {
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 1;
   }
 }
 
@@ -70,9 +70,9 @@ BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view captio
 
 void ConsoleHost::PumpMessages() {
   if (!g_signal) return;
-  if (busy_flag) {
-    halt_flag = 1;
-    exit_flag = 1;
+  if (run_state.busy_flag) {
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 1;
   } else if (!ended_) {
     PostQuit(ExitStatus::Done);  // idle: nothing to halt, end at once
   }

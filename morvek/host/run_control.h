@@ -1,25 +1,48 @@
 #pragma once
-// The program-wide run-control state shared by every long operation: 16-bit integers,
-// flags 0 or 1, -1 for "none". One thread, no locks: re-entry happens only through
-// message pumps, and busy_flag keeps runs from nesting.
+// The program-wide run-control state shared by every long operation, in one object:
+// 16-bit integers, flags 0 or 1, -1 for "none". One thread, no locks: re-entry happens
+// only through message pumps, and busy_flag keeps runs from nesting.
 #include <cstdint>
 
 namespace morvek {
 
-extern int16_t busy_flag;       // a run is working
-extern int16_t halt_flag;       // the operator asked the running work to stop
-extern int16_t exit_flag;       // end the program once the halted run has stopped
-extern int16_t run_once;        // "-E"
-extern int16_t fooling_flag;    // a window animation is in progress
-extern int16_t fall_direction;  // 1-10 of the fall in progress, 0 none
-extern int16_t event_hour;      // -1: no event scheduled
-extern int16_t event_minute;
-extern int16_t last_event_day;  // day of the year (0-365) of the last event, -1 none
-extern int16_t show_command;    // show state for the first tick, -1 when spent
-extern int16_t backup_skipped;  // the system event's backup before this run skipped a file
-extern int16_t release_brake;   // "--release-brake": the next run ignores the safety brake
+class Host;
 
-// Puts every field back to its initial value (program start; tests).
-void ResetRunControl();
+struct RunState {
+  int16_t busy_flag = 0;       // a run is working; set and cleared by BusyRun
+  int16_t halt_flag = 0;       // the operator asked the running work to stop
+  int16_t exit_flag = 0;       // end the program once the halted run has stopped
+  int16_t run_once = 0;        // "-E"
+  int16_t fooling_flag = 0;    // a window animation is in progress
+  int16_t fall_direction = 0;  // 1-10 of the fall in progress, 0 none
+  int16_t event_hour = -1;     // -1: no event scheduled
+  int16_t event_minute = -1;
+  int16_t last_event_day = -1;  // day of the year (0-365) of the last event, -1 none
+  int16_t show_command = 1;     // show state for the first tick, -1 when spent
+  int16_t backup_skipped = 0;   // the system event's backup before this run skipped a file
+  int16_t release_brake = 0;    // "--release-brake": the next run ignores the safety brake
+
+  // Puts every field back to its initial value (program start; tests).
+  void Reset() { *this = RunState(); }
+};
+
+extern RunState run_state;
+
+// "A run is busy", scoped: sets busy_flag and the wait cursor on construction and clears
+// both at End or at the end of the scope, whichever comes first, on every exit path.
+// Every run, backup and restore holds one for its whole length.
+class BusyRun {
+ public:
+  explicit BusyRun(Host& host);
+  ~BusyRun() { End(); }
+  BusyRun(const BusyRun&) = delete;
+  BusyRun& operator=(const BusyRun&) = delete;
+
+  void End();
+
+ private:
+  Host& host_;
+  bool ended_ = false;
+};
 
 }  // namespace morvek

@@ -5,20 +5,19 @@
 namespace morvek {
 
 namespace {
-void ClearRun(Host& host) {
-  halt_flag = 0;
-  host.SetWaitCursor(false);
-  busy_flag = 0;
+void ClearRun(BusyRun& busy) {
+  run_state.halt_flag = 0;
+  busy.End();
 }
 }  // namespace
 
-void EndForHalt(Host& host) {
-  ClearRun(host);
-  if (exit_flag) host.PostQuit(ExitStatus::Halted);
+void EndForHalt(Host& host, BusyRun& busy) {
+  ClearRun(busy);
+  if (run_state.exit_flag) host.PostQuit(ExitStatus::Halted);
 }
 
-void EndForFailure(Host& host) {
-  ClearRun(host);
+void EndForFailure(Host& host, BusyRun& busy) {
+  ClearRun(busy);
   host.PostQuit(ExitStatus::Failure);
 }
 

@@ -152,11 +152,11 @@ void Brake::Start(RunContext& run) {
     run.LogLine(Format(text::kLogDamagedReference, path.c_str()));
 
   // The night's backup is the system event's, just before this run: used once.
-  const bool backup_incomplete = backup_skipped != 0;
-  backup_skipped = 0;
-  released_ = !run.preview() && release_brake != 0;
+  const bool backup_incomplete = run_state.backup_skipped != 0;
+  run_state.backup_skipped = 0;
+  released_ = !run.preview() && run_state.release_brake != 0;
   if (released_) {
-    release_brake = 0;
+    run_state.release_brake = 0;
     run.LogLine(text::kLogBrakeReleased);
     return;
   }

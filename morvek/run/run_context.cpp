@@ -16,8 +16,7 @@ constexpr int kCfText = 1;
 }  // namespace
 
 bool RunContext::Begin() {
-  busy_flag = 1;
-  host_.SetWaitCursor(true);
+  busy_.emplace(host_);
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
   if (!preview_) log_.Start(host_, start_time_);
@@ -26,27 +25,25 @@ bool RunContext::Begin() {
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
                    BoxButtons::Ok);
   log_.Close();
-  host_.SetWaitCursor(false);
-  busy_flag = 0;
-  halt_flag = 0;
+  busy_->End();
+  run_state.halt_flag = 0;
   conversation_.reset();
   return false;
 }
 
 void RunContext::Finish() {
   if (!preview_) log_.End();
-  host_.SetWaitCursor(false);
-  busy_flag = 0;
-  halt_flag = 0;
+  busy_->End();
+  run_state.halt_flag = 0;
   if (preview_) {
     conversation_.reset();
     return;
   }
-  if (fall_direction != 0) {
-    fooling_flag = 1;
-    host_.Fall(fall_direction);
+  if (run_state.fall_direction != 0) {
+    run_state.fooling_flag = 1;
+    host_.Fall(run_state.fall_direction);
   }
-  if (run_once) host_.DestroyFrame();
+  if (run_state.run_once) host_.DestroyFrame();
   conversation_.reset();
 }
 
@@ -62,7 +59,7 @@ bool RunContext::CheckLost() {
 
 bool RunContext::CheckHalt() {
   if (CheckLost()) return true;
-  if (!halt_flag) return false;
+  if (!run_state.halt_flag) return false;
   EndEarly();
   return true;
 }
@@ -70,7 +67,7 @@ bool RunContext::CheckHalt() {
 void RunContext::EndEarly() {
   log_.Close();
   conversation_.reset();
-  EndForHalt(host_);
+  EndForHalt(host_, *busy_);
 }
 
 void RunContext::NoteAnswer() {

@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
+#include "morvek/host/run_control.h"
 #include "morvek/run/base_file.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/rehearsal.h"
@@ -132,6 +134,7 @@ class RunContext {
   bool answered_ = false;
   int unanswered_ = 0;  // calls in a row without an answer
   const char* event_ = "";
+  std::optional<BusyRun> busy_;  // from Begin to Finish or the halt
   int64_t start_time_ = 0;
   ServerTimeValue server_now_ = 0;
 };

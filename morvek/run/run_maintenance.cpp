@@ -203,7 +203,7 @@ RunResult Run(RunContext& run, PreviewBrake* preview_brake) {
   brake.Record(run);
   const bool held = brake.held_any();
   run.Finish();
-  if (held && run_once && !run.preview()) run.host().PostQuit(ExitStatus::BrakeHeld);
+  if (held && run_state.run_once && !run.preview()) run.host().PostQuit(ExitStatus::BrakeHeld);
   return RunResult::Completed;
 }
 

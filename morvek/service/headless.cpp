@@ -74,10 +74,10 @@ void WaitUntil(uint32_t until) {
 }
 
 void AnnounceSchedule() {
-  if (run_once) {
+  if (run_state.run_once) {
     std::fputs("morvek: run-once mode: the maintenance run starts now\n", stderr);
-  } else if (event_hour >= 0) {
-    std::fprintf(stderr, "morvek: system event at %02d:%02d:00\n", event_hour, event_minute);
+  } else if (run_state.event_hour >= 0) {
+    std::fprintf(stderr, "morvek: system event at %02d:%02d:00\n", run_state.event_hour, run_state.event_minute);
   } else {
     std::fputs("morvek: <no event scheduled>\n", stderr);
   }
@@ -91,13 +91,13 @@ ExitStatus RunTicks(ConsoleHost& host) {
     TimerTick(host);
     host.RunPosted();
     if (host.ended()) return host.exit_status();
-    if (ConsoleHost::SignalSeen() && busy_flag == 0) return ExitStatus::Done;
+    if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
     next += kTickMs;
     uint32_t now = platform::TickCount();
     // After a long run the missed ticks are not made up: one tick, then the even pace.
     if (static_cast<int32_t>(now - next) > static_cast<int32_t>(kTickMs)) next = now;
     WaitUntil(next);
-    if (ConsoleHost::SignalSeen() && busy_flag == 0) return ExitStatus::Done;
+    if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
   }
 }
 
@@ -141,7 +141,7 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
-  if (cl.Has("--release-brake")) release_brake = 1;
+  if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {

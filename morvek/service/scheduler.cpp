@@ -31,13 +31,13 @@ RunOnceFailure run_once_failure = RunOnceFailure::RetryNextTick;
 
 std::string FormatEventTime() {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:00", event_hour, event_minute);
+  std::snprintf(text, sizeof text, "%02d:%02d:00", run_state.event_hour, run_state.event_minute);
   return text;
 }
 
 // At or after event_hour:event_minute, on hours and minutes only.
 bool EventTimeReached(const std::tm& now) {
-  return now.tm_hour > event_hour || (now.tm_hour == event_hour && now.tm_min >= event_minute);
+  return now.tm_hour > run_state.event_hour || (now.tm_hour == run_state.event_hour && now.tm_min >= run_state.event_minute);
 }
 
 // "%d:%d" into the two scheduler fields; false when two numbers were not obtained (the
@@ -45,8 +45,8 @@ bool EventTimeReached(const std::tm& now) {
 bool ParseEventTime(std::string_view text) {
   int hour = -1, minute = -1;
   bool ok = ScanTime(text, &hour, &minute);
-  event_hour = static_cast<int16_t>(hour);
-  event_minute = static_cast<int16_t>(minute);
+  run_state.event_hour = static_cast<int16_t>(hour);
+  run_state.event_minute = static_cast<int16_t>(minute);
   return ok;
 }
 
@@ -58,10 +58,10 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (waited < kRescueMs) host.PumpFor(kRescueMs - waited);
     host.RestorePosition();
   }
-  if (busy_flag) {
+  if (run_state.busy_flag) {
     // Something else started in between (a menu command that was already waiting): arm
     // the day again so that the event starts at the first idle tick after that run.
-    if (last_event_day == day) last_event_day = day_before;
+    if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
   SystemEvent(host);
@@ -69,7 +69,7 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
 
 void StartRunOnce(Host& host) {
   run_once_pending = false;
-  if (busy_flag) return;  // the next idle tick posts it again
+  if (run_state.busy_flag) return;  // the next idle tick posts it again
   RunResult result = RunMaintenance(host);
   if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
   const bool server_failed = result == RunResult::Unreachable || result == RunResult::Lost;
@@ -80,7 +80,7 @@ void StartRunOnce(Host& host) {
 void LoadEventTime(Host& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time, "", kTimeRoom);
   if (!ParseEventTime(text)) {
-    event_hour = -1;
+    run_state.event_hour = -1;
     host.SetItemText(kEventId, kNoEvent);
   } else {
     host.SetItemText(kEventId, text);
@@ -89,9 +89,9 @@ void LoadEventTime(Host& host) {
 
 // Start of day, step 3: a time already passed counts as done for today.
 void MarkPassedEventDone() {
-  if (event_hour < 0) return;
+  if (run_state.event_hour < 0) return;
   std::tm now = platform::LocalNow();
-  if (EventTimeReached(now)) last_event_day = static_cast<int16_t>(now.tm_yday);
+  if (EventTimeReached(now)) run_state.last_event_day = static_cast<int16_t>(now.tm_yday);
 }
 
 }  // namespace
@@ -119,19 +119,19 @@ void TimerTick(Host& host) {
   std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
   host.SetItemText(kClockId, clock);
 
-  if (busy_flag == 0) {
-    host.ShowStatus(fooling_flag == 1 ? kFooling : kWaiting);
-    if (event_hour >= 0) host.SetItemText(kEventId, FormatEventTime());
+  if (run_state.busy_flag == 0) {
+    host.ShowStatus(run_state.fooling_flag == 1 ? kFooling : kWaiting);
+    if (run_state.event_hour >= 0) host.SetItemText(kEventId, FormatEventTime());
   }
 
   int16_t today = static_cast<int16_t>(now.tm_yday);
-  if (event_hour >= 0 && busy_flag == 0 && run_once == 0 && EventTimeReached(now) &&
-      today != last_event_day) {
-    int16_t day_before = last_event_day;
-    last_event_day = today;
-    bool rescue = fooling_flag == 1;
+  if (run_state.event_hour >= 0 && run_state.busy_flag == 0 && run_state.run_once == 0 && EventTimeReached(now) &&
+      today != run_state.last_event_day) {
+    int16_t day_before = run_state.last_event_day;
+    run_state.last_event_day = today;
+    bool rescue = run_state.fooling_flag == 1;
     if (rescue) {
-      fooling_flag = 0;
+      run_state.fooling_flag = 0;
       host.ShowStatus(kRescue);
     }
     host.Post([&host, today, day_before, rescue, tick_start] {
@@ -139,22 +139,22 @@ void TimerTick(Host& host) {
     });
   }
 
-  if (run_once == 1 && busy_flag == 0 && !run_once_pending) {
+  if (run_state.run_once == 1 && run_state.busy_flag == 0 && !run_once_pending) {
     run_once_pending = true;
     host.Post([&host] { StartRunOnce(host); });
   }
 
-  if (show_command >= 0) {
-    host.ShowFrame(show_command);
-    show_command = -1;
+  if (run_state.show_command >= 0) {
+    host.ShowFrame(run_state.show_command);
+    run_state.show_command = -1;
   }
 }
 
 void SystemEvent(Host& host) {
-  if (busy_flag == 1) return;
+  if (run_state.busy_flag == 1) return;
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs, "No", kSwitchRoom))) {
-    backup_skipped = 0;
-    if (EventBackup(host) == 1 && busy_flag == 0) RunMaintenance(host);
+    run_state.backup_skipped = 0;
+    if (EventBackup(host) == 1 && run_state.busy_flag == 0) RunMaintenance(host);
   } else {
     RunMaintenance(host);
   }
@@ -162,14 +162,14 @@ void SystemEvent(Host& host) {
 
 bool ChangeEventTime(Host& host, std::string_view text) {
   if (!ParseEventTime(text)) {
-    event_hour = event_minute = -1;
+    run_state.event_hour = run_state.event_minute = -1;
     host.SetItemText(kEventId, kNoEvent);
     return false;
   }
   host.SetItemText(kEventId, FormatEventTime());
-  if (event_hour >= 0) {
+  if (run_state.event_hour >= 0) {
     std::tm now = platform::LocalNow();
-    last_event_day = EventTimeReached(now) ? static_cast<int16_t>(now.tm_yday) : int16_t{-1};
+    run_state.last_event_day = EventTimeReached(now) ? static_cast<int16_t>(now.tm_yday) : int16_t{-1};
   }
   return true;
 }

@@ -46,11 +46,11 @@ Animator* Animator::Find(TMorvek& w) {
 
 void Animator::Fall(int direction) {
   uint32_t t0 = platform::TickCount();
-  fall_direction = static_cast<int16_t>(direction);
+  run_state.fall_direction = static_cast<int16_t>(direction);
   Frame& frame = w_.GetFrame();
-  if (fooling_flag == 0) {
+  if (run_state.fooling_flag == 0) {
     WriteSetting(section::POSITION, key::LastPos, FormatRect(ui::GetWindowRect(&frame)));
-    fooling_flag = 1;
+    run_state.fooling_flag = 1;
   }
   if (current_) current_->GiveWay();
   Start(std::make_unique<FallAnimation>(frame, direction), AnimationKind::Fall, t0);
@@ -92,7 +92,7 @@ void Animator::Poll() {
     return;
   }
   uint32_t now = platform::TickCount();
-  if (fooling_flag == 0) {
+  if (run_state.fooling_flag == 0) {
     if (!stopped_) {
       stopped_ = true;
       stopped_at_ = now;
@@ -113,7 +113,7 @@ void Animator::Poll() {
 }
 
 void Animator::WindowRestored() {
-  if (!current_ || fooling_flag != 0) return;
+  if (!current_ || run_state.fooling_flag != 0) return;
   current_->EndByOthers();
   Drop();
 }

@@ -49,9 +49,9 @@ void OnStop(Frame* frame) {
   while (::read(g_stop_fds[0], buf, sizeof buf) > 0) {
   }
   if (frame->Destroyed()) return;
-  if (busy_flag) {
-    halt_flag = 1;
-    exit_flag = 1;
+  if (run_state.busy_flag) {
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 1;
   } else {
     frame->Client().CloseMainWindow();
   }

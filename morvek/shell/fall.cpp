@@ -36,15 +36,15 @@ void FallAnimation::Step() {
 }
 
 void FallAnimation::EndByPress() {
-  fooling_flag = 0;
-  fall_direction = 0;
+  run_state.fooling_flag = 0;
+  run_state.fall_direction = 0;
   RestorePosition(frame_);
 }
 
 void FallAnimation::EndByOthers() {
   RestorePosition(frame_);
   frame_.ShowWith(platform::kSwShowNormal);
-  fooling_flag = 0;
+  run_state.fooling_flag = 0;
 }
 
 void FallAnimation::GiveWay() { frame_.ResetClient(); }

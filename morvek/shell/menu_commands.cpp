@@ -37,7 +37,7 @@ template <typename Run>
 void PostRun(TMorvek& w, Run run) {
   QtHost& host = w.Host();
   host.Post([&host, run] {
-    if (busy_flag) return;
+    if (run_state.busy_flag) return;
     run(host);
   });
 }
@@ -52,7 +52,7 @@ bool IsCommandAvailable(int id) {
 }
 
 void MenuCommand(TMorvek& w, int id) {
-  if (FollowsBusyRule(id) && busy_flag) return;
+  if (FollowsBusyRule(id) && run_state.busy_flag) return;
   if (!IsCommandAvailable(id)) return;
   Frame& frame = w.GetFrame();
   switch (id) {
@@ -85,19 +85,19 @@ void MenuCommand(TMorvek& w, int id) {
 }
 
 void ExitRoute(TMorvek& w) {
-  if (!busy_flag) {
+  if (!run_state.busy_flag) {
     w.CloseMainWindow();
     return;
   }
   if (w.Host().MessageBox(text::kExitWhileBusy, text::kTerminationCaption, BoxIcon::Stop,
                           BoxButtons::YesNo) == BoxAnswer::Yes) {
-    halt_flag = 1;
-    exit_flag = 1;
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 1;
   }
 }
 
 void WindowSystemClose(TMorvek& w) {
-  if (!busy_flag) {
+  if (!run_state.busy_flag) {
     w.CloseMainWindow();
     return;
   }
@@ -105,20 +105,20 @@ void WindowSystemClose(TMorvek& w) {
   // acts on only together with a later halt.
   if (w.Host().MessageBox(text::kCloseWhileBusy, text::kTerminationCaption, BoxIcon::Stop,
                           BoxButtons::RetryCancel) == BoxAnswer::Cancel) {
-    exit_flag = 1;
+    run_state.exit_flag = 1;
   }
 }
 
 void HaltCommand(TMorvek& w) {
-  if (!busy_flag) {
+  if (!run_state.busy_flag) {
     w.Host().MessageBox(text::kHaltWhileIdle, text::kHaltCaption, BoxIcon::Information,
                         BoxButtons::Ok);
     return;
   }
   if (w.Host().MessageBox(text::kHaltWhileBusy, text::kHaltCaption, BoxIcon::Stop,
                           BoxButtons::YesNo) == BoxAnswer::Yes) {
-    halt_flag = 1;
-    exit_flag = 0;
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 0;
   }
 }
 

@@ -46,7 +46,7 @@ QuestAnimation::QuestAnimation(Frame& frame) : frame_(frame), icon_(std::make_un
   frame_.ShowWith(platform::kSwMinimize);
   state_.icon = {kIconStart + kQuestIconHalf, kIconStart + kQuestIconHalf};
   PlaceIcon();
-  fooling_flag = 1;
+  run_state.fooling_flag = 1;
   std::srand(static_cast<unsigned>(platform::Now()));
   QuestPoint first = DrawQuestTarget(sw_, sh_);
   MoveServer(first, 0, 0);
@@ -63,8 +63,8 @@ void QuestAnimation::Step() {
 }
 
 void QuestAnimation::EndByPress() {
-  fooling_flag = 0;
-  fall_direction = 0;
+  run_state.fooling_flag = 0;
+  run_state.fall_direction = 0;
   icon_->hide();
   QSize screen = ui::ScreenSize(&frame_);
   int sh = static_cast<int16_t>(screen.height());

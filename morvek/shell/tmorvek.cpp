@@ -29,10 +29,10 @@ TMorvek::~TMorvek() = default;
 void TMorvek::SetupWindow() {
   SetUpSchedule(*host_);
   timer_.start();
-  if (!run_once) {
+  if (!run_state.run_once) {
     std::string minimized = ReadSetting(section::SCHEDULER, key::RunMinimized, "No",
                                         text::kRunMinimizedRoom);
-    if (IsYes(minimized)) show_command = platform::kSwShowMinNoActive;
+    if (IsYes(minimized)) run_state.show_command = platform::kSwShowMinNoActive;
   }
   PlaceFromLastPos(*frame_);
 }

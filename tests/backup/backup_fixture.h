@@ -31,11 +31,11 @@ class BackupTree : public ::testing::Test {
     screens = root / "scr";
     for (const auto& d : {win, data, backup, screens}) std::filesystem::create_directories(d);
     setenv("WINDIR", win.c_str(), 1);
-    ResetRunControl();
+    run_state.Reset();
     UseDirectories(data.string(), backup.string(), screens.string());
   }
   void TearDown() override {
-    ResetRunControl();
+    run_state.Reset();
     std::error_code ec;
     std::filesystem::permissions(root, std::filesystem::perms::all, ec);
     std::filesystem::remove_all(root, ec);

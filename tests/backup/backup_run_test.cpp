@@ -44,25 +44,25 @@ TEST_F(BackupRunTest, EveryDatabaseFileBecomesItsQrzInSearchOrder) {
   EXPECT_GT(StatusIndex("(1 of 36 files)"), comp1);
   EXPECT_GT(StatusIndex("(2 of 36 files)"), comp2);
   EXPECT_EQ(host.statuses.back(), "Compressed USERS.QRD - 100%");
-  EXPECT_EQ(busy_flag, 0);
+  EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_FALSE(host.wait_cursor);
   EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(BackupRunTest, BusyOrMissingDirectoriesDoNothing) {
   Write(data / "USERS.QRD", "data");
-  busy_flag = 1;
+  run_state.busy_flag = 1;
   EXPECT_EQ(BackupNow(host), 0);
   EXPECT_TRUE(host.statuses.empty());
   EXPECT_TRUE(PartNames(backup).empty());
-  busy_flag = 0;
+  run_state.busy_flag = 0;
 
   // The installer's defaults: directories named "none" that do not exist.
   UseDirectories("none", "none", "none");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
   EXPECT_EQ(BackupNow(host), 1);
   EXPECT_EQ(EventBackup(host), 1);
-  EXPECT_EQ(busy_flag, 0);
+  EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -72,7 +72,7 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
   Write(screens / "WELCOME.SCR", "hello");
   host.on_pump = [&] {
-    if (host.statuses.back() == "reading B.QRD...") halt_flag = 1;
+    if (host.statuses.back() == "reading B.QRD...") run_state.halt_flag = 1;
   };
 
   EXPECT_EQ(EventBackup(host), 0);
@@ -81,13 +81,13 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
   EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
   EXPECT_EQ(PartNames(backup), (std::set<std::string>{"A.QRz", "B.QRz", "C.QRz"}));  // no mirror
   EXPECT_EQ(StatusIndex("reading C.QRD..."), -1);
-  EXPECT_EQ(halt_flag, 0);
-  EXPECT_EQ(busy_flag, 0);
+  EXPECT_EQ(run_state.halt_flag, 0);
+  EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_FALSE(host.quit_posted);
 
   // Halt with Exit: the quit request ends the program as halted.
-  ResetRunControl();
-  host.on_pump = [&] { halt_flag = exit_flag = 1; };
+  run_state.Reset();
+  host.on_pump = [&] { run_state.halt_flag = run_state.exit_flag = 1; };
   EXPECT_EQ(BackupNow(host), 0);
   EXPECT_TRUE(host.quit_posted);
   EXPECT_EQ(host.quit_status, ExitStatus::Halted);

@@ -43,7 +43,7 @@ TEST_F(RestoreTest, ServerHoldingSystemDatabaseRefusesAndChangesNothing) {
   EXPECT_EQ(host.statuses, std::vector<std::string>{"checking Quarn..."});
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "current"));
   EXPECT_EQ(Names(data), (std::set<std::string>{"system.qrd", "users.qrd", "users.qr2"}));
-  EXPECT_EQ(busy_flag, 0);
+  EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_FALSE(host.wait_cursor);
 }
 
@@ -83,7 +83,7 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   EXPECT_EQ(steps, (std::vector<std::string>{"checking Quarn...", "removing old indici...",
                                              "decompressing MSGS.QRZ..."}));
   EXPECT_TRUE(host.boxes.empty());
-  EXPECT_EQ(busy_flag, 0);
+  EXPECT_EQ(run_state.busy_flag, 0);
 }
 
 TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
@@ -93,7 +93,7 @@ TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
 
   host.boxes.clear();
   host.statuses.clear();
-  busy_flag = 1;
+  run_state.busy_flag = 1;
   EXPECT_EQ(RestoreNow(host), RestoreResult::Busy);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_TRUE(host.statuses.empty());

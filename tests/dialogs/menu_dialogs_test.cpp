@@ -51,7 +51,7 @@ class MenuDialogsTest : public QObject {
 
  private slots:
   void init() {
-    ResetRunControl();
+    run_state.Reset();
     ResetScheduler();
     ui::ResetBoxScript();
     settings_ = std::make_unique<dlgtest::SettingsDir>();
@@ -91,14 +91,14 @@ class MenuDialogsTest : public QObject {
     QCOMPARE(seen.at, client.mapToGlobal(QPoint(ui::UnitsToPixelsX(20, units),
                                                 ui::UnitsToPixelsY(20, units))));
     // Busy: the same command does nothing and the run's text stays.
-    busy_flag = 1;
+    run_state.busy_flag = 1;
     client.SetItemText(kIdStatus, "compressing USER.QRD...");
     QVERIFY(!Run(command).opened);
     QCOMPARE(client.GetItemText(kIdStatus), std::string("compressing USER.QRD..."));
   }
 
   void aboutOpensWhileBusy() {
-    busy_flag = 1;
+    run_state.busy_flag = 1;
     Seen seen = Run(CM_ABOUT);
     QVERIFY(seen.opened);
     QCOMPARE(seen.caption, QString("Lord Morvek"));
@@ -108,10 +108,10 @@ class MenuDialogsTest : public QObject {
     Run(CM_HELP_CONTENTS);
     QVERIFY(HelpViewer::Current());
     QCOMPARE(HelpViewer::Current()->Anchor(), std::string("contents"));
-    busy_flag = 1;  // the help commands do not look at busy_flag
+    run_state.busy_flag = 1;  // the help commands do not look at busy_flag
     Run(CM_HELP_USING);
     QCOMPARE(HelpViewer::Current()->Anchor(), std::string("usinghelp"));
-    busy_flag = 0;
+    run_state.busy_flag = 0;
     frame_->Client().CloseMainWindow();
     QVERIFY(!HelpViewer::Current());
   }

@@ -54,7 +54,7 @@ class OpenersTest : public QObject {
 
  private slots:
   void init() {
-    ResetRunControl();
+    run_state.Reset();
     owner_ = std::make_unique<QWidget>();
     owner_->resize(400, 300);
     owner_->move(100, 80);
@@ -156,7 +156,7 @@ class OpenersTest : public QObject {
   void nothingOpensWhileBusy() {
     dlgtest::SettingsDir settings;
     ScriptedHost host;
-    busy_flag = 1;
+    run_state.busy_flag = 1;
     int opened = 0;
     for (int k = 0; k <= static_cast<int>(SettingsDialogKind::BBS); ++k) {
       QTimer guard;
@@ -213,7 +213,7 @@ class OpenersTest : public QObject {
   }
 
   void aboutBoxOpensWhileBusy() {
-    busy_flag = 1;
+    run_state.busy_flag = 1;
     QString caption;
     QStringList texts;
     QPoint at, want_at = DialogUnitsFrom(*owner_, 50, 50);

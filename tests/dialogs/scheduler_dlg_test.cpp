@@ -37,7 +37,7 @@ class SchedulerDlgTest : public QObject {
 
  private slots:
   void init() {
-    ResetRunControl();
+    run_state.Reset();
     clock_ = std::make_unique<platform::FakeClock>(kMorning);
     platform::SetClock(clock_.get());
     ui::ResetBoxScript();
@@ -63,8 +63,8 @@ class SchedulerDlgTest : public QObject {
     QFETCH(QString, shown);
     dlgtest::SettingsDir settings;
     settings.Write("[SCHEDULER]\nTime=4:45\nRunMinimized=yes\n");
-    event_hour = static_cast<int16_t>(hour);
-    event_minute = static_cast<int16_t>(minute);
+    run_state.event_hour = static_cast<int16_t>(hour);
+    run_state.event_minute = static_cast<int16_t>(minute);
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
@@ -111,9 +111,9 @@ class SchedulerDlgTest : public QObject {
     QFETCH(int, dayAfter);
     QFETCH(bool, box);
     dlgtest::SettingsDir settings;
-    event_hour = 3;
-    event_minute = 30;
-    last_event_day = static_cast<int16_t>(dayBefore);
+    run_state.event_hour = 3;
+    run_state.event_minute = 30;
+    run_state.last_event_day = static_cast<int16_t>(dayBefore);
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
@@ -122,10 +122,10 @@ class SchedulerDlgTest : public QObject {
     Click(d, 1);
     QVERIFY(!d.isVisible());
     QCOMPARE(QString::fromStdString(Stored(settings, "Time")), stored);
-    QCOMPARE(int(event_hour), hour);
-    QCOMPARE(int(event_minute), minute);
+    QCOMPARE(int(run_state.event_hour), hour);
+    QCOMPARE(int(run_state.event_minute), minute);
     QCOMPARE(QString::fromStdString(host.texts[151]), shown);
-    QCOMPARE(int(last_event_day), dayAfter);
+    QCOMPARE(int(run_state.last_event_day), dayAfter);
     QCOMPARE(boxes_.size(), size_t(box ? 1 : 0));
     if (box) {
       const ui::BoxRecord& r = boxes_.front();
@@ -167,8 +167,8 @@ class SchedulerDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     const std::string before = "[SCHEDULER]\nTime=3:30\n";
     settings.Write(before);
-    event_hour = 3;
-    event_minute = 30;
+    run_state.event_hour = 3;
+    run_state.event_minute = 30;
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
@@ -177,23 +177,23 @@ class SchedulerDlgTest : public QObject {
     Click(d, 1);
     QVERIFY(d.isVisible());
     QCOMPARE(settings.Bytes(), before);
-    QCOMPARE(int(event_hour), -1);
+    QCOMPARE(int(run_state.event_hour), -1);
     // Corrected and confirmed.
     dlgtest::Type(d, 201, "7:30");
     Click(d, 1);
     QVERIFY(!d.isVisible());
     QCOMPARE(Stored(settings, "Time"), std::string("7:30"));
     QCOMPARE(Stored(settings, "RunMinimized"), std::string("No"));
-    QCOMPARE(int(event_hour), 7);
+    QCOMPARE(int(run_state.event_hour), 7);
   }
 
   void cancelAfterRetryKeepsTheOldTime() {
     dlgtest::SettingsDir settings;
     const std::string before = "[SCHEDULER]\nTime=3:30\n";
     settings.Write(before);
-    event_hour = 3;
-    event_minute = 30;
-    last_event_day = kToday;
+    run_state.event_hour = 3;
+    run_state.event_minute = 30;
+    run_state.last_event_day = kToday;
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
@@ -203,9 +203,9 @@ class SchedulerDlgTest : public QObject {
     QCOMPARE(host.texts[151], std::string("<no event scheduled>"));
     Click(d, 2);
     QCOMPARE(settings.Bytes(), before);
-    QCOMPARE(int(event_hour), 3);
-    QCOMPARE(int(event_minute), 30);
-    QCOMPARE(int(last_event_day), kToday);
+    QCOMPARE(int(run_state.event_hour), 3);
+    QCOMPARE(int(run_state.event_minute), 30);
+    QCOMPARE(int(run_state.last_event_day), kToday);
     QCOMPARE(host.texts[151], std::string("03:30:00"));
   }
 
@@ -214,9 +214,9 @@ class SchedulerDlgTest : public QObject {
     const std::string before = "[SCHEDULER]\nTime=3:30\n";
     settings.Write(before);
     settings.SetReadOnly(true);
-    event_hour = 3;
-    event_minute = 30;
-    last_event_day = kToday;
+    run_state.event_hour = 3;
+    run_state.event_minute = 30;
+    run_state.last_event_day = kToday;
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
@@ -228,16 +228,16 @@ class SchedulerDlgTest : public QObject {
     QVERIFY(d.isVisible());
     Click(d, 2);
     QCOMPARE(settings.Bytes(), before);
-    QCOMPARE(int(event_hour), 3);
-    QCOMPARE(int(event_minute), 30);
-    QCOMPARE(int(last_event_day), kToday);
+    QCOMPARE(int(run_state.event_hour), 3);
+    QCOMPARE(int(run_state.event_minute), 30);
+    QCOMPARE(int(run_state.last_event_day), kToday);
     QCOMPARE(host.texts[151], std::string("03:30:00"));
   }
 
   void cancelLeavesTimeAndFile() {
     dlgtest::SettingsDir settings;
-    event_hour = 3;
-    event_minute = 30;
+    run_state.event_hour = 3;
+    run_state.event_minute = 30;
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
@@ -245,14 +245,14 @@ class SchedulerDlgTest : public QObject {
     Click(d, 200);
     dlgtest::PressEscape(d);
     QCOMPARE(settings.Bytes(), std::string());
-    QCOMPARE(int(event_hour), 3);
+    QCOMPARE(int(run_state.event_hour), 3);
     QVERIFY(host.texts.empty());
   }
 
   void minimizedStart() {
     dlgtest::SettingsDir settings;
-    event_hour = 2;
-    event_minute = 0;
+    run_state.event_hour = 2;
+    run_state.event_minute = 0;
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);

@@ -97,7 +97,7 @@ class AnimationTest : public QObject {
 
  private slots:
   void init() {
-    ResetRunControl();
+    run_state.Reset();
     ResetScheduler();
     fake::Reset();
     ui::ResetBoxScript();
@@ -179,8 +179,8 @@ class AnimationTest : public QObject {
     Frame& frame = Open(100, 100, 300, 200);  // H = 155: 3 pixels a step
     frame.Client().Command(CM_FALL_TOP);
     QCOMPARE(LastPos(), std::string("100,100,400,300"));
-    QCOMPARE(fooling_flag, int16_t(1));
-    QCOMPARE(fall_direction, int16_t(1));
+    QCOMPARE(run_state.fooling_flag, int16_t(1));
+    QCOMPARE(run_state.fall_direction, int16_t(1));
     QRect normal = NormalClient();
     QCOMPARE(Client(), normal);
     clock_->AdvanceMs(100);  // not yet more than 100 ms
@@ -210,15 +210,15 @@ class AnimationTest : public QObject {
     QTRY_COMPARE(ui::GetWindowRect(&frame).left, 10);
     frame.Client().Command(FallCommand(8));
     QCOMPARE(LastPos(), std::string("120,80,520,340"));
-    QCOMPARE(fall_direction, int16_t(8));
+    QCOMPARE(run_state.fall_direction, int16_t(8));
     Steps(3, 100);
     QCOMPARE(Falling()->Direction(), 8);
     QVERIFY(Client().topLeft() != Falling()->Origin());
 
     QTest::mousePress(frame.menuWidget(), Qt::RightButton, {}, QPoint(2, 2));
     QCOMPARE(Anim().Running(), AnimationKind::None);
-    QCOMPARE(fooling_flag, int16_t(0));
-    QCOMPARE(fall_direction, int16_t(0));
+    QCOMPARE(run_state.fooling_flag, int16_t(0));
+    QCOMPARE(run_state.fall_direction, int16_t(0));
     QTRY_COMPARE(ui::GetWindowRect(&frame), (ui::WinRect{120, 80, 520, 341}));
     QTRY_COMPARE(Client(), NormalClient());
     // A left press or a later right press does nothing more.
@@ -237,7 +237,7 @@ class AnimationTest : public QObject {
     clock_->Advance(60);
     frame.Client().Tick();
     QCOMPARE(Status(), std::string("coming to the rescue!"));
-    QCOMPARE(fooling_flag, int16_t(0));
+    QCOMPARE(run_state.fooling_flag, int16_t(0));
     // Half-way through the two-second pump: still where the fall left it, nothing started.
     bool checked = false;
     QTimer::singleShot(1000, this, [&] {
@@ -259,8 +259,8 @@ class AnimationTest : public QObject {
     QCOMPARE(frame_in_run, (ui::WinRect{200, 150, 580, 401}));
     QCOMPARE(client_in_run, NormalClient());
     // The run's end started the same fall again, and LastPos stayed as it was.
-    QCOMPARE(fooling_flag, int16_t(1));
-    QCOMPARE(fall_direction, int16_t(2));
+    QCOMPARE(run_state.fooling_flag, int16_t(1));
+    QCOMPARE(run_state.fall_direction, int16_t(2));
     QCOMPARE(Anim().Running(), AnimationKind::Fall);
     QCOMPARE(Falling()->Direction(), 2);
     QCOMPARE(LastPos(), std::string("200,150,580,400"));
@@ -307,7 +307,7 @@ class AnimationTest : public QObject {
     Frame& frame = Open(100, 100, 377, 246);
     QSize screen = ui::ScreenSize(&frame);
     frame.Client().Command(CM_QUEST_QUARN);
-    QCOMPARE(fooling_flag, int16_t(1));
+    QCOMPARE(run_state.fooling_flag, int16_t(1));
     QTRY_VERIFY(frame.isMinimized());
     QuestAnimation* quest = Questing();
     QVERIFY(quest);
@@ -342,11 +342,11 @@ class AnimationTest : public QObject {
     QVERIFY(frame.isMinimized());
 
     desktop_.calls.clear();
-    fall_direction = 4;  // an interrupted fall waiting for the run's end is forgotten too
+    run_state.fall_direction = 4;  // an interrupted fall waiting for the run's end is forgotten too
     QTest::mousePress(const_cast<QWidget*>(&icon), Qt::RightButton);
     QCOMPARE(Anim().Running(), AnimationKind::None);
-    QCOMPARE(fooling_flag, int16_t(0));
-    QCOMPARE(fall_direction, int16_t(0));
+    QCOMPARE(run_state.fooling_flag, int16_t(0));
+    QCOMPARE(run_state.fall_direction, int16_t(0));
     QTRY_VERIFY(frame.isMinimized());
     ui::WinRect centred = CentredRect(screen.width(), screen.height());
     QTRY_COMPARE(ui::GetWindowRect(&frame), centred);
@@ -381,14 +381,14 @@ class AnimationTest : public QObject {
     QCOMPARE(Anim().Running(), AnimationKind::Quest);
     QCOMPARE(Client(), NormalClient());
     QTRY_VERIFY(frame.isMinimized());
-    QCOMPARE(fall_direction, int16_t(4));
+    QCOMPARE(run_state.fall_direction, int16_t(4));
     // The quest once more only goes on.
     QuestPoint at = Questing()->State().icon;
     frame.Client().Command(CM_QUEST_QUARN);
     QCOMPARE(Questing()->State().icon, at);
     QTest::mousePress(&frame.Client(), Qt::RightButton);
     QCOMPARE(Anim().Running(), AnimationKind::None);
-    QCOMPARE(fooling_flag, int16_t(0));
+    QCOMPARE(run_state.fooling_flag, int16_t(0));
   }
 };
 

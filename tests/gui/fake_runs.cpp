@@ -21,7 +21,7 @@ namespace {
 bool Work(morvek::Host& host, const std::string& name) {
   using namespace morvek;
   Runs& runs = TheRuns();
-  busy_flag = 1;
+  BusyRun busy(host);
   ++runs.started;
   runs.last_run = name;
   for (int i = 0; i < runs.steps; ++i) {
@@ -29,13 +29,13 @@ bool Work(morvek::Host& host, const std::string& name) {
     if (runs.step_ms > 0) host.PumpFor(runs.step_ms);
     else host.PumpMessages();
     if (runs.on_step) runs.on_step(host, name, i);
-    if (halt_flag) {
+    if (run_state.halt_flag) {
       ++runs.halted;
-      EndForHalt(host);
+      EndForHalt(host, busy);
       return false;
     }
   }
-  busy_flag = 0;
+  busy.End();
   ++runs.completed;
   return true;
 }
@@ -48,12 +48,12 @@ namespace morvek {
 
 RunResult RunMaintenance(Host& host) {
   if (!fake::Work(host, "maintenance")) return RunResult::Halted;
-  halt_flag = 0;
-  if (fall_direction != 0) {
-    fooling_flag = 1;
-    host.Fall(fall_direction);
+  run_state.halt_flag = 0;
+  if (run_state.fall_direction != 0) {
+    run_state.fooling_flag = 1;
+    host.Fall(run_state.fall_direction);
   }
-  if (run_once) host.DestroyFrame();
+  if (run_state.run_once) host.DestroyFrame();
   return RunResult::Completed;
 }
 

@@ -36,7 +36,7 @@ using quarn_test::SimProcess;
 class WindowE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunControl();
+    run_state.Reset();
     ResetScheduler();
     dir.Generate(20, 60, 20);
     backup = dir.root() + "/backup";
@@ -72,7 +72,7 @@ class WindowE2eTest : public ::testing::Test {
     bool started = false;
     QEventLoop loop;
     frame->Client().Host().SetTextObserver([&](int item, std::string_view text) {
-      if (item != kIdStatus || !busy_flag) return;
+      if (item != kIdStatus || !run_state.busy_flag) return;
       statuses.emplace_back(text);
       if (!started) {
         started = true;
@@ -86,7 +86,7 @@ class WindowE2eTest : public ::testing::Test {
     loop.exec();
     frame->Client().Host().SetTextObserver(nullptr);
     ASSERT_TRUE(started);
-    ASSERT_EQ(busy_flag, 0);
+    ASSERT_EQ(run_state.busy_flag, 0);
   }
   bool SawStatus(const std::string& prefix) const {
     return std::any_of(statuses.begin(), statuses.end(),
@@ -151,7 +151,7 @@ TEST_F(WindowE2eTest, HaltDuringASlowRunStopsItAndTheNextCommandWorks) {
   ASSERT_EQ(boxes.size(), size_t(1));
   EXPECT_EQ(boxes[0].rfind("Task Termination Request: Lord Morvek is working right now.", 0), 0u);
   EXPECT_EQ(Log().find("END Log File for"), std::string::npos) << Log();  // halted
-  EXPECT_EQ(halt_flag, 0);
+  EXPECT_EQ(run_state.halt_flag, 0);
   EXPECT_FALSE(frame->Destroyed());
   RunCommand(CM_RUN_BACKUP);
   EXPECT_GE(Backups(), 3);

@@ -76,7 +76,7 @@ class WindowTest : public QObject {
   }
   void init() {
     unanswered_box_ = false;
-    ResetRunControl();
+    run_state.Reset();
     ResetScheduler();
     fake::Reset();
     ui::ResetBoxScript();
@@ -211,12 +211,12 @@ class WindowTest : public QObject {
     QFETCH(bool, minimized);
     if (!run_minimized.isEmpty())
       WriteSetting(section::SCHEDULER, key::RunMinimized, run_minimized.toStdString());
-    run_once = run_once_mode ? 1 : 0;
+    run_state.run_once = run_once_mode ? 1 : 0;
     Frame& frame = Open();
     QVERIFY(!frame.isMinimized());  // shown normally while it is set up
     frame.Client().Tick();
     QCOMPARE(frame.isMinimized(), minimized);
-    QCOMPARE(show_command, int16_t(-1));
+    QCOMPARE(run_state.show_command, int16_t(-1));
     frame.Client().Tick();  // only the first tick applies it
     QCOMPARE(frame.isMinimized(), minimized);
   }
@@ -232,7 +232,7 @@ class WindowTest : public QObject {
   }
 
   void runOnceShowsTimeAndStatusAndEndsAfterTheRun() {
-    run_once = 1;
+    run_state.run_once = 1;
     WriteSetting(section::POSITION, key::LastPos, "10,10,400,260");
     Frame& frame = Open();
     frame.Client().Tick();
@@ -285,7 +285,7 @@ class WindowTest : public QObject {
 
   void busyRuleIgnoresCommands() {
     Frame& frame = Open();
-    busy_flag = 1;
+    run_state.busy_flag = 1;
     frame.Client().SetItemText(kIdStatus, "compressing USER.QRD...");
     for (int id = CM_CNF_SCHEDULER; id <= CM_VIEW_LOG; ++id) frame.Client().Command(id);
     QTest::qWait(20);
@@ -293,7 +293,7 @@ class WindowTest : public QObject {
     QCOMPARE(boxes_.size(), size_t(0));
     QCOMPARE(fake::TheRuns().started, 0);
     // Idle, the same command works.
-    busy_flag = 0;
+    run_state.busy_flag = 0;
     frame.Client().Command(CM_RUN_BACKUP);
     QTRY_COMPARE(fake::TheRuns().completed, 1);
     QCOMPARE(fake::TheRuns().last_run, std::string("backup"));
@@ -322,7 +322,7 @@ class WindowTest : public QObject {
     frame.Client().Command(id);
     QCOMPARE(fake::TheRuns().started, 0);  // started from the loop, not inside the command
     QTRY_COMPARE(seen.join(","), runs);
-    QCOMPARE(busy_flag, int16_t(0));
+    QCOMPARE(run_state.busy_flag, int16_t(0));
   }
 
   void haltWhileIdleOnlyInforms() {
@@ -336,8 +336,8 @@ class WindowTest : public QObject {
     QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
     QVERIFY(boxes_[0].buttons == ui::BoxButtons::Ok);
     QCOMPARE(boxes_[0].owner, static_cast<QWidget*>(&frame));
-    QCOMPARE(halt_flag, int16_t(0));
-    QCOMPARE(exit_flag, int16_t(0));
+    QCOMPARE(run_state.halt_flag, int16_t(0));
+    QCOMPARE(run_state.exit_flag, int16_t(0));
   }
 
   void haltWhileBusy_data() {
@@ -353,13 +353,13 @@ class WindowTest : public QObject {
     fake::TheRuns().on_step = [&](Host&, const std::string&, int step) {
       if (step != 1) return;
       ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
-      exit_flag = 1;  // Halt! clears an earlier exit request
+      run_state.exit_flag = 1;  // Halt! clears an earlier exit request
       frame.Client().Command(CM_HALT);
       halted_at = step;
     };
     frame.Client().Command(CM_RUN_BACKUP);
     QTRY_COMPARE(fake::TheRuns().started, 1);
-    QTRY_VERIFY(busy_flag == 0);
+    QTRY_VERIFY(run_state.busy_flag == 0);
     QCOMPARE(halted_at, 1);
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].caption, std::string("Task Termination Request"));
@@ -370,12 +370,12 @@ class WindowTest : public QObject {
     QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
     QCOMPARE(fake::TheRuns().halted, yes ? 1 : 0);
     QCOMPARE(fake::TheRuns().completed, yes ? 0 : 1);
-    QCOMPARE(halt_flag, int16_t(0));
-    QCOMPARE(exit_flag, int16_t(yes ? 0 : 1));
+    QCOMPARE(run_state.halt_flag, int16_t(0));
+    QCOMPARE(run_state.exit_flag, int16_t(yes ? 0 : 1));
     QVERIFY(!frame.Destroyed());
     // The next command works.
     fake::TheRuns().on_step = nullptr;
-    exit_flag = 0;
+    run_state.exit_flag = 0;
     frame.Client().Command(CM_RUN_RESTORE);
     QTRY_COMPARE(fake::TheRuns().completed, yes ? 1 : 2);
   }
@@ -413,15 +413,15 @@ class WindowTest : public QObject {
     if (yes) {
       QTRY_VERIFY(frame.Client().Host().EndedWith().has_value());
       QCOMPARE(fake::TheRuns().halted, 1);
-      QCOMPARE(busy_flag, int16_t(0));
+      QCOMPARE(run_state.busy_flag, int16_t(0));
       // The window state is not saved on this path.
       QCOMPARE(Setting(section::POSITION, key::LastPos), std::string("100,100,500,400"));
     } else {
       QCOMPARE(fake::TheRuns().completed, 1);
       QTest::qWait(20);
       QVERIFY(!frame.Client().Host().EndedWith().has_value());
-      QCOMPARE(halt_flag, int16_t(0));
-      QCOMPARE(exit_flag, int16_t(0));
+      QCOMPARE(run_state.halt_flag, int16_t(0));
+      QCOMPARE(run_state.exit_flag, int16_t(0));
     }
     QVERIFY(!frame.Destroyed());
   }
@@ -439,7 +439,7 @@ class WindowTest : public QObject {
     QFETCH(int, answer);
     QFETCH(int, exit_request);
     Frame& frame = Open();
-    busy_flag = busy ? 1 : 0;
+    run_state.busy_flag = busy ? 1 : 0;
     if (busy) ui::SetNextAnswer(ui::BoxAnswer(answer));
     QVERIFY(!frame.close());  // the route decides, not Qt
     if (!busy) {
@@ -455,8 +455,8 @@ class WindowTest : public QObject {
              std::string("Lord Morvek is working right now.  Do you REALLY want to abort all "
                          "operations and attempt safe Exit?\r    (some data loss is possible)"));
     QVERIFY(boxes_[0].buttons == ui::BoxButtons::RetryCancel);
-    QCOMPARE(exit_flag, int16_t(exit_request));
-    QCOMPARE(halt_flag, int16_t(0));
+    QCOMPARE(run_state.exit_flag, int16_t(exit_request));
+    QCOMPARE(run_state.halt_flag, int16_t(0));
   }
 
   void windowCommands() {

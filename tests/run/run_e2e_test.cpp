@@ -273,7 +273,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   std::ostringstream out;
   ConsoleHost console(out);
   RunResult result = run_test::RunAt(console, [](Host& h) {
-    run_once = 1;
+    run_state.run_once = 1;
     return RunMaintenance(h);
   });
   EXPECT_EQ(result, RunResult::Completed);

@@ -76,7 +76,7 @@ TEST_F(RunTest, EverySwitchOffWritesBeginAndEndAndSendsNothing) {
 TEST_F(RunTest, ServerUnreachable) {
   quarn->Stop();
   TempTree::Event(key::PurgLog, "Yes");
-  run_once = 1;
+  run_state.run_once = 1;
   EXPECT_EQ(Run(), RunResult::Unreachable);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Unable to contact The Quarn");
@@ -88,24 +88,24 @@ TEST_F(RunTest, ServerUnreachable) {
 }
 
 TEST_F(RunTest, CompletedRunEndsTheProgramInRunOnceModeAndResumesTheFall) {
-  ResetRunControl();
+  run_state.Reset();
   auto result = run_test::RunAt(host, [](Host& h) {
-    run_once = 1;
-    fall_direction = 4;
+    run_state.run_once = 1;
+    run_state.fall_direction = 4;
     return RunMaintenance(h);
   });
   EXPECT_EQ(result, RunResult::Completed);
   EXPECT_TRUE(host.frame_destroyed);
   EXPECT_EQ(host.falls, std::vector<int>{4});
-  EXPECT_EQ(fooling_flag, 1);
+  EXPECT_EQ(run_state.fooling_flag, 1);
 }
 
 TEST_F(RunTest, HaltBeforeTheFirstEventClosesTheLogWithoutEnd) {
   TempTree::Event(key::PurgLog, "Yes");
   auto result = run_test::RunAt(host, [](Host& h) {
-    halt_flag = 1;
-    exit_flag = 1;
-    run_once = 1;
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 1;
+    run_state.run_once = 1;
     return RunMaintenance(h);
   });
   EXPECT_EQ(result, RunResult::Halted);
@@ -262,7 +262,7 @@ TEST_F(UserEventTest, ScanStopsAtOneHundredAndHaltWaitsForTheScanToEnd) {
 
   // A halt asked for at the first record takes effect after the whole scan.
   Restart();
-  host.on_pump = [] { halt_flag = 1; };
+  host.on_pump = [] { run_state.halt_flag = 1; };
   EXPECT_EQ(Run(), RunResult::Halted);
   EXPECT_EQ(host.pumps, 100);  // every record up to the full list, then the check
   EXPECT_TRUE(Commands().empty());
@@ -275,7 +275,7 @@ TEST_F(UserEventTest, HaltWhileDeletingTakesEffectAfterTheLastCaller) {
   TempTree::Event(key::ExpMemChek, "Yes");
   host.on_pump = [this] {
     if (!host.statuses.empty() && host.statuses.back().rfind("purging inactive", 0) == 0)
-      halt_flag = 1;
+      run_state.halt_flag = 1;
   };
   EXPECT_EQ(Run(), RunResult::Halted);
   EXPECT_EQ(Commands(), (Lines{"[delete(USER,1)]", "[delete(USER,4)]", "[delete(USER,9)]"}));
@@ -418,7 +418,7 @@ TEST_F(MessageEventTest, HaltDuringTheSubjectPassStopsBeforeAnyDeletion) {
   Messages({MessageBody(1, 10, 7, 1), MessageBody(2, 10, 7, 1)});
   TempTree::Event(key::PurgAllMssg, "Yes");
   host.on_pump = [this] {
-    if (host.statuses.back() == "collecting empty subjects...") halt_flag = 1;
+    if (host.statuses.back() == "collecting empty subjects...") run_state.halt_flag = 1;
   };
   EXPECT_EQ(Run(), RunResult::Halted);
   EXPECT_TRUE(Commands().empty());

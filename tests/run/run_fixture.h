@@ -288,13 +288,13 @@ class FakeQuarn {
 // state, and checks the run protocol's end state.
 template <typename AnyHost, typename RunFn>
 auto RunAt(AnyHost& host, RunFn run, int speed = 1) {
-  morvek::ResetRunControl();
+  morvek::run_state.Reset();
   RunClock clock(kStartTime, speed);
   platform::SetClock(&clock);
   auto result = run(host);
   platform::SetClock(nullptr);
-  EXPECT_EQ(morvek::busy_flag, 0);
-  EXPECT_EQ(morvek::halt_flag, 0);
+  EXPECT_EQ(morvek::run_state.busy_flag, 0);
+  EXPECT_EQ(morvek::run_state.halt_flag, 0);
   if constexpr (std::is_same_v<AnyHost, morvek::ScriptedHost>) {
     EXPECT_FALSE(host.wait_cursor);
   }

@@ -10,18 +10,17 @@ FakeRuns* fake_runs = nullptr;
 namespace {
 
 void Work(Host& host, const char* what) {
-  busy_flag = 1;
+  BusyRun busy(host);
   fake_runs->calls.push_back(std::string(what) + " " + ClockText());
   if (fake_runs->during) fake_runs->during(host);
-  busy_flag = 0;
 }
 
 }  // namespace
 
 RunResult RunMaintenance(Host& host) {
   Work(host, "run");
-  halt_flag = 0;
-  if (fake_runs->run_result == RunResult::Completed && run_once) host.DestroyFrame();
+  run_state.halt_flag = 0;
+  if (fake_runs->run_result == RunResult::Completed && run_state.run_once) host.DestroyFrame();
   return fake_runs->run_result;
 }
 

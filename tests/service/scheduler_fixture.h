@@ -48,7 +48,7 @@ class SchedulerTest : public ::testing::Test {
     setenv("WINDIR", root.c_str(), 1);
     setenv("TZ", tz, 1);
     tzset();
-    ResetRunControl();
+    run_state.Reset();
     ResetScheduler();
     fake_runs = &runs;
     platform::SetClock(&clock);
@@ -56,7 +56,7 @@ class SchedulerTest : public ::testing::Test {
   void TearDown() override {
     platform::SetClock(nullptr);
     fake_runs = nullptr;
-    ResetRunControl();
+    run_state.Reset();
     ResetScheduler();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);

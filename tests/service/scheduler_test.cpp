@@ -14,7 +14,7 @@ TEST_F(SchedulerTest, TimeShownAsWrittenUntilTheFirstTickThenEventAtThatMinute) 
   clock.Set(At(2026, 6, 10, 2, 4, 58));
   StartOfDay(host);
   EXPECT_EQ(host.texts[kEventId], "2:5");
-  EXPECT_EQ(last_event_day, -1);
+  EXPECT_EQ(run_state.last_event_day, -1);
 
   Tick();
   EXPECT_EQ(host.texts[kEventId], "02:05:00");
@@ -43,12 +43,12 @@ TEST_F(SchedulerTest, StartAfterTheTimeWaitsForTheNextDayAcrossTheYearsEnd) {
   SetTime("2:00");
   clock.Set(At(2026, 12, 31, 2, 0, 30));
   StartOfDay(host);
-  EXPECT_EQ(last_event_day, 364);
+  EXPECT_EQ(run_state.last_event_day, 364);
   TickUntil(At(2027, 1, 1, 2, 0, 0));
   EXPECT_TRUE(runs.calls.empty());
   TickUntil(At(2027, 1, 2, 1, 0, 0));
   EXPECT_EQ(runs.calls, (Calls{"run 02:00:00"}));
-  EXPECT_EQ(last_event_day, 0);
+  EXPECT_EQ(run_state.last_event_day, 0);
 }
 
 TEST_F(SchedulerTest, RunsOnceEachDayAcrossMidnight) {
@@ -63,12 +63,12 @@ TEST_F(SchedulerTest, RunStillBusyAtTheTimeStartsTheEventWhenItEnds) {
   SetTime("2:00");
   clock.Set(At(2026, 6, 10, 1, 59, 50));
   StartOfDay(host);
-  busy_flag = 1;  // a backup from the menu, pumping
+  run_state.busy_flag = 1;  // a backup from the menu, pumping
   TickUntil(At(2026, 6, 10, 2, 3, 10));
   EXPECT_TRUE(runs.calls.empty());
   EXPECT_EQ(host.texts[kClockId], "02:03:09");      // the clock goes on
   EXPECT_EQ(host.texts.count(kStatusId), 0u);        // the status line is the run's
-  busy_flag = 0;
+  run_state.busy_flag = 0;
   TickUntil(At(2026, 6, 10, 2, 3, 12));
   EXPECT_EQ(runs.calls, (Calls{"run 02:03:10"}));
 }
@@ -78,7 +78,7 @@ TEST_F(SchedulerTest, RunNowBeforeTheTimeLeavesTheDailyEventArmed) {
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   StartOfDay(host);
   SystemEvent(host);
-  EXPECT_EQ(last_event_day, -1);
+  EXPECT_EQ(run_state.last_event_day, -1);
   TickUntil(At(2026, 6, 10, 2, 0, 1));
   EXPECT_EQ(runs.calls, (Calls{"run 01:00:00", "run 02:00:00"}));
 }
@@ -91,7 +91,7 @@ TEST_F(SchedulerTest, NestedTicksDuringTheEventNeitherWriteTheStatusNorStartItAg
   clock.Advance(1);
   TimerTick(host);  // due: the event is posted, not run inside the tick
   EXPECT_TRUE(runs.calls.empty());
-  EXPECT_EQ(last_event_day, 160);
+  EXPECT_EQ(run_state.last_event_day, 160);
   EXPECT_EQ(host.posted.size(), 1u);
   TimerTick(host);  // a second tick before the posted work started posts nothing more
   EXPECT_EQ(host.posted.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCo
     EXPECT_EQ(runs.calls, c.expected);
   }
   runs.calls.clear();
-  busy_flag = 1;
+  run_state.busy_flag = 1;
   SystemEvent(host);
   EXPECT_TRUE(runs.calls.empty());
 }
@@ -151,9 +151,9 @@ TEST_F(SchedulerTest, RescueFromAnAnimationWaitsTwoSecondsAndRestoresTheWindow) 
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   StartOfDay(host);
   clock.Set(At(2026, 6, 10, 2, 0, 0));
-  fooling_flag = 1;
+  run_state.fooling_flag = 1;
   TimerTick(host);
-  EXPECT_EQ(fooling_flag, 0);
+  EXPECT_EQ(run_state.fooling_flag, 0);
   EXPECT_EQ(host.statuses.back(), "coming to the rescue!");
   EXPECT_EQ(host.restores, 0);
   clock.AdvanceMs(300);  // the tick's handler took its time before the loop ran the post
@@ -169,11 +169,11 @@ TEST_F(SchedulerTest, EventThatFindsAnotherRunBusyWhenItComesToStartIsNotLost) {
   StartOfDay(host);
   clock.Set(At(2026, 6, 10, 2, 0, 0));
   TimerTick(host);
-  busy_flag = 1;  // a menu command that was already waiting ran first
+  run_state.busy_flag = 1;  // a menu command that was already waiting ran first
   host.RunPosted();
   EXPECT_TRUE(runs.calls.empty());
   clock.Advance(5);
-  busy_flag = 0;
+  run_state.busy_flag = 0;
   Tick();
   EXPECT_EQ(runs.calls, (Calls{"run 02:00:05"}));
   Tick();
@@ -184,7 +184,7 @@ TEST_F(SchedulerTest, RunOnceIgnoresTheTimeNeverBacksUpAndIsPostedOnce) {
   SetTime("2:00");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));
   clock.Set(At(2026, 6, 10, 14, 0, 0));
-  run_once = 1;
+  run_state.run_once = 1;
   StartOfDay(host);
   TimerTick(host);
   TimerTick(host);
@@ -197,7 +197,7 @@ TEST_F(SchedulerTest, RunOnceIgnoresTheTimeNeverBacksUpAndIsPostedOnce) {
 
 TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
   clock.Set(At(2026, 6, 10, 14, 0, 0));
-  run_once = 1;
+  run_state.run_once = 1;
   runs.run_result = RunResult::Unreachable;
   Tick();
   Tick();
@@ -237,20 +237,20 @@ TEST_F(SchedulerTest, UnusableTimesScheduleNothingAndNeverRun) {
     if (c.value) {
       SetTime(c.value);
     }
-    ResetRunControl();
+    run_state.Reset();
     host.texts.clear();
     runs.calls.clear();
     clock.Set(At(2026, 6, 10, 0, 0, 0));
     StartOfDay(host);
     EXPECT_EQ(host.texts[kEventId], c.shown_at_start);
-    EXPECT_EQ(last_event_day, -1);
+    EXPECT_EQ(run_state.last_event_day, -1);
     for (int i = 0; i < 24 * 60; ++i) {  // every minute of the day
       Tick();
       clock.Advance(60);
     }
     EXPECT_EQ(host.texts[kEventId], c.shown_after_tick);
     EXPECT_TRUE(runs.calls.empty());
-    EXPECT_EQ(last_event_day, -1);
+    EXPECT_EQ(run_state.last_event_day, -1);
   }
 }
 
@@ -266,28 +266,28 @@ TEST_F(SchedulerTest, ChangingTheTime) {
   clock.Set(At(2026, 6, 10, 10, 0, 0));
   SetTime("3:00");
   StartOfDay(host);
-  EXPECT_EQ(last_event_day, 160);
+  EXPECT_EQ(run_state.last_event_day, 160);
 
   EXPECT_TRUE(ChangeEventTime(host, "9:30"));  // already passed: done for today
   EXPECT_EQ(host.texts[kEventId], "09:30:00");
-  EXPECT_EQ(last_event_day, 160);
+  EXPECT_EQ(run_state.last_event_day, 160);
 
   EXPECT_TRUE(ChangeEventTime(host, " 10:30"));  // still ahead: armed again today
-  EXPECT_EQ(last_event_day, -1);
+  EXPECT_EQ(run_state.last_event_day, -1);
   TickUntil(At(2026, 6, 10, 10, 31, 0));
   EXPECT_EQ(runs.calls, (Calls{"run 10:30:00"}));
 
   EXPECT_TRUE(ChangeEventTime(host, "-3:00"));  // no event; the day stays as it was
-  EXPECT_EQ(event_hour, -3);
-  EXPECT_EQ(last_event_day, 160);
+  EXPECT_EQ(run_state.event_hour, -3);
+  EXPECT_EQ(run_state.last_event_day, 160);
 
   EXPECT_FALSE(ChangeEventTime(host, "half past ten"));
-  EXPECT_EQ(event_hour, -1);
-  EXPECT_EQ(event_minute, -1);
+  EXPECT_EQ(run_state.event_hour, -1);
+  EXPECT_EQ(run_state.event_minute, -1);
   EXPECT_EQ(host.texts[kEventId], "<no event scheduled>");
   EXPECT_FALSE(ChangeEventTime(host, "11"));  // the hour alone is not a time
-  EXPECT_EQ(event_hour, -1);
-  EXPECT_EQ(event_minute, -1);
+  EXPECT_EQ(run_state.event_hour, -1);
+  EXPECT_EQ(run_state.event_minute, -1);
 }
 
 TEST_F(SchedulerTest, ClockSetBackOrForwardRunsTheEventAtMostOncePerDate) {
@@ -358,7 +358,7 @@ TEST_F(SchedulerTest, SetUpTestsTheTimeOnceTheReminderIsAnswered) {
   SetUpSchedule(host);  // the default data directory is not there: the reminder
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.texts[kEventId], "2:00");
-  EXPECT_EQ(last_event_day, 160);  // the box was left open past the time: done for today
+  EXPECT_EQ(run_state.last_event_day, 160);  // the box was left open past the time: done for today
   TickUntil(At(2026, 6, 10, 3, 0, 0));
   EXPECT_TRUE(runs.calls.empty());
 }
