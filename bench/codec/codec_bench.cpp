@@ -15,21 +15,7 @@ namespace {
 using morvek::test::Bytes;
 
 const Bytes& Corpus() {
-  static const Bytes corpus = [] {
-    Bytes all;
-    constexpr std::size_t kPiece = 1 << 20;
-    for (std::uint32_t i = 0; i < 20; ++i) {
-      Bytes piece;
-      switch (i % 10) {
-        case 0: case 3: case 6: case 8: piece = morvek::test::TextBytes(kPiece, i); break;
-        case 1: case 4: case 9: piece = morvek::test::RecordBytes(kPiece, i); break;
-        case 2: case 7: piece = morvek::test::BinaryBytes(kPiece, i); break;
-        default: piece = morvek::test::RandomBytes(kPiece, i); break;
-      }
-      all.insert(all.end(), piece.begin(), piece.end());
-    }
-    return all;
-  }();
+  static const Bytes corpus = morvek::test::CodecCorpus();
   return corpus;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "morvek/backup/codec_engine.h"
 #include "morvek/backup/codec_texts.h"
@@ -93,8 +94,13 @@ CodecResult CodecFail(Host& host, std::string_view message) {
   return CodecResult::Failed;
 }
 
+int DefaultCodecThreads() {
+  unsigned hardware = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(hardware), 1, kDefaultCodecThreadsMax);
+}
+
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                         std::string_view display_name, int file_number) {
+                         std::string_view display_name, int file_number, int threads) {
   File in = Open(source_path, "rb");
   if (!in) return CodecResult::SourceUnopenable;
   std::int64_t length = StreamLength(in.get());
@@ -107,7 +113,7 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
   qrz::FileSource source(in.get());
   qrz::FileSink sink(out.get());
   CodecResult result =
-      qrz::Encode(source, static_cast<std::uint32_t>(length), sink, &progress);
+      qrz::Encode(source, static_cast<std::uint32_t>(length), sink, &progress, threads);
   if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
     return CodecFail(host, kCantWriteText);
   }
@@ -141,13 +147,14 @@ CodecResult DecompressFile(Host& host, std::string_view source_path, std::string
   return result;
 }
 
-CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer) {
+CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer, int threads) {
   std::int64_t length = StreamLength(in);
   if (length < 0) return CodecResult::ReadFailed;
   if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::SourceTooLarge;
   qrz::FileSource source(in);
   qrz::FileSink sink(out);
-  CodecResult result = qrz::Encode(source, static_cast<std::uint32_t>(length), sink, observer);
+  CodecResult result =
+      qrz::Encode(source, static_cast<std::uint32_t>(length), sink, observer, threads);
   if (result == CodecResult::Done && std::fflush(out) != 0) return CodecResult::WriteFailed;
   return result;
 }
@@ -160,12 +167,12 @@ CodecResult ExpandStream(std::FILE* in, std::FILE* out, CodecObserver* observer)
   return result;
 }
 
-std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data) {
+std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data, int threads) {
   std::vector<std::uint8_t> out;
   out.reserve(data.size() / 2 + 16);
   qrz::MemorySource source(data);
   qrz::MemorySink sink(out);
-  qrz::Encode(source, static_cast<std::uint32_t>(data.size()), sink, nullptr);
+  qrz::Encode(source, static_cast<std::uint32_t>(data.size()), sink, nullptr, threads);
   return out;
 }
 

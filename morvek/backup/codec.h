@@ -10,7 +10,9 @@
 //   while compressing, and report a write failure through CodecFail (result Failed: the program ends with 1).
 // - CompressStream / ExpandStream and the in-memory forms, for the qrz tool and tests:
 //   no Host, every failure is a result.
-// Only one codec operation runs at a time (the tables are shared).
+// Each operation has tables of its own: several may run at once on different threads.
+// Compression may find its matches on several threads (threads, 1 the serial coder);
+// the stream is the same for any number.
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -25,6 +27,12 @@ namespace morvek {
 constexpr int kCodecFileTotal = 36;
 // The largest input the 32-bit length field can describe.
 constexpr std::uint64_t kQrzMaxLength = 0xFFFFFFFFu;
+// The most threads that compression uses by default.
+constexpr int kDefaultCodecThreadsMax = 8;
+
+// The number of threads compression uses unless told otherwise: the hardware's, at most
+// kDefaultCodecThreadsMax.
+int DefaultCodecThreads();
 
 enum class CodecResult {
   Done,
@@ -42,7 +50,7 @@ enum class CodecResult {
 // "Compressing %s - %ld%%\r(%i of %i files)"; "Compressed %s - 100%%" ends a non-empty
 // file. A write failure calls CodecFail with "Can't write." and returns Failed.
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                         std::string_view display_name, int file_number);
+                         std::string_view display_name, int file_number, int threads = 1);
 
 // Expands the .qrz at source_path into target_path (created or truncated), writing exactly
 // the stored number of bytes, with "Decompressing %s - %ld%%\r(%i of %i)" and
@@ -74,14 +82,15 @@ class CodecObserver {
 
 // in must be seekable (its length is written first). Returns Done, SourceTooLarge
 // (nothing written), ReadFailed or WriteFailed. The streams stay open.
-CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer = nullptr);
+CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer = nullptr,
+                           int threads = 1);
 // Reads a .qrz from in (its current position) and writes exactly the stored length to out.
 // Returns Done, ReadFailed (the header could not be read because of a stream error) or
 // WriteFailed. A short or damaged stream is read as if it went on with 0 bits.
 CodecResult ExpandStream(std::FILE* in, std::FILE* out, CodecObserver* observer = nullptr);
 
 // In memory. data must be at most kQrzMaxLength bytes.
-std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data, int threads = 1);
 // Expands at most max_length bytes (the stored length, capped): a damaged header cannot
 // make it allocate more than the caller allows.
 std::vector<std::uint8_t> ExpandBytes(std::span<const std::uint8_t> qrz,

@@ -1,72 +1,19 @@
 #include "morvek/backup/codec_engine.h"
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 
-#include "morvek/backup/codec_model.h"
-#include "morvek/backup/codec_position.h"
-#include "morvek/backup/codec_tree.h"
+#include "morvek/backup/codec_encoder.h"
+#include "morvek/backup/codec_threads.h"
 
 namespace morvek::qrz {
 namespace {
 
-constexpr int kFirstPosition = kRing - kLookAhead;  // 4036: where the first byte goes
-constexpr std::uint32_t kCompressProgressStep = 4096;
 constexpr std::uint32_t kExpandProgressStep = 8192;
-// Steps between two looks at the clock, and the time that must pass between two pumps.
-constexpr int kStepsPerClockCheck = 64;
-constexpr auto kPumpInterval = std::chrono::milliseconds(4);
-
-// Lets the observer pump once kPumpInterval has passed; the clock is read only every
-// kStepsPerClockCheck steps, as reading it costs more than a coding step.
-class PumpTimer {
- public:
-  explicit PumpTimer(CodecObserver* observer)
-      : observer_(observer), last_(std::chrono::steady_clock::now()) {}
-  void Step() {
-    if (observer_ == nullptr || --countdown_ > 0) return;
-    countdown_ = kStepsPerClockCheck;
-    auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kPumpInterval) return;
-    observer_->OnPump();
-    last_ = std::chrono::steady_clock::now();
-  }
-
- private:
-  CodecObserver* observer_;
-  std::chrono::steady_clock::time_point last_;
-  int countdown_ = kStepsPerClockCheck;
-};
 
 struct Encoder {
-  Model model;
+  SymbolCoder coder;
   MatchTree tree;
-
-  // PutSymbol: the path from the root to the leaf of s, a 1 for each odd node.
-  void PutSymbol(BitWriter& bits, int s) {
-    std::uint16_t up[kMaxDepth];
-    int depth = 0;
-    std::uint64_t code = 0;  // the path, the leaf's bit lowest
-    for (int k = model.parent[s + kNodes]; k != kRoot; k = model.parent[k]) {
-      if (depth < 64) code |= static_cast<std::uint64_t>(k & 1) << depth;
-      up[depth++] = static_cast<std::uint16_t>(k);
-    }
-    if (depth <= 32) {
-      bits.Put(depth, static_cast<std::uint32_t>(code));
-    } else {
-      for (int n = depth - 1; n >= 0; --n) bits.Put(1, up[n] & 1u);
-    }
-    model.CountAlong(s, up, depth);
-  }
-
-  // PutPosition: the code of the upper 6 bits, then the lower 6 bits.
-  static void PutPosition(BitWriter& bits, int p) {
-    int u = p >> 6;
-    int length = kPositionCode.length[u];
-    std::uint32_t code = static_cast<std::uint32_t>(kPositionCode.code[u]) >> (8 - length);
-    bits.Put(length + 6, (code << 6) | static_cast<std::uint32_t>(p & 63));
-  }
 };
 
 struct Decoder {
@@ -154,17 +101,18 @@ struct Decoder {
 
 }  // namespace
 
-CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver* observer) {
+CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver* observer,
+                   int threads) {
+  if (threads > 1 && size >= kThreadedMinimum) {
+    return EncodeThreaded(source, size, sink, observer, threads);
+  }
   auto writer = std::make_unique<ByteWriter>(sink);
-  std::uint8_t header[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                            static_cast<std::uint8_t>(size >> 16),
-                            static_cast<std::uint8_t>(size >> 24)};
-  writer->Put(header, sizeof header);
+  PutLength(*writer, size);
   if (size == 0) return writer->Flush() ? CodecResult::Done : CodecResult::WriteFailed;
 
   auto reader = std::make_unique<ByteReader>(source, size);
   auto enc = std::make_unique<Encoder>();
-  Model& model = enc->model;
+  Model& model = enc->coder.model;
   MatchTree& tree = enc->tree;
   BitWriter bits(*writer);
   PumpTimer pump(observer);
@@ -184,10 +132,10 @@ CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver
     if (m > len) m = len;
     if (m < kMinMatch) {
       m = 1;
-      enc->PutSymbol(bits, tree.text[r]);
+      enc->coder.PutSymbol(bits, tree.text[r]);
     } else {
-      enc->PutSymbol(bits, m + 253);
-      Encoder::PutPosition(bits, tree.match_position);
+      enc->coder.PutSymbol(bits, m + 253);
+      SymbolCoder::PutPosition(bits, tree.match_position);
     }
     int i = 0;
     for (; i < m; ++i) {

@@ -9,8 +9,11 @@
 namespace morvek::qrz {
 
 // Writes the .qrz of the size bytes that source holds. Returns Done, ReadFailed (an error,
-// or the source ended before size bytes) or WriteFailed.
-CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver* observer);
+// or the source ended before size bytes) or WriteFailed. threads above 1 finds the
+// matches of inputs from kThreadedMinimum bytes on with EncodeThreaded, which writes the
+// same stream; 1 is the serial coder, the reference.
+CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver* observer,
+                   int threads = 1);
 
 // Expands the .qrz in source into sink: exactly the stored length, capped at max_length.
 // Returns Done, ReadFailed (a stream error; *header_failed tells whether it hit the

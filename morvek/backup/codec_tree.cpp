@@ -42,7 +42,7 @@ void MatchTree::Reset() {
   for (int i = 0; i < kRing; ++i) parent_[i] = kNone;
 }
 
-void MatchTree::Add(int r) {
+int MatchTree::Add(int r) {
   const std::uint8_t* key = &text[r];
   // Bytes 1-8 of the key, and the same as a big-endian number: comparing two such
   // numbers orders the strings by their first differing byte.
@@ -60,7 +60,7 @@ void MatchTree::Add(int r) {
       *link = static_cast<std::uint16_t>(r);
       parent_[r] = static_cast<std::uint16_t>(p);
       SetMatch(best);
-      return;
+      return best;
     }
     p = next;
     const std::uint8_t* node = &text[p];
@@ -93,6 +93,7 @@ void MatchTree::Add(int r) {
     left_[parent_[p]] = static_cast<std::uint16_t>(r);
   }
   parent_[p] = kNone;
+  return best;
 }
 
 void MatchTree::Remove(int p) {

@@ -16,7 +16,9 @@ class MatchTree {
   void Reset();
   // TreeAdd: inserts the string at ring position r and leaves its longest match
   // (nearest among the equally long ones met on the way) in match_length/match_position.
-  void Add(int r);
+  // Returns the same as a score: the length times 4,096 plus 4,095 - the position, 0
+  // for none (a length below kMinMatch).
+  int Add(int r);
   // TreeRemove: takes position p out of its tree, if it is in one.
   void Remove(int p);
 
@@ -24,6 +26,21 @@ class MatchTree {
   void Store(int p, std::uint8_t c) {
     text[p] = c;
     if (p < kLookAhead - 1) text[p + kRing] = c;
+  }
+
+  // For trees kept in several MatchTrees that share the ring's bytes (each tree in one of
+  // them): whether position p is in a tree of this one, and moving the node at p or the
+  // root of byte c's tree into another, which takes them over unchanged.
+  bool Holds(int p) const { return parent_[p] != kNone; }
+  void MoveNode(int p, MatchTree& to) {
+    to.left_[p] = left_[p];
+    to.right_[p] = right_[p];
+    to.parent_[p] = parent_[p];
+    parent_[p] = kNone;
+  }
+  void MoveRoot(std::uint8_t c, MatchTree& to) {
+    to.right_[kRing + 1 + c] = right_[kRing + 1 + c];
+    right_[kRing + 1 + c] = kNone;
   }
 
   // The ring (4,096), the copy of positions 0-58 behind it, and room for the comparisons

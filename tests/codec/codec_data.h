@@ -73,4 +73,22 @@ inline Bytes BinaryBytes(std::size_t n, std::uint32_t seed) {
   return b;
 }
 
+// The codec benchmark's corpus, about 20 MB: text, records, code-like bytes and random
+// bytes in pieces of 1 MiB.
+inline Bytes CodecCorpus() {
+  Bytes all;
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::uint32_t i = 0; i < 20; ++i) {
+    Bytes piece;
+    switch (i % 10) {
+      case 0: case 3: case 6: case 8: piece = TextBytes(kPiece, i); break;
+      case 1: case 4: case 9: piece = RecordBytes(kPiece, i); break;
+      case 2: case 7: piece = BinaryBytes(kPiece, i); break;
+      default: piece = RandomBytes(kPiece, i); break;
+    }
+    all.insert(all.end(), piece.begin(), piece.end());
+  }
+  return all;
+}
+
 }  // namespace morvek::test
