@@ -1,27 +1,31 @@
 // qrz: the backup format on the command line.
-//   qrz compress IN OUT   writes the .qrz form of IN to OUT
-//   qrz expand IN OUT     writes the file that the .qrz IN holds to OUT
+//   qrz [--threads N] compress IN OUT   writes the .qrz form of IN to OUT
+//   qrz expand IN OUT                   writes the file that the .qrz IN holds to OUT
 // IN or OUT may be "-" for standard input or output. Exit status 0 on success, 1 with one
 // line on standard error otherwise; a partly written regular OUT file is removed.
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "morvek/backup/codec.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qrz compress IN OUT\n"
+    "usage: qrz [--threads N] compress IN OUT\n"
     "       qrz expand IN OUT\n"
     "       qrz --help\n"
     "\n"
     "compress  writes the .qrz form of IN (at most 4294967295 bytes) to OUT\n"
     "expand    writes the file that the .qrz IN holds to OUT\n"
-    "IN or OUT may be - for standard input or output; OUT is replaced.\n";
+    "IN or OUT may be - for standard input or output; OUT is replaced.\n"
+    "--threads N  finds matches on N threads (1 to 64; 1 is the serial coder); the\n"
+    "             output is the same for any N. Default: the processors, at most 8.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qrz: %s\n", message.c_str());
@@ -76,7 +80,47 @@ std::FILE* Spool(std::FILE* in, std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Takes "--threads N" or "--threads=N" out of the arguments. False, with message set,
+// when N is not a number from 1 to 64.
+bool TakeThreads(std::vector<char*>& args, int& threads, std::string& message) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    std::size_t taken = 1;
+    if (arg == "--threads") {
+      if (i + 1 >= args.size()) {
+        message = "--threads needs a number";
+        return false;
+      }
+      value = args[i + 1];
+      taken = 2;
+    } else if (arg.rfind("--threads=", 0) == 0) {
+      value = arg.substr(10);
+    } else {
+      continue;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || n < 1 || n > 64) {
+      message = "--threads takes a number from 1 to 64, not \"" + value + "\"";
+      return false;
+    }
+    threads = static_cast<int>(n);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+    --i;
+  }
+  return true;
+}
+
+int main(int raw_argc, char** raw_argv) {
+  std::vector<char*> args(raw_argv, raw_argv + raw_argc);
+  int threads = morvek::DefaultCodecThreads();
+  std::string threads_error;
+  if (!TakeThreads(args, threads, threads_error)) return Fail(threads_error);
+  const int argc = static_cast<int>(args.size());
+  char** argv = args.data();
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -122,7 +166,7 @@ int main(int argc, char** argv) {
   }
 
   morvek::CodecResult result =
-      compress ? morvek::CompressStream(in, out) : morvek::ExpandStream(in, out);
+      compress ? morvek::CompressStream(in, out, nullptr, threads) : morvek::ExpandStream(in, out);
   bool closed = out_std ? std::fflush(out) == 0 : std::fclose(out) == 0;
   if (result == morvek::CodecResult::Done && !closed) result = morvek::CodecResult::WriteFailed;
   if (result != morvek::CodecResult::Done && remove_on_failure) std::remove(out_name.c_str());

@@ -1,6 +1,7 @@
 // The .qrz codec beside zlib (levels 6 and 1) on one mixed corpus of about 20 MB made in
 // code: text, database-like records, code-like binaries and some random bytes, in pieces
-// of 1 MB. Throughput is counted in bytes of the original.
+// of 1 MB. Compression with 1, 2, 4 and 8 match-finding threads. Throughput is counted
+// in bytes of the original, against wall-clock time.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -27,13 +28,18 @@ void Report(benchmark::State& state, std::size_t compressed) {
   state.counters["ratio"] = static_cast<double>(compressed) / static_cast<double>(corpus.size());
 }
 
+// The argument is the number of match-finding threads, 1 the serial coder. Every
+// stream is held to the serial one.
 void BM_QrzCompress(benchmark::State& state) {
   const Bytes& corpus = Corpus();
+  static const Bytes serial = morvek::CompressBytes(corpus, 1);
+  const int threads = static_cast<int>(state.range(0));
   std::size_t size = 0;
   for (auto _ : state) {
-    Bytes coded = morvek::CompressBytes(corpus);
+    Bytes coded = morvek::CompressBytes(corpus, threads);
     size = coded.size();
     benchmark::DoNotOptimize(coded.data());
+    if (coded != serial) state.SkipWithError("stream differs from the serial coder's");
   }
   Report(state, size);
 }
@@ -79,7 +85,7 @@ void BM_ZlibExpand(benchmark::State& state) {
   Report(state, coded.size());
 }
 
-BENCHMARK(BM_QrzCompress)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_QrzCompress)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(BM_ZlibCompress)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_QrzExpand)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_ZlibExpand)->Arg(6)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -36,14 +36,17 @@ CompressFunction compressor = nullptr;
 const char* BackUpOne(Host& host, BackupRecord& record, const std::string& source,
                       const std::string& target, const std::string& name, int file_number,
                       const std::string& temp_copy, const std::string& new_target,
-                      bool* failed) {
+                      int threads, bool* failed) {
   SourceFacts read;
   CopyResult copy = CopyToTemp(host, source, temp_copy, name, &read);
   if (copy == CopyResult::SourceUnreadable) return "cannot read %s, skipped...";
   if (copy == CopyResult::TempUnwritable) return "cannot write the backup of %s, skipped...";
   host.ShowStatus(StatusText("compressing %s...", name));
-  CodecResult coded = (compressor ? compressor : CompressFile)(
-      host, platform::HostPath(temp_copy), platform::HostPath(new_target), name, file_number);
+  CodecResult coded =
+      compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
+                              name, file_number)
+                 : CompressFile(host, platform::HostPath(temp_copy),
+                                platform::HostPath(new_target), name, file_number, threads);
   const char* skip = nullptr;
   if (coded == CodecResult::Failed) {
     *failed = true;
@@ -83,13 +86,14 @@ BackupOutcome BackupDatabases(Host& host) {
   std::string new_target = platform::JoinPath(bu_dir, "qrz.new");
 
   BackupRecord record(host, bu_dir);
+  const int threads = ReadCodecThreads();
   std::vector<std::string> skipped;
   bool failed = false;
   bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
     std::string source = platform::JoinPath(qrd_dir, name);
     std::string target = platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
     if (const char* skip = BackUpOne(host, record, source, target, name, file_number,
-                                     temp_copy, new_target, &failed)) {
+                                     temp_copy, new_target, threads, &failed)) {
       host.ShowStatus(StatusText(skip, name));
       skipped.push_back(name);
     }

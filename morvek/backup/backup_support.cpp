@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_threads.h"
 #include "morvek/settings/settings.h"
 #include "platform/find_file.h"
 
@@ -9,6 +11,12 @@ namespace morvek {
 
 std::string ReadDirectory(std::string_view key) {
   return ReadSetting(section::SYSTEM, key, "none", 255);
+}
+
+int ReadCodecThreads() {
+  std::int32_t n = AtoL(ReadSetting(section::BACKUP, key::CodecThreads, "", 16));
+  if (n < 1) return DefaultCodecThreads();
+  return n > qrz::kMaxCodecThreads ? qrz::kMaxCodecThreads : static_cast<int>(n);
 }
 
 std::string ReplaceLastChar(std::string_view name, char c) {

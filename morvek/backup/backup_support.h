@@ -15,6 +15,9 @@ namespace morvek {
 // A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), default "none", at most
 // 254 characters, used as stored.
 std::string ReadDirectory(std::string_view key);
+// BACKUP CodecThreads: the threads that compress one file, 1 to 64 (1 the serial coder);
+// missing, 0 or not a number gives DefaultCodecThreads().
+int ReadCodecThreads();
 // The name with its last character replaced: USERS.QRD with 'z' gives USERS.QRz. A name
 // without an extension loses its last character all the same.
 std::string ReplaceLastChar(std::string_view name, char c);

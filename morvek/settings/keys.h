@@ -89,6 +89,7 @@ inline constexpr std::string_view PriPhone = "PriPhone";
 inline constexpr std::string_view MorvekDir = "MorvekDir";
 // BACKUP
 inline constexpr std::string_view Generations = "Generations";
+inline constexpr std::string_view CodecThreads = "CodecThreads";
 // POSITION
 inline constexpr std::string_view LastPos = "LastPos";
 inline constexpr std::string_view WasMinimized = "WasMinimized";

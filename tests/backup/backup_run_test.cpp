@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morvek/backup/backup_run.h"
+#include "morvek/backup/backup_support.h"
 #include "morvek/backup/codec.h"
 #include "tests/backup/backup_fixture.h"
 
@@ -47,6 +48,25 @@ TEST_F(BackupRunTest, EveryDatabaseFileBecomesItsQrzInSearchOrder) {
   EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_FALSE(host.wait_cursor);
   EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(BackupRunTest, CodecThreadsSettingAndItsStream) {
+  const struct {
+    const char* value;
+    int threads;
+  } cases[] = {{"", DefaultCodecThreads()}, {"0", DefaultCodecThreads()},
+               {"many", DefaultCodecThreads()}, {"1", 1}, {"3", 3}, {"200", 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, c.value));
+    EXPECT_EQ(ReadCodecThreads(), c.threads);
+  }
+  // Threaded or not, the backup is the serial coder's stream.
+  std::string users = Sample(400000, 3);
+  Write(data / "USERS.QRD", users);
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "4"));
+  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(SameBytes(Read(backup / "USERS.QRz"), Packed(users)));
 }
 
 TEST_F(BackupRunTest, BusyOrMissingDirectoriesDoNothing) {

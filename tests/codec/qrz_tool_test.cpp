@@ -41,6 +41,14 @@ TEST_F(QrzToolTest, CompressAndExpandFilesAndPipes) {
   ASSERT_EQ(Run("compress - - <" + Path("in") + " | " + QRZ_PROGRAM + " expand - " + Path("piped")), 0);
   EXPECT_EQ(Read(Path("piped")), data);
   EXPECT_EQ(Run("--help >" + Path("help")), 0);
+  // Any number of threads writes the serial coder's stream.
+  Bytes text = TextBytes(300000, 4);
+  Write(Path("text"), text);
+  for (const char* threads : {"--threads 1", "--threads=3", "--threads 8"}) {
+    SCOPED_TRACE(threads);
+    ASSERT_EQ(Run(std::string(threads) + " compress " + Path("text") + " " + Path("text.qrz")), 0) << err_;
+    EXPECT_EQ(Read(Path("text.qrz")), CompressBytes(text, 1));
+  }
 }
 
 TEST_F(QrzToolTest, RefusesWithOneLine) {
@@ -65,6 +73,11 @@ TEST_F(QrzToolTest, RefusesWithOneLine) {
   EXPECT_EQ(Read(Path("keep.qrz")), (Bytes{1, 2, 3}));
 
   EXPECT_EQ(Run("compress " + Path("in")), 1);  // usage
+  for (const char* bad : {"0", "65", "x", ""}) {
+    EXPECT_EQ(Run(std::string("--threads '") + bad + "' compress " + Path("in") + " " + Path("keep.qrz")), 1);
+    EXPECT_EQ(err_, std::string("qrz: --threads takes a number from 1 to 64, not \"") + bad + "\"\n");
+  }
+  EXPECT_EQ(Read(Path("keep.qrz")), (Bytes{1, 2, 3}));
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(Run("compress " + Path("in") + " /dev/full"), 1);
     EXPECT_EQ(err_, "qrz: /dev/full: write error\n");
