@@ -9,6 +9,11 @@ namespace {
 class SystemClock : public Clock {
  public:
   int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
+  int MsToNextSecond() override {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return static_cast<int>(1000 - ms.count() % 1000);
+  }
   std::tm LocalTime(int64_t t) override {
     std::time_t tt = static_cast<std::time_t>(t);
     std::tm out = {};

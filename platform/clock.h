@@ -13,6 +13,9 @@ class Clock {
   virtual int64_t Now() = 0;                 // calendar time, seconds since 1970 (time())
   virtual std::tm LocalTime(int64_t t) = 0;  // localtime()
   virtual uint32_t TickCount() = 0;          // milliseconds since start (GetTickCount)
+  // Milliseconds until Now() next changes, 1 to 1000: how long a loop that acts once a
+  // second, on the second, sleeps. A clock that cannot tell says a whole second.
+  virtual int MsToNextSecond() { return 1000; }
 };
 
 // The clock in use; the system clock unless a test installed another.
@@ -33,6 +36,7 @@ class FakeClock : public Clock {
   int64_t Now() override { return now_; }
   std::tm LocalTime(int64_t t) override;
   uint32_t TickCount() override { return tick_; }
+  int MsToNextSecond() override { return static_cast<int>(1000 - carry_ms_); }
   void Set(int64_t now) { now_ = now; }
   // Moves calendar time and tick together; sub-second remainders carry over.
   void AdvanceMs(int64_t ms) {

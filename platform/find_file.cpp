@@ -49,7 +49,52 @@ bool MatchFrom(std::string_view p, std::string_view n) {
   return pi == p.size();
 }
 
+// Splits a pattern or path into its host directory and last component; false when
+// either is empty.
+bool SplitLast(std::string_view pattern, std::string* dir, std::string_view* last) {
+  size_t sep = pattern.find_last_of("/\\");
+  if (sep != std::string_view::npos) {
+    // Keep the separator for a root ("c:\*.*", "/x"), so the directory part stays a path.
+    *dir = HostPath(pattern.substr(0, sep + 1));
+    *last = pattern.substr(sep + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    *dir = HostPath(pattern.substr(0, 2));
+    *last = pattern.substr(2);
+  }
+  return !dir->empty() && !last->empty();
+}
+
+// The entry name in host directory dir as First reports it; false when it is no entry
+// (or a dangling link) or is not wanted under attributes.
+bool Entry(const std::string& dir, std::string_view name, uint8_t attributes, FindData* out) {
+  std::string full = dir == "/" ? "/" + std::string(name) : dir + "/" + std::string(name);
+  struct stat st;
+  if (stat(full.c_str(), &st) != 0) return false;  // a dangling link is no file
+  uint8_t dos = DosAttribute(full);
+  uint8_t attrib = dos & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive);
+  if (name.front() == '.') attrib |= kAttrHidden;
+  if (S_ISDIR(st.st_mode)) {
+    attrib |= kAttrDirectory;
+  } else if ((st.st_mode & 0222) == 0 || access(full.c_str(), W_OK) != 0) {
+    attrib |= kAttrReadOnly;
+  }
+  // As _dos_findfirst: hidden, system and directory entries only when asked for.
+  if ((attrib & kSpecial & ~attributes) != 0) return false;
+  out->name = std::string(name);
+  out->attrib = attrib;
+  out->size = static_cast<int64_t>(st.st_size);
+  out->write_time = static_cast<int64_t>(st.st_mtime);
+  return true;
+}
+
 }  // namespace
+
+bool FileFinder::FindExact(std::string_view path, uint8_t attributes, FindData* out) {
+  std::string dir;
+  std::string_view name;
+  if (!SplitLast(path, &dir, &name) || name == "." || name == "..") return false;
+  return Entry(dir, name, attributes, out);
+}
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // "*.*" is every name on the old platform, also one without a dot.
@@ -60,43 +105,17 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 bool FileFinder::First(std::string_view pattern, uint8_t attributes, FindData* out) {
   entries_.clear();
   next_ = 0;
-  size_t sep = pattern.find_last_of("/\\");
   std::string dir;
   std::string_view wildcard;
-  if (sep != std::string_view::npos) {
-    // Keep the separator for a root ("c:\*.*", "/x"), so the directory part stays a path.
-    dir = HostPath(pattern.substr(0, sep + 1));
-    wildcard = pattern.substr(sep + 1);
-  } else if (pattern.size() >= 2 && pattern[1] == ':') {
-    dir = HostPath(pattern.substr(0, 2));
-    wildcard = pattern.substr(2);
-  }
-  if (dir.empty() || wildcard.empty()) return false;
+  if (!SplitLast(pattern, &dir, &wildcard)) return false;
 
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   while (struct dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
     if (name == "." || name == ".." || !WildcardMatch(wildcard, name)) continue;
-    std::string full = dir == "/" ? "/" + std::string(name) : dir + "/" + std::string(name);
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0) continue;  // a dangling link is no file
-    uint8_t dos = DosAttribute(full);
-    uint8_t attrib = dos & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive);
-    if (name.front() == '.') attrib |= kAttrHidden;
-    if (S_ISDIR(st.st_mode)) {
-      attrib |= kAttrDirectory;
-    } else if ((st.st_mode & 0222) == 0 || access(full.c_str(), W_OK) != 0) {
-      attrib |= kAttrReadOnly;
-    }
-    // As _dos_findfirst: hidden, system and directory entries only when asked for.
-    if ((attrib & kSpecial & ~attributes) != 0) continue;
     FindData data;
-    data.name = std::string(name);
-    data.attrib = attrib;
-    data.size = static_cast<int64_t>(st.st_size);
-    data.write_time = static_cast<int64_t>(st.st_mtime);
-    entries_.push_back(std::move(data));
+    if (Entry(dir, name, attributes, &data)) entries_.push_back(std::move(data));
   }
   closedir(d);
   std::sort(entries_.begin(), entries_.end(),

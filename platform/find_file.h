@@ -39,6 +39,12 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // directory does not exist, cannot be read or holds no match.
 class FileFinder {
  public:
+  // The entry whose name is exactly the last component of path (a DOS or host path; the
+  // directories before it are looked up as HostPath does), when it exists and First with
+  // these attributes would report it: one lookup, no directory listing. False otherwise,
+  // also when only a name differing in case is there (First finds that one).
+  static bool FindExact(std::string_view path, uint8_t attributes, FindData* out);
+
   bool First(std::string_view pattern, uint8_t attributes, FindData* out);
   bool Next(FindData* out);
 

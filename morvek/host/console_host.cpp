@@ -53,12 +53,13 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
   std::string line = OneLine(text);
   if (line == last_status_) return;
   last_status_ = line;
-  out_ << "morvek: " << line << '\n' << std::flush;
+  // One write per line: standard error is unbuffered.
+  out_ << "morvek: " + line + '\n' << std::flush;
 }
 
 BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon,
                                   BoxButtons buttons) {
-  out_ << "morvek: [" << OneLine(caption) << "] " << OneLine(text) << '\n' << std::flush;
+  out_ << "morvek: [" + OneLine(caption) + "] " + OneLine(text) + '\n' << std::flush;
   switch (buttons) {
     case BoxButtons::Ok: return BoxAnswer::Ok;
     case BoxButtons::YesNo: return BoxAnswer::No;

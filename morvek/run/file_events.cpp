@@ -53,11 +53,14 @@ std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
 // bits (ordinary, read-only and archived files; no hidden or system files, no
 // directories), names compared without regard to case. A library directory that is not
 // there at all (a drive not mounted, a share down) says nothing about its files: they
-// count as present.
+// count as present. The exact name is looked up first; the directory is listed only
+// when it is not there.
 bool OnDisk(const std::string& library_path, const std::string& name) {
-  platform::FileFinder finder;
+  const std::string path = LibraryFilePath(library_path, name);
   platform::FindData found;
-  if (finder.First(LibraryFilePath(library_path, name), 0, &found)) return true;
+  if (platform::FileFinder::FindExact(path, 0, &found)) return true;
+  platform::FileFinder finder;
+  if (finder.First(path, 0, &found)) return true;
   return !platform::IsDirectory(LibraryFilePath(library_path, "."));
 }
 

@@ -25,8 +25,9 @@ namespace morvek {
 
 namespace {
 
-constexpr uint32_t kTickMs = 1000;
-constexpr int kSleepSliceMs = 100;
+// The idle loop wakes this long after the clock's second begins, so that a coarse
+// time() has moved on too.
+constexpr int kAfterSecondMs = 2;
 
 enum class Mode { Scheduler, Backup, Restore, Preview };
 
@@ -39,6 +40,9 @@ class ShiftedClock : public platform::Clock {
   int64_t Now() override { return start_ + (real_.TickCount() - tick0_) / 1000; }
   std::tm LocalTime(int64_t t) override { return real_.LocalTime(t); }
   uint32_t TickCount() override { return real_.TickCount(); }
+  int MsToNextSecond() override {
+    return static_cast<int>(1000 - (real_.TickCount() - tick0_) % 1000);
+  }
 
  private:
   platform::Clock& real_;
@@ -63,14 +67,13 @@ Mode ModeOf(const CommandLine& cl) {
   return Mode::Scheduler;
 }
 
-// Sleeps until the tick count reaches `until` or a signal arrives.
-void WaitUntil(uint32_t until) {
-  for (;;) {
-    int32_t left = static_cast<int32_t>(until - platform::TickCount());
-    if (left <= 0 || ConsoleHost::SignalSeen()) return;
-    int slice = left < kSleepSliceMs ? left : kSleepSliceMs;
-    std::this_thread::sleep_for(std::chrono::milliseconds(slice));
-  }
+// Sleeps until the clock's next second begins, or a signal arrives: one wake-up a
+// second. nanosleep is never restarted after a signal handler, whatever SA_RESTART says.
+void WaitForNextSecond() {
+  if (ConsoleHost::SignalSeen()) return;
+  int ms = platform::CurrentClock().MsToNextSecond() + kAfterSecondMs;
+  struct timespec span = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&span, nullptr);
 }
 
 void AnnounceSchedule() {
@@ -86,17 +89,14 @@ void AnnounceSchedule() {
 // The one-second tick loop: ends when a run posted the quit request or ended the
 // program, or at once when a signal comes while no run is busy.
 ExitStatus RunTicks(ConsoleHost& host) {
-  uint32_t next = platform::TickCount();
   for (;;) {
     TimerTick(host);
     host.RunPosted();
     if (host.ended()) return host.exit_status();
     if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
-    next += kTickMs;
-    uint32_t now = platform::TickCount();
-    // After a long run the missed ticks are not made up: one tick, then the even pace.
-    if (static_cast<int32_t>(now - next) > static_cast<int32_t>(kTickMs)) next = now;
-    WaitUntil(next);
+    // After a long run the missed ticks are not made up: the next tick is on the next
+    // second.
+    WaitForNextSecond();
     if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
   }
 }

@@ -95,4 +95,33 @@ TEST_F(FindFiles, ReportsAttributesAndSize) {
   EXPECT_FALSE(finder.First("c:\\data\\*.zip", 0, &data));
 }
 
+// The exact-name lookup agrees with First on every entry it reports, and leaves the rest
+// (another case, hidden, system, directories, missing) to First.
+TEST_F(FindFiles, FindExactReportsWhatFirstWouldAndNothingElse) {
+  const struct {
+    const char* path;
+    uint8_t attributes;
+    bool found;
+  } cases[] = {
+      {"c:\\data\\user.qrd", 0, true},          {"C:\\DATA\\readonly.qrd", 0, true},
+      {"c:\\data\\USER.QRD", 0, false},         {"c:\\data\\.hidden.qrd", 0, false},
+      {"c:\\data\\.hidden.qrd", platform::kAttrHidden, true},
+      {"c:\\data\\sub.qrd", 0, false},          {"c:\\data\\sub.qrd", platform::kAttrDirectory, true},
+      {"c:\\data\\gone.qrd", 0, false},         {"c:\\nodir\\user.qrd", 0, false},
+      {"c:\\data\\system.qrd", 0, !xattr_ok_},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FindData exact;
+    ASSERT_EQ(FileFinder::FindExact(c.path, c.attributes, &exact), c.found);
+    if (!c.found) continue;
+    FileFinder finder;
+    FindData listed;
+    ASSERT_TRUE(finder.First(c.path, c.attributes, &listed));
+    EXPECT_EQ(exact.name, listed.name);
+    EXPECT_EQ(exact.attrib, listed.attrib);
+    EXPECT_EQ(exact.size, listed.size);
+  }
+}
+
 }  // namespace
