@@ -65,7 +65,9 @@ void Rehearsal::Command(const std::string& command) {
 
 void Rehearsal::DiskDelete(const std::string& path) {
   std::string key = DiskKey(path);
-  if (EventRecord* event = current()) event->files.push_back(key);
+  // Listed only when there is a file to delete; gone either way.
+  if (EventRecord* event = current(); event && platform::PathExists(key))
+    event->files.push_back(key);
   gone_files_.insert(key);
 }
 

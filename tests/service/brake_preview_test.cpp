@@ -1,0 +1,218 @@
+// --preview and the safety brake through the built program against quarn-sim: the
+// preview's list against the journal of the run that follows, nothing changed by the
+// preview, and the brake's cases (clock back, clock far on, too large a share, a backup
+// that skipped a file, a damaged reference, --release-brake).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "morvek/run/brake.h"
+#include "morvek/run/server_time.h"
+#include "morvek/settings/settings.h"
+#include "tests/quarn-sim/sim_process.h"
+#include "tests/service/morvek_process.h"
+
+namespace morvek {
+namespace {
+
+namespace fs = std::filesystem;
+using quarn_test::SimDir;
+using quarn_test::SimProcess;
+
+// ServerNow of a run started at kBeforeTwo.
+const ServerTimeValue kNowMinutes = ServerTime(1766455197);
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under the directories, by path, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::vector<std::string>& dirs) {
+  std::map<std::string, std::string> files;
+  for (const std::string& dir : dirs)
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file()) files[e.path().string()] = ReadAll(e.path().string());
+  return files;
+}
+
+class BrakePreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Generate(300, 2000, 300);
+    backup = dir.root() + "/backup";
+    fs::create_directories(backup);
+    Set(section::SYSTEM, key::QRDDir, dir.data());
+    Set(section::SYSTEM, key::BUDir, backup);
+    Set(section::LOGGING, key::LogEvent, "Yes");
+    Set(section::EVENTS, key::PurgLog, "Yes");
+    Set(section::EVENTS, key::PurgAllMssg, "Yes");
+    Set(section::EVENTS, key::PurgAllMssgAge, "1");
+  }
+  static void Set(std::string_view section, std::string_view key, const std::string& value) {
+    ASSERT_TRUE(WriteSetting(section, key, value));
+  }
+  std::vector<std::string> Executed() const {
+    std::vector<std::string> commands;
+    for (const std::string& line : dir.JournalLines())
+      if (line.rfind("EXECUTE\t", 0) == 0) commands.push_back(line.substr(8, line.find('\t', 8) - 8));
+    return commands;
+  }
+  std::string State() const { return ReadAll(backup + "/morvek.state"); }
+  std::string Log() const { return ReadAll(backup + "/morvek.log"); }
+  // morvek with these arguments at kBeforeTwo, to its end; its standard output in *out.
+  int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+    const std::string out_file = dir.root() + "/stdout";
+    MorvekProcess morvek(args, kBeforeTwo, out_file);
+    int status = morvek.Wait();
+    stderr_text = morvek.Output();
+    if (out) *out = ReadAll(out_file);
+    return status;
+  }
+
+  SimDir dir;
+  std::string backup;
+  std::string stderr_text;
+};
+
+TEST_F(BrakePreviewTest, PreviewListsInOrderWhatTheRunThenSendsAndDeletesAndChangesNothing) {
+  const std::pair<std::string_view, const char*> events[] = {
+      {key::PurgRMail, "Yes"},       {key::PurgRMailAge, "60"},   {key::PurgNoCall, "Yes"},
+      {key::PurgAWOL, "365"},        {key::ExpMemChek, "Yes"},    {key::ExpMemSFlag, "A"},
+      {key::ModExpDays, "30"},       {key::SilenceInfidels, "Yes"},
+      {key::PurgAllMssgAge, "2000"}, {key::PurgFilterMssg, "Yes"}, {key::MssgFilterList, "1;2;3"},
+      {key::IncludeConfList, "Yes"}, {key::PurgFilterMssgAge, "1000"},
+      {key::DontFileAround, "Yes"},  {key::PurgAllFile, "Yes"},   {key::PurgAllFileAge, "2500"},
+      {key::PurgAllFileDLs, "50"},   {key::LoseOldFileRefs, "Yes"},
+      {key::RunProg, "Yes"},         {key::RunProgName, "/bin/true"}};
+  for (const auto& [k, v] : events) Set(section::EVENTS, k, v);
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+
+  const std::vector<std::string> watched = {dir.data(), backup, dir.root() + "/win"};
+  const auto before = Snapshot(watched);
+  std::string out;
+  ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
+  EXPECT_TRUE(Snapshot(watched) == before) << "the preview changed a file";
+  EXPECT_TRUE(Executed().empty());
+
+  const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_FALSE(preview.is_discarded()) << out;
+  std::vector<std::string> keys, commands, files;
+  size_t most_messages = 0;
+  for (const auto& event : preview["events"]) {
+    keys.push_back(event["key"]);
+    size_t messages = 0;
+    for (const auto& c : event["commands"]) {
+      commands.push_back(c);
+      messages += c.get<std::string>().rfind("[delete(message,", 0) == 0;
+    }
+    for (const auto& f : event["files"]) files.push_back(f);
+    most_messages = std::max(most_messages, messages);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"PurgLog", "PurgRMail", "PurgNoCall",
+                                            "SilenceInfidels", "PurgAllMssg", "PurgFilterMssg",
+                                            "PurgAllFile", "LoseOldFileRefs", "RunProg"}));
+  EXPECT_GT(most_messages, 100u) << "an event of more than one batch";
+  EXPECT_EQ(preview["events"].back()["program"], "/bin/true");
+  ASSERT_FALSE(files.empty());
+
+  ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
+  EXPECT_EQ(Executed(), commands);
+  for (const std::string& f : files) {
+    EXPECT_EQ(before.count(f), 1u) << f;
+    EXPECT_FALSE(fs::exists(f)) << f;
+  }
+}
+
+TEST_F(BrakePreviewTest, TheBrakeHoldsPurgesAndReleaseLetsOneRunThrough) {
+  struct Case {
+    const char* name;
+    int64_t reference_offset_minutes;  // the last completed run, against now
+    const char* max_share;
+    bool clock_held;
+  };
+  const Case cases[] = {
+      {"clock set back two days", 2 * 1440, "0", true},
+      {"clock 60 days on", -60 * 1440, "0", true},
+      {"80 % of the messages against MaxPurgeShare=50", -1440, "50", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.journal());
+    const std::string reference =
+        ReferenceText(static_cast<ServerTimeValue>(kNowMinutes + c.reference_offset_minutes));
+    std::ofstream(backup + "/morvek.state", std::ios::binary) << reference;
+    Set(section::SAFETY, key::MaxPurgeShare, c.max_share);
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+
+    EXPECT_EQ(Run({"-E", "--headless"}), 6) << stderr_text;
+    const std::vector<std::string> sent = Executed();
+    for (const std::string& command : sent) EXPECT_EQ(command.rfind("[delete(", 0), std::string::npos) << command;
+    const std::string log = Log();
+    EXPECT_NE(log.find("  Perform purge on all public messages held by the safety brake: "),
+              std::string::npos) << log;
+    if (c.clock_held) {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_NE(log.find("  Purge Quarn Log held by the safety brake: the clock reads"),
+                std::string::npos) << log;
+      EXPECT_EQ(State(), reference) << "a wrong clock never becomes the reference";
+    } else {
+      EXPECT_EQ(sent.size(), 1u) << "the call log purge goes on";
+      EXPECT_NE(log.find("more than MaxPurgeShare 50%"), std::string::npos) << log;
+      EXPECT_EQ(State(), ReferenceText(kNowMinutes));
+    }
+  }
+  // The last case once more, released: its purges are sent and it becomes the reference.
+  std::ofstream(backup + "/morvek.state", std::ios::binary) << ReferenceText(kNowMinutes + 2880);
+  std::filesystem::remove(dir.journal());
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  EXPECT_EQ(Run({"-E", "--headless", "--release-brake"}), 0) << stderr_text;
+  EXPECT_GT(Executed().size(), 100u);
+  EXPECT_EQ(State(), ReferenceText(kNowMinutes));
+  EXPECT_NE(Log().find("  Safety brake released for this run."), std::string::npos);
+}
+
+TEST_F(BrakePreviewTest, ADamagedReferenceAndABadSettingNeverBlockTheNight) {
+  std::ofstream(backup + "/morvek.state", std::ios::binary) << "LastRun=yesterday\n";
+  Set(section::SAFETY, key::MaxGapDays, "-3");
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  EXPECT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
+  EXPECT_GT(Executed().size(), 100u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("morvek.state is damaged; taken as a first run and written anew."),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("[SAFETY] MaxGapDays=-3 is out of range; the default 45 is used."),
+            std::string::npos) << log;
+  EXPECT_EQ(State(), ReferenceText(kNowMinutes));
+}
+
+TEST_F(BrakePreviewTest, ABackupThatSkippedAFileHoldsThePurgesOfTheSystemEvent) {
+  Set(section::EVENTS, key::BuQRDs, "Yes");
+  Set(section::SCHEDULER, key::Time, "2:00");
+  // A directory where the backup writes its temporary copy: no base can be backed up.
+  fs::create_directories(backup + "/qrd.tmp");
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+
+  MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
+  ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+  morvek.Wait(SIGTERM);
+  EXPECT_TRUE(Executed().empty());
+  EXPECT_NE(Log().find("  Purge Quarn Log held by the safety brake: the backup before the run "
+                       "skipped a database file."),
+            std::string::npos) << Log() << morvek.Output();
+}
+
+}  // namespace
+}  // namespace morvek
