@@ -76,7 +76,7 @@ void RemoveTree(const std::string& path) {
 // Puts the folder staging in place of history/date: one rename, or one exchange with an
 // existing folder of that date (whose remains are then deleted).
 bool Install(const std::string& history, const std::string& staging, const std::string& date) {
-  std::string target = history + "/" + date;
+  std::string target = platform::JoinPath(history, date);
   struct stat st;
   if (::lstat(target.c_str(), &st) != 0) {
     if (::rename(staging.c_str(), target.c_str()) != 0) return false;
@@ -85,7 +85,7 @@ bool Install(const std::string& history, const std::string& staging, const std::
     RemoveTree(staging);
   } else {
     // No exchange on this file system: the old folder steps aside first.
-    std::string doomed = history + "/." + date + std::string(kDoomedSuffix);
+    std::string doomed = platform::JoinPath(history, "." + date + std::string(kDoomedSuffix));
     RemoveTree(doomed);
     if (::rename(target.c_str(), doomed.c_str()) != 0) return false;
     if (::rename(staging.c_str(), target.c_str()) != 0) {
@@ -101,7 +101,7 @@ bool Install(const std::string& history, const std::string& staging, const std::
 // files of group put in (replacing those of the same names), and installs it.
 bool SaveGeneration(const std::string& bu_host, const std::string& history,
                     const std::string& date, const std::vector<const ManifestEntry*>& group) {
-  std::string staging = history + "/." + date + std::string(kStagingSuffix);
+  std::string staging = platform::JoinPath(history, "." + date + std::string(kStagingSuffix));
   RemoveTree(staging);
   if (::mkdir(staging.c_str(), 0777) != 0) return false;
 
@@ -111,20 +111,20 @@ bool SaveGeneration(const std::string& bu_host, const std::string& history,
   for (const ManifestEntry* e : group) {
     names.insert(e->qrz_name);
     entries.push_back(*e);
-    ok = ok && Keep(bu_host + "/" + e->qrz_name, staging + "/" + e->qrz_name);
+    ok = ok && Keep(platform::JoinPath(bu_host, e->qrz_name), platform::JoinPath(staging, e->qrz_name));
   }
-  std::string existing = history + "/" + date;
+  std::string existing = platform::JoinPath(history, date);
   std::vector<ManifestEntry> kept;
-  ReadManifest(existing + "/" + std::string(kManifestName), &kept);
+  ReadManifest(platform::JoinPath(existing, kManifestName), &kept);
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(existing, ec)) {
     std::string name = item.path().filename().string();
     if (!ok) break;
     if (names.count(name) || name == kManifestName || !item.is_regular_file(ec)) continue;
-    ok = Keep(item.path().string(), staging + "/" + name);
+    ok = Keep(item.path().string(), platform::JoinPath(staging, name));
     if (const ManifestEntry* e = FindEntry(kept, name)) entries.push_back(*e);
   }
-  ok = ok && WriteManifest(staging + "/" + std::string(kManifestName), entries) &&
+  ok = ok && WriteManifest(platform::JoinPath(staging, kManifestName), entries) &&
        SyncDirectory(staging) && Install(history, staging, date);
   if (!ok) RemoveTree(staging);
   return ok;
@@ -232,8 +232,8 @@ void PruneGenerations(const std::string& bu_host, int keep) {
   }
   std::vector<std::string> dates = GenerationDates(bu_host);
   for (size_t i = 0; i + static_cast<size_t>(keep) < dates.size(); ++i) {
-    std::string doomed = history + "/." + dates[i] + std::string(kDoomedSuffix);
-    if (::rename((history + "/" + dates[i]).c_str(), doomed.c_str()) == 0) RemoveTree(doomed);
+    std::string doomed = platform::JoinPath(history, "." + dates[i] + std::string(kDoomedSuffix));
+    if (::rename(platform::JoinPath(history, dates[i]).c_str(), doomed.c_str()) == 0) RemoveTree(doomed);
   }
   SyncDirectory(history);
 }

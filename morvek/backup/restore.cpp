@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/codec.h"
+#include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
@@ -20,6 +22,32 @@ namespace morvek {
 namespace {
 
 constexpr const char* kCannotRestore = "Cannot restore file.";
+constexpr const char* kRestoreHalted = "Restore HALTED!";
+
+// Why the generation of date cannot be restored (each of its files is checked, with
+// "verifying %s..." in the status line); empty when every file is sound.
+std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_view date) {
+  std::string label(date);
+  std::string bu_host = platform::HostPath(bu_dir);
+  std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
+  if (!IsGenerationDate(date) || !platform::IsDirectory(folder))
+    return "There is no generation of " + label + " in " + bu_dir + ". Nothing was restored.";
+  SetCheck set = CheckSet(folder, date, [&](const std::string& name) {
+    host.ShowStatus(StatusText("verifying %s...", name));
+  });
+  if (set.files.empty())
+    return "The generation of " + label + " holds no backup. Nothing was restored.";
+  std::string faults;
+  for (const FileCheck& f : set.files) {
+    if (f.state == FileState::Ok) continue;
+    faults += faults.empty() ? " " : "; ";
+    faults += f.name + (f.reason.empty() ? std::string() : ": " + f.reason);
+    if (f.state == FileState::Missing) faults += ": missing";
+    if (f.state == FileState::NotInManifest) faults += ": not in the manifest";
+  }
+  if (faults.empty()) return std::string();
+  return "The generation of " + label + " does not verify:" + faults + ". Nothing was restored.";
+}
 
 // A symbol takes at least 1 bit and a match of at most 60 bytes at least 1 + 9 bits, so
 // no stream yields more than 6 bytes per bit of code.
@@ -74,14 +102,22 @@ std::string RestoreOne(Host& host, const std::string& source, const std::string&
   return refused;
 }
 
-}  // namespace
-
-RestoreResult RestoreNow(Host& host) {
+// The restore from bu_dir; with a generation's date, from its folder once every file of
+// it verified.
+RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   if (run_state.busy_flag) return RestoreResult::Busy;
   BusyRun busy(host);
-  host.ShowStatus("checking Quarn...");
 
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (!generation.empty()) {
+    std::string refusal = CheckGeneration(host, bu_dir, generation);
+    if (!refusal.empty()) {
+      host.MessageBox(refusal, kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+      return RestoreResult::Refused;
+    }
+    bu_dir = platform::JoinPath(platform::JoinPath(bu_dir, kHistoryName), generation);
+  }
+  host.ShowStatus("checking Quarn...");
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string pattern = platform::JoinPath(bu_dir, "*.qrz");
   std::string probe_path = platform::JoinPath(qrd_dir, "system.qrd");
@@ -92,7 +128,7 @@ RestoreResult RestoreNow(Host& host) {
   if (probe < 0) {
     host.MessageBox("Quarn appears to be running.  Please shut down Quarn before attempting "
                     "restore.",
-                    "Restore HALTED!", BoxIcon::Stop, BoxButtons::Ok);
+                    kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::ServerRunning;
   }
   platform::CloseFile(probe);
@@ -131,6 +167,14 @@ RestoreResult RestoreNow(Host& host) {
     return RestoreResult::Halted;
   }
   return RestoreResult::Done;
+}
+
+}  // namespace
+
+RestoreResult RestoreNow(Host& host) { return RestoreDirectory(host, {}); }
+
+RestoreResult RestoreFrom(Host& host, std::string_view date) {
+  return RestoreDirectory(host, date);
 }
 
 }  // namespace morvek

@@ -10,7 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_run.h"
+#include "morvek/backup/backup_support.h"
+#include "morvek/backup/generations.h"
 #include "morvek/backup/restore.h"
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
@@ -19,7 +22,9 @@
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/command_line.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/settings/settings.h"
 #include "platform/clock.h"
+#include "platform/dos_path.h"
 
 namespace morvek {
 
@@ -29,7 +34,7 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview };
+enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -64,6 +69,8 @@ Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--backup")) return Mode::Backup;
   if (cl.Has("--restore")) return Mode::Restore;
   if (cl.Has("--preview")) return Mode::Preview;
+  if (cl.Has("--verify")) return Mode::Verify;
+  if (cl.Has("--list-backups")) return Mode::ListBackups;
   return Mode::Scheduler;
 }
 
@@ -107,15 +114,16 @@ ExitStatus BackupStatus(ConsoleHost& host) {
   return done == 1 ? ExitStatus::Done : ExitStatus::Halted;
 }
 
-ExitStatus RestoreStatus(ConsoleHost& host) {
-  RestoreResult result = RestoreNow(host);
+ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
+  RestoreResult result = from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
   if (host.ended()) return host.exit_status();
   switch (result) {
     case RestoreResult::Done: return ExitStatus::Done;
     case RestoreResult::ServerRunning: return ExitStatus::RestoreRefused;
     case RestoreResult::Halted: return ExitStatus::Halted;
     case RestoreResult::Busy:
-    case RestoreResult::Failed: break;
+    case RestoreResult::Failed:
+    case RestoreResult::Refused: break;
   }
   return ExitStatus::Failure;
 }
@@ -137,6 +145,32 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
   return std::fflush(stdout) == 0 ? ExitStatus::Done : ExitStatus::Failure;
 }
 
+// The backup directory as a host path; empty, with the reason on standard error, when it
+// is not a directory.
+std::string BackupDirectory() {
+  std::string bu_dir = ReadDirectory(key::BUDir);
+  std::string bu_host = platform::HostPath(bu_dir);
+  if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
+    std::fprintf(stderr, "morvek: the backup directory %s (SYSTEM BUDir) does not exist\n",
+                 bu_dir.c_str());
+    return std::string();
+  }
+  return bu_host;
+}
+
+ExitStatus VerifyStatus() {
+  std::string bu_host = BackupDirectory();
+  if (bu_host.empty()) return ExitStatus::Failure;
+  return VerifyBackups(bu_host, stdout) ? ExitStatus::Done : ExitStatus::Failure;
+}
+
+ExitStatus ListStatus() {
+  std::string bu_host = BackupDirectory();
+  if (bu_host.empty()) return ExitStatus::Failure;
+  ListBackups(bu_host, stdout);
+  return ExitStatus::Done;
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& cl) {
@@ -154,14 +188,25 @@ int RunHeadless(const CommandLine& cl) {
     platform::SetClock(fake_clock);
   }
 
+  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+    std::fprintf(stderr, "morvek: --from takes a date YYYY-MM-DD, not '%s'\n",
+                 cl.Value("--from").c_str());
+    return ExitCode(ExitStatus::Usage);
+  }
+  // Reading the backups needs neither the data directory nor the server.
+  if (mode == Mode::Verify) return ExitCode(VerifyStatus());
+  if (mode == Mode::ListBackups) return ExitCode(ListStatus());
+
   ConsoleHost::InstallSignalHandlers();
   ConsoleHost host(std::cerr);
   CheckDataDirectory(host);
 
   switch (mode) {
     case Mode::Backup: return ExitCode(BackupStatus(host));
-    case Mode::Restore: return ExitCode(RestoreStatus(host));
+    case Mode::Restore: return ExitCode(RestoreStatus(host, cl.Value("--from")));
     case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json")));
+    case Mode::Verify:
+    case Mode::ListBackups:
     case Mode::Scheduler:
       break;
   }

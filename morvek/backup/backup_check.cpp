@@ -1,0 +1,184 @@
+#include "morvek/backup/backup_check.h"
+
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+
+#include "morvek/backup/backup_support.h"
+#include "morvek/backup/codec.h"
+#include "morvek/backup/generations.h"
+#include "morvek/backup/manifest.h"
+#include "morvek/backup/qrz_verify.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr const char* kSoundText = "sound";
+constexpr const char* kNotSoundText = "NOT sound";
+
+FileCheck CheckFile(const std::string& path, const std::string& name,
+                    const std::vector<ManifestEntry>& entries) {
+  FileCheck check{name, FileState::Ok, {}};
+  std::vector<const ManifestEntry*> candidates;
+  for (const ManifestEntry& e : entries)
+    if (e.qrz_name == name) candidates.push_back(&e);
+  if (candidates.empty()) {
+    check.state = FileState::NotInManifest;
+    return check;
+  }
+  // After a killed run a name may have two lines, the old .qrz's and the new one's.
+  for (size_t i = candidates.size(); i-- > 0;) {
+    const ManifestEntry& e = *candidates[i];
+    QrzFacts facts;
+    QrzCheck expanded;
+    if (e.SourceKnown()) {
+      expanded = VerifyQrz(path, e.source_size, e.source_sha256, &facts);
+    } else {
+      bool read = ExamineQrz(path, static_cast<std::uint32_t>(kQrzMaxLength), &facts);
+      expanded = !read ? QrzCheck::Unreadable
+                 : facts.expanded != facts.stored_length ? QrzCheck::WrongLength
+                                                         : QrzCheck::Sound;
+    }
+    if (expanded == QrzCheck::Unreadable) {
+      check.reason = QrzCheckText(expanded);
+    } else if (facts.sha256 != e.qrz_sha256 || facts.size != e.qrz_size) {
+      check.reason = "its SHA-256 differs from the manifest's";
+      continue;  // perhaps the other line's
+    } else if (expanded != QrzCheck::Sound) {
+      check.reason = QrzCheckText(expanded);
+    } else {
+      check.reason.clear();
+      return check;
+    }
+    break;
+  }
+  check.state = FileState::Damaged;
+  return check;
+}
+
+const char* StateText(FileState state) {
+  switch (state) {
+    case FileState::Ok: return "ok";
+    case FileState::Damaged: return "damaged";
+    case FileState::Missing: return "missing";
+    case FileState::NotInManifest: return "not in the manifest";
+  }
+  return "";
+}
+
+std::string ChecksPath(const std::string& bu_host) {
+  return platform::HostPath(platform::JoinPath(bu_host, kChecksName));
+}
+
+// label -> "<time>\t<finding>" from morvek-checks.txt.
+std::map<std::string, std::string> ReadChecks(const std::string& bu_host) {
+  std::map<std::string, std::string> checks;
+  std::string text;
+  platform::ReadWholeFile(ChecksPath(bu_host), &text);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+    checks[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  return checks;
+}
+
+}  // namespace
+
+bool SetCheck::Sound() const {
+  for (const FileCheck& f : files)
+    if (f.state != FileState::Ok) return false;
+  return true;
+}
+
+SetCheck CheckSet(const std::string& dir_host, std::string_view label,
+                  const std::function<void(const std::string&)>& progress) {
+  SetCheck set;
+  set.label = std::string(label);
+  std::vector<ManifestEntry> entries;
+  std::string manifest = platform::HostPath(platform::JoinPath(dir_host, kManifestName));
+  if (ReadManifest(manifest, &entries) == ManifestState::Damaged)
+    set.files.push_back({std::string(kManifestName), FileState::Damaged,
+                         "lines that are not entries of a manifest"});
+  std::map<std::string, bool> seen;
+  ForEachFile(platform::JoinPath(dir_host, "*.qrz"), [&](const std::string& name, int) {
+    if (progress) progress(name);
+    seen[name] = true;
+    set.files.push_back(CheckFile(platform::HostPath(platform::JoinPath(dir_host, name)), name, entries));
+    return true;
+  });
+  for (const ManifestEntry& e : entries)
+    if (!seen.count(e.qrz_name) && e.qrz_name != kManifestName) {
+      seen[e.qrz_name] = true;
+      set.files.push_back({e.qrz_name, FileState::Missing, {}});
+    }
+  return set;
+}
+
+std::vector<BackupSet> BackupSets(const std::string& bu_host) {
+  std::vector<BackupSet> sets{{std::string(kCurrentSet), bu_host, ""}};
+  std::vector<std::string> dates = GenerationDates(bu_host);
+  std::string history = HistoryPath(bu_host);
+  for (auto it = dates.rbegin(); it != dates.rend(); ++it)
+    sets.push_back(
+        {*it, platform::JoinPath(history, *it), std::string(kHistoryName) + "/" + *it + "/"});
+  return sets;
+}
+
+bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
+  bool sound = true;
+  std::string record = "# morvek-checks 1: set, when checked, finding\n";
+  std::string when = LocalStamp(platform::Now());
+  for (const BackupSet& b : BackupSets(bu_host)) {
+    SetCheck set = CheckSet(b.dir_host, b.label);
+    for (const FileCheck& f : set.files) {
+      std::fprintf(out, "%s: %s%s%s%s\n", StateText(f.state), b.path.c_str(), f.name.c_str(),
+                   f.reason.empty() ? "" : ": ", f.reason.c_str());
+    }
+    sound &= set.Sound();
+    record += b.label + '\t' + when + '\t' + (set.Sound() ? kSoundText : kNotSoundText) + '\n';
+  }
+  std::fflush(out);
+  if (!platform::ReplaceWholeFile(ChecksPath(bu_host), record))
+    std::fprintf(stderr, "morvek: cannot write %s in the backup directory\n",
+                 std::string(kChecksName).c_str());
+  return sound;
+}
+
+void ListBackups(const std::string& bu_host, std::FILE* out) {
+  std::map<std::string, std::string> checks = ReadChecks(bu_host);
+  std::fprintf(out, "%-12s %5s %14s  %s\n", "GENERATION", "FILES", "BYTES", "LAST CHECK");
+  for (const BackupSet& b : BackupSets(bu_host)) {
+    int files = 0;
+    std::uint64_t bytes = 0;
+    ForEachFile(platform::JoinPath(b.dir_host, "*.qrz"), [&](const std::string& name, int) {
+      struct stat st;
+      if (::stat(platform::HostPath(platform::JoinPath(b.dir_host, name)).c_str(), &st) == 0) {
+        ++files;
+        bytes += static_cast<std::uint64_t>(st.st_size);
+      }
+      return true;
+    });
+    std::string last = "not checked yet";
+    if (auto it = checks.find(b.label); it != checks.end()) {
+      size_t tab = it->second.find('\t');
+      if (tab != std::string::npos)
+        last = it->second.substr(tab + 1) + " (" + it->second.substr(0, tab) + ")";
+    }
+    std::fprintf(out, "%-12s %5d %14" PRIu64 "  %s\n", b.label.c_str(), files, bytes,
+                 last.c_str());
+  }
+}
+
+}  // namespace morvek

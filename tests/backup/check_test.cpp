@@ -1,0 +1,133 @@
+// morvek --headless --verify, --list-backups and --restore --from, run as children on a
+// week of nightly backups.
+#include <sys/wait.h>
+
+#include <sstream>
+
+#include "morvek/backup/manifest.h"
+#include "morvek/backup/sha256.h"
+#include "tests/backup/child_process.h"
+#include "tests/backup/nightly_fixture.h"
+
+namespace morvek {
+namespace {
+
+class CheckTest : public NightlyTree {
+ protected:
+  struct Run {
+    int status;
+    std::string output;
+  };
+  // morvek --headless with args; output_fd 1 or 2 is captured.
+  static Run Morvek(std::vector<std::string> args, int output_fd) {
+    args.insert(args.begin(), {MORVEK_BIN, "--headless"});
+    ChildProcess child(args, output_fd);
+    EXPECT_TRUE(child.started());
+    int status = child.Finish();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, child.output()};
+  }
+  static int Lines(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind(prefix, 0) == 0;
+    return n;
+  }
+  // Lines that name the file at path (relative to the backup directory).
+  static bool Says(const std::string& output, const std::string& line) {
+    return output.find(line + "\n") != std::string::npos;
+  }
+};
+
+TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
+  for (int n = 1; n <= 7; ++n) Night(n);
+  Run verify = Morvek({"--verify"}, 1);
+  EXPECT_EQ(verify.status, 0) << verify.output;
+  EXPECT_EQ(Lines(verify.output, "ok: "), 14) << verify.output;  // 2 files in 7 sets
+  EXPECT_TRUE(Says(verify.output, "ok: history/2026-12-01/USERS.QRz"));
+
+  Run list = Morvek({"--list-backups"}, 1);
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(Lines(list.output, "2026-12-0"), 6) << list.output;
+  EXPECT_NE(list.output.find("current          2"), std::string::npos) << list.output;
+  EXPECT_EQ(Lines(list.output, "NOT sound"), 0);
+
+  // A flipped byte; a file gone; a stray file; and a .qrz whose manifest line was
+  // rewritten to fit it, but which expands to other bytes than its source's.
+  std::filesystem::path history = backup / "history";
+  std::string packed = Read(history / Date(3) / "USERS.QRz");
+  packed[packed.size() / 2] ^= 0x40;
+  Write(history / Date(3) / "USERS.QRz", packed);
+  std::filesystem::remove(history / Date(2) / "MSGS.QRz");
+  Write(backup / "EXTRA.QRZ", Packed("stray"));
+  std::filesystem::path gen4 = history / Date(4);
+  std::string forged = Packed(Sample(Expanded(gen4 / "USERS.QRz").size(), 99));
+  Write(gen4 / "USERS.QRz", forged);
+  std::vector<ManifestEntry> entries;
+  ASSERT_EQ(ReadManifest(gen4 / "morvek-manifest.txt", &entries), ManifestState::Read);
+  for (ManifestEntry& e : entries) {
+    if (e.qrz_name != "USERS.QRz") continue;
+    e.qrz_size = forged.size();
+    Sha256 hash;
+    hash.Update(forged.data(), forged.size());
+    e.qrz_sha256 = hash.HexDigest();
+  }
+  ASSERT_TRUE(WriteManifest(gen4 / "morvek-manifest.txt", entries));
+
+  verify = Morvek({"--verify"}, 1);
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_TRUE(Says(verify.output,
+                   "damaged: history/2026-12-03/USERS.QRz: its SHA-256 differs from the "
+                   "manifest's"))
+      << verify.output;
+  EXPECT_TRUE(Says(verify.output, "missing: history/2026-12-02/MSGS.QRz")) << verify.output;
+  EXPECT_TRUE(Says(verify.output, "not in the manifest: EXTRA.QRZ")) << verify.output;
+  EXPECT_TRUE(Says(verify.output,
+                   "damaged: history/2026-12-04/USERS.QRz: does not expand to its source's bytes"))
+      << verify.output;
+  EXPECT_EQ(Lines(verify.output, "ok: "), 11) << verify.output;
+
+  list = Morvek({"--list-backups"}, 1);
+  EXPECT_EQ(Lines(list.output, "2026-12-01"), 1);
+  EXPECT_NE(list.output.find("NOT sound"), std::string::npos);
+  for (const char* date : {"2026-12-02", "2026-12-03", "2026-12-04"}) {
+    size_t at = list.output.find(date);
+    ASSERT_NE(at, std::string::npos) << date;
+    EXPECT_NE(list.output.substr(at, list.output.find('\n', at) - at).find("NOT sound"),
+              std::string::npos)
+        << list.output;
+  }
+}
+
+TEST_F(CheckTest, RestoreFromRefusesADamagedGenerationWholeAndRestoresASoundOne) {
+  std::vector<std::string> users;
+  for (int n = 1; n <= 3; ++n) users.push_back(Night(n));
+  Write(data / "users.qr2", "index");
+  std::string users_now = Read(data / "USERS.QRD"), msgs_now = Read(data / "MSGS.QRD");
+
+  std::string packed = Read(backup / "history" / Date(1) / "MSGS.QRz");
+  packed.back() ^= 1;
+  Write(backup / "history" / Date(1) / "MSGS.QRz", packed);
+  Run refused = Morvek({"--restore", "--from", Date(1)}, 2);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("The generation of 2026-12-01 does not verify: MSGS.QRz: its "
+                                "SHA-256 differs from the manifest's. Nothing was restored."),
+            std::string::npos)
+      << refused.output;
+  EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));  // not even the sound file
+  EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRD"), msgs_now));
+  EXPECT_TRUE(std::filesystem::exists(data / "users.qr2"));
+
+  Run restored = Morvek({"--from=" + Date(2), "--restore"}, 2);
+  EXPECT_EQ(restored.status, 0) << restored.output;
+  EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users[1]));
+  EXPECT_EQ(Read(data / "MSGS.QRD"), "messages of night 2");
+  EXPECT_FALSE(std::filesystem::exists(data / "users.qr2"));
+
+  // A date without a generation, a value that is no date, --from without --restore.
+  EXPECT_EQ(Morvek({"--restore", "--from", "2026-11-30"}, 2).status, 1);
+  EXPECT_EQ(Morvek({"--restore", "--from", "yesterday"}, 2).status, 64);
+  EXPECT_EQ(Morvek({"--from", Date(2)}, 2).status, 64);
+}
+
+}  // namespace
+}  // namespace morvek
