@@ -6,6 +6,7 @@
 #include "morvek/backup/codec_threads.h"
 #include "morvek/settings/settings.h"
 #include "platform/find_file.h"
+#include "platform/format.h"
 
 namespace morvek {
 
@@ -26,13 +27,7 @@ std::string ReplaceLastChar(std::string_view name, char c) {
 }
 
 std::string StatusText(const char* format, std::string_view argument) {
-  std::string arg(argument);
-  int n = std::snprintf(nullptr, 0, format, arg.c_str());
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format, arg.c_str());
-  out.resize(static_cast<size_t>(n));
-  return out;
+  return platform::Format(format, std::string(argument).c_str());
 }
 
 bool ForEachFile(std::string_view pattern,

@@ -12,6 +12,7 @@
 
 #include "morvek/backup/codec_engine.h"
 #include "morvek/backup/codec_texts.h"
+#include "platform/format.h"
 
 namespace morvek {
 namespace {
@@ -73,20 +74,12 @@ long CodecPercent(std::uint32_t done, std::uint32_t total) {
 
 std::string CodecProgressText(const char* format, std::string_view name, long percent,
                               int file_number) {
-  std::string n(name);
-  int size = std::snprintf(nullptr, 0, format, n.c_str(), percent, file_number, kCodecFileTotal);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, n.c_str(), percent, file_number,
-                kCodecFileTotal);
-  return text;
+  return platform::Format(format, std::string(name).c_str(), percent, file_number,
+                          kCodecFileTotal);
 }
 
 std::string CodecEndText(const char* format, std::string_view name) {
-  std::string n(name);
-  int size = std::snprintf(nullptr, 0, format, n.c_str());
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, n.c_str());
-  return text;
+  return platform::Format(format, std::string(name).c_str());
 }
 
 CodecResult CodecFail(Host& host, std::string_view message) {

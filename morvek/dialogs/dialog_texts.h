@@ -17,8 +17,7 @@ inline constexpr std::string_view kCnfBBS = "configuring BBS settings...";
 inline constexpr std::string_view kBadTimeCaption = "Intialization error";
 inline constexpr std::string_view kBadTime = "Error: Bad time specification %s";
 // The event time as the Scheduler dialog shows it, and as it stores it.
-inline constexpr std::string_view kTimeShown = "%02d:%02d:00";
-inline constexpr std::string_view kTimeStored = "%d:%02d";
+inline constexpr char kTimeStored[] = "%d:%02d";
 
 // OK could not write the settings file (%s: its full path); the dialog stays open.
 inline constexpr std::string_view kNotSavedCaption = "Settings not saved";

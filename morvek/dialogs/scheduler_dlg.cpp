@@ -9,6 +9,7 @@
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/scheduler.h"
+#include "platform/format.h"
 #include "ui/message_box.h"
 
 namespace morvek {
@@ -22,12 +23,6 @@ constexpr Binding kBindings[] = {
 // GetDlgItemText into a 100-character buffer.
 constexpr size_t kTimeTextMax = 99;
 
-std::string Format(std::string_view format, int a, int b) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, std::string(format).c_str(), a, b);
-  return buf;
-}
-
 }  // namespace
 
 TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Host& host)
@@ -37,7 +32,7 @@ void TCnfSchdDlg::LoadSettings() {
   found_hour_ = run_state.event_hour;
   found_minute_ = run_state.event_minute;
   found_day_ = run_state.last_event_day;
-  if (run_state.event_hour != -1) SetItemText(kTimeField, Format(text::kTimeShown, run_state.event_hour, run_state.event_minute));
+  if (run_state.event_hour != -1) SetItemText(kTimeField, EventTimeText());
   LoadBindings(*this, kBindings);
 }
 
@@ -57,7 +52,8 @@ bool TCnfSchdDlg::ReadEventTime() {
 bool TCnfSchdDlg::SaveSettings() {
   if (!ReadEventTime()) return false;
   if (!WriteSetting(section::SCHEDULER, key::Time,
-                    Format(text::kTimeStored, run_state.event_hour, run_state.event_minute))) {
+                    platform::Format(text::kTimeStored, run_state.event_hour,
+                                     run_state.event_minute))) {
     ReportNotSaved();
     return false;
   }
@@ -75,7 +71,7 @@ void TCnfSchdDlg::Cancel() {
     if (found_hour_ == -1) {
       ChangeEventTime(host_, "");
     } else {
-      ChangeEventTime(host_, Format("%d:%d", found_hour_, found_minute_));
+      ChangeEventTime(host_, platform::Format("%d:%d", found_hour_, found_minute_));
     }
     run_state.event_hour = found_hour_;
     run_state.event_minute = found_minute_;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/format.h"
+
 namespace morvek::text {
 
 // --- status line ---
@@ -165,9 +167,9 @@ inline constexpr char kItemFileName[] = "FILE Name id==%ld";
 
 namespace morvek {
 
-// wsprintf-style formatting into a new string. Pass ids as unsigned long (%lu), signed
-// 32-bit numbers as long (%ld): the helpers below do the casts.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Format (platform/format.h). Pass ids as unsigned long (%lu), signed 32-bit numbers as
+// long (%ld): the helpers below do the casts.
+using platform::Format;
 
 inline unsigned long Lu(uint32_t v) { return v; }
 inline long Ld(uint32_t v) { return static_cast<int32_t>(v); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "morvek/service/service_texts.h"
 #include "morvek/settings/settings.h"
 #include "platform/path_join.h"
 #include "platform/share.h"
@@ -13,7 +14,7 @@ void CheckDataDirectory(Host& host) {
   path = platform::JoinPath(path, "system.qrd");
   int fd = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
   if (fd < 0) {
-    host.MessageBox("Please remember to fill in the Quarn data directory correctly.", path,
+    host.MessageBox(text::kFillInDataDirectory, path,
                     BoxIcon::Information, BoxButtons::Ok);
     return;
   }

@@ -10,16 +10,14 @@
 #include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/service_texts.h"
+#include "platform/format.h"
 #include "platform/clock.h"
 
 namespace morvek {
 
 namespace {
 
-constexpr std::string_view kNoEvent = "<no event scheduled>";
-constexpr std::string_view kWaiting = "just waiting around...";
-constexpr std::string_view kFooling = "just fooling around!";
-constexpr std::string_view kRescue = "coming to the rescue!";
 constexpr int kTimeRoom = 100;
 constexpr int kSwitchRoom = 4;
 constexpr int kRescueMs = 2000;
@@ -29,11 +27,13 @@ constexpr int kRescueMs = 2000;
 bool run_once_pending = false;
 RunOnceFailure run_once_failure = RunOnceFailure::RetryNextTick;
 
-std::string FormatEventTime() {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:00", run_state.event_hour, run_state.event_minute);
-  return text;
+}  // namespace
+
+std::string EventTimeText() {
+  return platform::Format(text::kEventTimeShown, run_state.event_hour, run_state.event_minute);
 }
+
+namespace {
 
 // At or after event_hour:event_minute, on hours and minutes only.
 bool EventTimeReached(const std::tm& now) {
@@ -81,7 +81,7 @@ void LoadEventTime(Host& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time, "", kTimeRoom);
   if (!ParseEventTime(text)) {
     run_state.event_hour = -1;
-    host.SetItemText(kEventId, kNoEvent);
+    host.SetItemText(kEventId, text::kNoEvent);
   } else {
     host.SetItemText(kEventId, text);
   }
@@ -108,7 +108,7 @@ void SetUpSchedule(Host& host) {
 }
 
 void TimerFailed(Host& host) {
-  host.MessageBox("Out of timers", "Timer error", BoxIcon::Stop, BoxButtons::Ok);
+  host.MessageBox(text::kOutOfTimers, text::kTimerError, BoxIcon::Stop, BoxButtons::Ok);
 }
 
 void TimerTick(Host& host) {
@@ -120,8 +120,8 @@ void TimerTick(Host& host) {
   host.SetItemText(kClockId, clock);
 
   if (run_state.busy_flag == 0) {
-    host.ShowStatus(run_state.fooling_flag == 1 ? kFooling : kWaiting);
-    if (run_state.event_hour >= 0) host.SetItemText(kEventId, FormatEventTime());
+    host.ShowStatus(run_state.fooling_flag == 1 ? text::kFooling : text::kWaiting);
+    if (run_state.event_hour >= 0) host.SetItemText(kEventId, EventTimeText());
   }
 
   int16_t today = static_cast<int16_t>(now.tm_yday);
@@ -132,7 +132,7 @@ void TimerTick(Host& host) {
     bool rescue = run_state.fooling_flag == 1;
     if (rescue) {
       run_state.fooling_flag = 0;
-      host.ShowStatus(kRescue);
+      host.ShowStatus(text::kRescue);
     }
     host.Post([&host, today, day_before, rescue, tick_start] {
       StartDailyEvent(host, today, day_before, rescue, tick_start);
@@ -163,10 +163,10 @@ void SystemEvent(Host& host) {
 bool ChangeEventTime(Host& host, std::string_view text) {
   if (!ParseEventTime(text)) {
     run_state.event_hour = run_state.event_minute = -1;
-    host.SetItemText(kEventId, kNoEvent);
+    host.SetItemText(kEventId, text::kNoEvent);
     return false;
   }
-  host.SetItemText(kEventId, FormatEventTime());
+  host.SetItemText(kEventId, EventTimeText());
   if (run_state.event_hour >= 0) {
     std::tm now = platform::LocalNow();
     run_state.last_event_day = EventTimeReached(now) ? static_cast<int16_t>(now.tm_yday) : int16_t{-1};

@@ -8,6 +8,7 @@
 // returned (a toolkit timer does not fire again while its handler runs) and nested ticks
 // keep the clock going during the run. last_event_day is set in the tick, before anything
 // pumps, and a run-once start that is posted but not yet begun is never posted twice.
+#include <string>
 #include <string_view>
 
 #include "morvek/host/host.h"
@@ -45,6 +46,9 @@ void SystemEvent(Host& host);
 // (a negative hour leaves last_event_day alone).
 bool ChangeEventTime(Host& host, std::string_view text);
 
+// event_hour:event_minute as control 151 and the Scheduler dialog show it, "%02d:%02d:00".
+std::string EventTimeText();
+
 // What a run-once run that did not complete (halted without an exit request, or server
 // unreachable) leads to. The window starts it again at the next idle tick; the headless
 // program, with nobody there to dismiss a box, ends with the run's exit status instead
@@ -53,7 +57,7 @@ enum class RunOnceFailure { RetryNextTick, EndProgram };
 void SetRunOnceFailure(RunOnceFailure policy);
 
 // Puts the scheduler's own state (the pending run-once start, the failure policy) back to
-// its initial value; ResetRunControl covers the rest. For tests.
+// its initial value; run_state.Reset() covers the rest. For tests.
 void ResetScheduler();
 
 }  // namespace morvek

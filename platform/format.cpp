@@ -1,9 +1,9 @@
+#include "platform/format.h"
+
 #include <cstdarg>
 #include <cstdio>
 
-#include "morvek/run/run_texts.h"
-
-namespace morvek {
+namespace platform {
 
 std::string Format(const char* format, ...) {
   va_list args;
@@ -28,4 +28,4 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
-}  // namespace morvek
+}  // namespace platform
