@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "install/install_templates.h"
 #include "install/install_texts.h"
-#include "install/welcome_window.h"
+#include "install/installer_app.h"
 
 namespace {
 
@@ -26,19 +25,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  install::RegisterInstallIcon();
-  install::WelcomeWindow window([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
-  window.show();
-  app.exec();
-  switch (window.outcome()) {
-    case install::Outcome::kComplete:
-      return 0;
-    case install::Outcome::kIncomplete:
-      std::fputs("morvek-install: installation incomplete\n", stderr);
-      return 1;
-    case install::Outcome::kNone:
-      break;
-  }
-  std::fputs("morvek-install: installation aborted\n", stderr);
-  return 1;
+  return install::RunInstaller(app);
 }

@@ -78,9 +78,14 @@ void WelcomeWindow::PostQuit() {
 }
 
 void WelcomeWindow::closeEvent(QCloseEvent* e) {
-  // Close ends the installer; the window itself goes with the program.
-  e->ignore();
-  if (!busy_) PostQuit();
+  // Close ends the installer, except while Proceed is at work (its own boxes and dialog
+  // are up then, and it ends the program itself when it is done).
+  if (busy_) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  PostQuit();
 }
 
 void WelcomeWindow::keyPressEvent(QKeyEvent* e) {

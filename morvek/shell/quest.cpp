@@ -38,7 +38,7 @@ void QuestIcon::paintEvent(QPaintEvent*) {
   painter.drawPixmap(0, 0, ui::IconPixmap("MORVEK1", kQuestIconSize));
 }
 
-QuestAnimation::QuestAnimation(Frame& frame) : frame_(frame), icon_(std::make_unique<QuestIcon>()) {
+QuestAnimation::QuestAnimation(Frame& frame) : frame_(frame), icon_(new QuestIcon) {
   QSize screen = ui::ScreenSize(&frame_);
   sw_ = static_cast<int16_t>(screen.width());
   sh_ = static_cast<int16_t>(screen.height());

@@ -25,6 +25,12 @@ class QuestIcon : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 };
 
+// The icon window goes with deleteLater: the quest ends inside the right-button press
+// that Qt is still delivering to that very window.
+struct DeleteLater {
+  void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 class QuestAnimation : public Animation {
  public:
   // The set-up: the frame minimized, the icon at 40, 40 (centre 56, 56), the generator
@@ -54,7 +60,7 @@ class QuestAnimation : public Animation {
   void PlaceIcon();
 
   Frame& frame_;
-  std::unique_ptr<QuestIcon> icon_;
+  std::unique_ptr<QuestIcon, DeleteLater> icon_;
   QuestState state_;
   int16_t sw_, sh_;
 };

@@ -2,6 +2,8 @@
 // (right-button press, the scheduler's rescue and the resumed fall after the run), the
 // quest's path and its end, and one animation at a time. Time is a fake clock: the test
 // moves it and lets the animator look (Animator::Poll), so nothing waits for real steps.
+#include <QPointer>
+#include <QWindow>
 #include <QApplication>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -343,8 +345,13 @@ class AnimationTest : public QObject {
 
     desktop_.calls.clear();
     run_state.fall_direction = 4;  // an interrupted fall waiting for the run's end is forgotten too
-    QTest::mousePress(const_cast<QWidget*>(&icon), Qt::RightButton);
+    // Through the window system's path, as a real click comes: the icon window goes
+    // while Qt is still delivering the press to it.
+    QPointer<const QWidget> icon_alive(&icon);
+    QVERIFY(icon.windowHandle());
+    QTest::mousePress(icon.windowHandle(), Qt::RightButton, {}, QPoint(16, 16));
     QCOMPARE(Anim().Running(), AnimationKind::None);
+    QTRY_VERIFY(icon_alive.isNull());  // deleted later, and the program runs on
     QCOMPARE(run_state.fooling_flag, int16_t(0));
     QCOMPARE(run_state.fall_direction, int16_t(0));
     QTRY_VERIFY(frame.isMinimized());

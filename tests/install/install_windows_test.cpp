@@ -185,7 +185,7 @@ class InstallWindowsTest : public QObject {
     QVERIFY(s.boxes.seen.empty());
     s.window.showMinimized();
     QCOMPARE(s.quits, 0);
-    QVERIFY(!s.window.close());  // Close ends the installer through its loop
+    QVERIFY(s.window.close());  // the window goes and the installer ends
     QCOMPARE(s.quits, 1);
   }
 
@@ -283,7 +283,71 @@ class InstallWindowsTest : public QObject {
              4);
   }
 
+  // The installer program itself, in a child on the real application loop: every way
+  // out ends it within seconds, with 0 only after "Installation complete.".
+  void the_installer_program_ends_by_itself() {
+    World world;
+    fs::create_directories(world.drive_c() / "vandr");
+    fs::path set(INSTALL_SET);
+    fs::copy_file(set / "morvek.z", "morvek.z");
+    struct Server {
+      pid_t pid;
+      ~Server() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    } progman{StartProgman(set / "progman", world.root() / "journal")};
+    QVERIFY(progman.pid > 0);
+    struct Route {
+      const char* name;
+      int status;
+      const char* boxes;
+    } routes[] = {
+        {"abort", 1, ""},
+        {"close", 1, ""},
+        {"install", 0, "box: Installation complete.\n"},
+    };
+    for (const Route& r : routes) {
+      std::string output;
+      int status = RunChild(r.name, &output);
+      QVERIFY2(status == r.status, r.name);
+      QCOMPARE(output, std::string(r.boxes));
+    }
+    QVERIFY(fs::exists(world.drive_c() / "vandr" / "morvek" / "morvek.exe"));
+  }
+
  private:
+  // Runs the installer child on one route; its exit status, or -1 when it had not
+  // ended after 10 seconds (it is killed then). Its standard output goes to *output.
+  static int RunChild(const char* route, std::string* output) {
+    int out[2];
+    if (pipe(out) != 0) return -2;
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execl(INSTALLER_CHILD, INSTALLER_CHILD, route, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    int status = -1;
+    for (int i = 0; i < 1000; ++i) {
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      status = -1;
+      usleep(10000);
+    }
+    if (status == -1) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    char buf[512];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+  }
+
   pid_t StartProgman(const fs::path& program, const fs::path& journal) {
     int out[2];
     if (pipe(out) != 0) return -1;
