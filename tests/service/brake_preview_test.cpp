@@ -16,6 +16,8 @@
 #include "morvek/run/brake.h"
 #include "morvek/run/server_time.h"
 #include "morvek/settings/settings.h"
+#include "quarn-sim/page_format.h"
+#include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/service/morvek_process.h"
 
@@ -130,6 +132,63 @@ TEST_F(BrakePreviewTest, PreviewListsInOrderWhatTheRunThenSendsAndDeletesAndChan
     EXPECT_EQ(before.count(f), 1u) << f;
     EXPECT_FALSE(fs::exists(f)) << f;
   }
+}
+
+TEST_F(BrakePreviewTest, ACallerTheUserEventDeletesNoLongerKeepsHisSubjectAlive) {
+  // Subject 10: a message from nobody and one from caller 2, who has not called for 400
+  // days. Subject 11: a message from nobody and one from caller 1, who called today.
+  const ServerTimeValue today = kNowMinutes, long_ago = kNowMinutes - 400 * 1440;
+  auto write = [&](quarn::PageRule rule, const char* table, const std::vector<std::string>& bodies) {
+    quarn::PageWriter writer(rule, table);
+    for (const std::string& b : bodies) writer.Add(b);
+    std::ofstream(dir.data() + "/" + table + ".qrd", std::ios::binary | std::ios::trunc)
+        << writer.Finish();
+  };
+  auto user = [](uint32_t id, const char* handle, ServerTimeValue last) {
+    quarn::UserRecord u;
+    u.id = id;
+    u.handle = handle;
+    u.activity_date_1 = u.activity_date_2 = last;
+    return quarn::Encode(u);
+  };
+  auto subject = [](uint32_t id) {
+    quarn::SubjectRecord r;
+    r.id = id;
+    r.conference_id = 1;
+    return quarn::Encode(r);
+  };
+  auto message = [&](uint32_t id, uint32_t subject_id, uint32_t from) {
+    quarn::MessageRecord m;
+    m.id = id;
+    m.subject_id = subject_id;
+    m.from_user_id = from;
+    m.date = today;
+    return quarn::Encode(m);
+  };
+  write(quarn::PageRule::kUser, "user", {user(1, "Alive", today), user(2, "Gone", long_ago)});
+  write(quarn::PageRule::kBase, "subject", {subject(10), subject(11)});
+  write(quarn::PageRule::kBase, "message",
+        {message(100, 10, quarn::kNoUser), message(101, 10, 2), message(102, 11, quarn::kNoUser),
+         message(103, 11, 1)});
+  Set(section::EVENTS, key::PurgLog, "No");
+  Set(section::EVENTS, key::PurgAllMssg, "No");
+  Set(section::EVENTS, key::PurgNoCall, "Yes");
+  Set(section::EVENTS, key::PurgAWOL, "365");
+  Set(section::EVENTS, key::SilenceInfidels, "Yes");
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+
+  std::string out;
+  ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
+  std::vector<std::string> commands;
+  const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
+  for (const auto& event : preview["events"])
+    for (const auto& c : event["commands"]) commands.push_back(c);
+  const std::vector<std::string> expected = {"[delete(USER,2)]", "[delete(message,100)]",
+                                             "[delete(message,102)]", "[delete(subject,10)]"};
+  EXPECT_EQ(commands, expected) << out;
+  ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
+  EXPECT_EQ(Executed(), expected);
 }
 
 TEST_F(BrakePreviewTest, TheBrakeHoldsPurgesAndReleaseLetsOneRunThrough) {
