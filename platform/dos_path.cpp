@@ -146,6 +146,12 @@ bool IsDirectory(std::string_view path) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(std::string_view path) {
+  std::string host = HostPath(path);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool RemoveFile(std::string_view path) {
   std::string host = HostPath(path);
   return !host.empty() && unlink(host.c_str()) == 0;

@@ -27,6 +27,8 @@ DriveType PathDriveType(std::string_view path);
 // True when the path names an existing file or directory.
 bool PathExists(std::string_view path);
 bool IsDirectory(std::string_view path);
+// True for a regular file (a link to one included); false for a FIFO, socket or device.
+bool IsRegularFile(std::string_view path);
 
 // Delete and rename by DOS or host path (unlink / rename). True on success.
 bool RemoveFile(std::string_view path);

@@ -1,6 +1,7 @@
 #include "platform/share.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,19 @@ int Fail(int fd, int error) {
 
 }  // namespace
 
+int OpenRegular(const char* host_path, int open_flags, Kinds kinds, int mode) {
+  int fd = open(host_path, open_flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Fail(fd, errno);
+  const bool regular = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+  const bool pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+  if (kinds == Kinds::kRegularOnly ? !regular : pipe) return Fail(fd, EINVAL);
+  int fl = fcntl(fd, F_GETFL);
+  if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return Fail(fd, errno);
+  return fd;
+}
+
 int OpenShared(std::string_view path, Access access, Share share, int flags) {
   std::string host = HostPath(path);
   if (host.empty()) return Fail(-1, ENOENT);
@@ -40,7 +54,7 @@ int OpenShared(std::string_view path, Access access, Share share, int flags) {
   int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   // Truncation waits until the lock is had: a refused writer must not empty the file.
   int open_flags = mode | O_CLOEXEC | ((flags & kCreate) ? O_CREAT : 0);
-  int fd = open(host.c_str(), open_flags, 0666);
+  int fd = OpenRegular(host.c_str(), open_flags);
   if (fd < 0) return -1;
 
   if (writing) {

@@ -2,7 +2,8 @@
 //   qrz [--threads N] compress IN OUT   writes the .qrz form of IN to OUT
 //   qrz expand IN OUT                   writes the file that the .qrz IN holds to OUT
 // IN or OUT may be "-" for standard input or output. Exit status 0 on success, 1 with one
-// line on standard error otherwise; a partly written regular OUT file is removed.
+// line on standard error otherwise; a partly written regular OUT file is removed. A .qrz
+// that ends before the length it states, or states more than its code can hold, fails.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -22,7 +23,8 @@ constexpr const char* kUsage =
     "       qrz --help\n"
     "\n"
     "compress  writes the .qrz form of IN (at most 4294967295 bytes) to OUT\n"
-    "expand    writes the file that the .qrz IN holds to OUT\n"
+    "expand    writes the file that the .qrz IN holds to OUT; a damaged or cut IN\n"
+    "          fails with status 1 and leaves no OUT\n"
     "IN or OUT may be - for standard input or output; OUT is replaced.\n"
     "--threads N  finds matches on N threads (1 to 64; 1 is the serial coder); the\n"
     "             output is the same for any N. Default: the processors, at most 8.\n";
@@ -149,6 +151,18 @@ int main(int raw_argc, char** raw_argv) {
       static_cast<std::uint64_t>(in_stat.st_size) > morvek::kQrzMaxLength) {
     return Fail(in_name + " is larger than 4294967295 bytes, the most a .qrz can hold");
   }
+  // A stored length that the code bytes cannot hold is refused before OUT is touched.
+  if (!compress && fstat(fileno(in), &in_stat) == 0 && S_ISREG(in_stat.st_mode)) {
+    std::uint8_t header[4];
+    std::size_t got = std::fread(header, 1, sizeof header, in);
+    std::uint64_t stored = header[0] | header[1] << 8 | header[2] << 16 |
+                           static_cast<std::uint64_t>(header[3]) << 24;
+    if (got < sizeof header || std::fseek(in, 0, SEEK_SET) != 0)
+      return Fail(in_name + " is too short to be a .qrz");
+    if (!morvek::QrzLengthPossible(stored, static_cast<std::uint64_t>(in_stat.st_size)))
+      return Fail(in_name + " is damaged: its code cannot hold the " + std::to_string(stored) +
+                  " bytes it states");
+  }
   // Open OUT without truncating first, so that IN and OUT being one file is caught before
   // anything is lost.
   std::FILE* out = stdout;
@@ -182,6 +196,9 @@ int main(int raw_argc, char** raw_argv) {
       return Fail(in_label + ": read error" + (compress ? " (or it changed while being read)" : ""));
     case morvek::CodecResult::WriteFailed:
       return Fail(out_label + ": write error");
+    case morvek::CodecResult::Truncated:
+      return Fail(in_label + " is damaged: its code stream ends before the length it states" +
+                  (remove_on_failure ? " (" + out_label + " removed)" : ""));
     default:
       return Fail("failed");
   }

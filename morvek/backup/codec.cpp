@@ -1,6 +1,8 @@
 #include "morvek/backup/codec.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -13,6 +15,7 @@
 #include "morvek/backup/codec_engine.h"
 #include "morvek/backup/codec_texts.h"
 #include "platform/format.h"
+#include "platform/share.h"
 
 namespace morvek {
 namespace {
@@ -22,8 +25,18 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// "rb" on a regular file only, "w+b" on anything but a FIFO or socket: a FIFO named like
+// a backup must not block the run.
 File Open(std::string_view path, const char* mode) {
-  return File(std::fopen(std::string(path).c_str(), mode));
+  const bool reading = mode[0] == 'r';
+  int fd = reading ? platform::OpenRegular(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)
+                   : platform::OpenRegular(std::string(path).c_str(),
+                                           O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                           platform::Kinds::kNoPipes);
+  if (fd < 0) return File();
+  std::FILE* f = fdopen(fd, mode);
+  if (f == nullptr) ::close(fd);
+  return File(f);
 }
 
 // The length of a seekable stream, or -1; the stream is left at its start.
@@ -170,19 +183,20 @@ std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data, int 
 }
 
 std::vector<std::uint8_t> ExpandBytes(std::span<const std::uint8_t> qrz_data,
-                                      std::uint32_t max_length) {
+                                      std::uint32_t max_length, CodecResult* result) {
   std::vector<std::uint8_t> out;
-  if (qrz_data.size() >= 4) {
-    // Room for the stored length, though never more than the stream can hold (60 bytes
-    // per 6 bits is far beyond what it reaches): a damaged header cannot claim gigabytes.
+  if (qrz_data.size() >= kQrzHeaderBytes) {
+    // Room for the stored length, though never more than the stream can hold: a damaged
+    // header cannot claim gigabytes.
     std::uint64_t stored = qrz_data[0] | qrz_data[1] << 8 | qrz_data[2] << 16 |
                            static_cast<std::uint64_t>(qrz_data[3]) << 24;
     out.reserve(static_cast<std::size_t>(
-        std::min({stored, std::uint64_t{max_length}, qrz_data.size() * std::uint64_t{80} + 64})));
+        std::min({stored, std::uint64_t{max_length}, QrzMaxExpansion(qrz_data.size())})));
   }
   qrz::MemorySource source(qrz_data);
   qrz::MemorySink sink(out);
-  qrz::Decode(source, sink, nullptr, max_length);
+  CodecResult r = qrz::Decode(source, sink, nullptr, max_length);
+  if (result != nullptr) *result = r;
   return out;
 }
 

@@ -34,6 +34,19 @@ constexpr int kDefaultCodecThreadsMax = 8;
 // kDefaultCodecThreadsMax.
 int DefaultCodecThreads();
 
+constexpr std::uint64_t kQrzHeaderBytes = 4;
+
+// The expansion limit of a .qrz: the most bytes that file_size bytes of .qrz (header
+// included) can expand to. A symbol takes at least 1 bit and a match of at most 60 bytes
+// at least 1 + 9 bits, so no stream yields more than 6 bytes per bit of code.
+constexpr std::uint64_t QrzMaxExpansion(std::uint64_t file_size) {
+  return file_size < kQrzHeaderBytes ? 0 : (file_size - kQrzHeaderBytes) * 48;
+}
+// Whether a .qrz of file_size bytes can hold the length its header states.
+constexpr bool QrzLengthPossible(std::uint64_t stored_length, std::uint64_t file_size) {
+  return file_size >= kQrzHeaderBytes && stored_length <= QrzMaxExpansion(file_size);
+}
+
 enum class CodecResult {
   Done,
   SourceUnopenable,  // the source could not be opened; the target was not touched
@@ -41,6 +54,8 @@ enum class CodecResult {
   SourceTooLarge,    // more than 4 GiB - 1 bytes; the target was not touched
   ReadFailed,        // a read error in the source; the target is incomplete
   WriteFailed,       // a write error in the target (stream level only; see CodecFail)
+  Truncated,         // expanding: the stream is shorter than its header, or its code
+                     // ends before the stored length (cut short or damaged)
   Failed,            // CodecFail showed its box: the caller ends the program (status 1)
 };
 
@@ -54,9 +69,10 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
 
 // Expands the .qrz at source_path into target_path (created or truncated), writing exactly
 // the stored number of bytes, with "Decompressing %s - %ld%%\r(%i of %i)" and
-// "Decompressed %s - 100%%". Dispatches no messages. A damaged stream is not detected:
-// it yields a file of the stored length. A read error in the header calls CodecFail with
-// "Can't read", a write failure with "Can't write."; both return Failed.
+// "Decompressed %s - 100%%". Dispatches no messages. A stream that ends before the
+// stored length returns Truncated (the target then holds a part; the caller removes
+// it). A read error in the header calls CodecFail with "Can't read", a write failure
+// with "Can't write."; both return Failed.
 CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
                            std::string_view display_name, int file_number);
 
@@ -85,15 +101,17 @@ class CodecObserver {
 CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer = nullptr,
                            int threads = 1);
 // Reads a .qrz from in (its current position) and writes exactly the stored length to out.
-// Returns Done, ReadFailed (the header could not be read because of a stream error) or
-// WriteFailed. A short or damaged stream is read as if it went on with 0 bits.
+// Returns Done, ReadFailed (the header could not be read because of a stream error),
+// Truncated (the stream ends before the stored length; out holds a part) or WriteFailed.
 CodecResult ExpandStream(std::FILE* in, std::FILE* out, CodecObserver* observer = nullptr);
 
 // In memory. data must be at most kQrzMaxLength bytes.
 std::vector<std::uint8_t> CompressBytes(std::span<const std::uint8_t> data, int threads = 1);
 // Expands at most max_length bytes (the stored length, capped): a damaged header cannot
-// make it allocate more than the caller allows.
+// make it allocate more than the caller allows. A stream that ends too soon gives the
+// whole blocks decoded before its end, and Truncated in *result.
 std::vector<std::uint8_t> ExpandBytes(std::span<const std::uint8_t> qrz,
-                                      std::uint32_t max_length = 0xFFFFFFFFu);
+                                      std::uint32_t max_length = 0xFFFFFFFFu,
+                                      CodecResult* result = nullptr);
 
 }  // namespace morvek

@@ -171,12 +171,13 @@ CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer, std::uin
                    bool* header_failed) {
   if (header_failed != nullptr) *header_failed = false;
   auto reader = std::make_unique<ByteReader>(source, UINT64_MAX);
-  std::uint8_t header[4] = {0, 0, 0, 0};  // a short file is read as far as it goes
-  reader->Get(header, sizeof header);
+  std::uint8_t header[4] = {0, 0, 0, 0};
+  std::size_t header_bytes = reader->Get(header, sizeof header);
   if (reader->Failed()) {
     if (header_failed != nullptr) *header_failed = true;
     return CodecResult::ReadFailed;
   }
+  if (header_bytes < sizeof header) return CodecResult::Truncated;
   std::uint32_t size = static_cast<std::uint32_t>(header[0]) |
                        static_cast<std::uint32_t>(header[1]) << 8 |
                        static_cast<std::uint32_t>(header[2]) << 16 |
@@ -228,10 +229,13 @@ CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer, std::uin
       threshold += kExpandProgressStep;
     }
     if (out >= block_end) {
+      // Nothing decoded from made-up bits is written.
+      if (bits.PastEnd() > 0) return CodecResult::Truncated;
       flush();
       if (write_failed) return CodecResult::WriteFailed;
     }
   }
+  if (bits.PastEnd() > 0) return CodecResult::Truncated;
   flush();
   if (write_failed) return CodecResult::WriteFailed;
   return reader->Failed() ? CodecResult::ReadFailed : CodecResult::Done;

@@ -17,7 +17,9 @@ CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver
 
 // Expands the .qrz in source into sink: exactly the stored length, capped at max_length.
 // Returns Done, ReadFailed (a stream error; *header_failed tells whether it hit the
-// 4-byte header) or WriteFailed.
+// 4-byte header), Truncated (the header is short, or the code stream ends before the
+// length is reached: the sink then holds only whole blocks decoded before the end) or
+// WriteFailed.
 CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer,
                    std::uint32_t max_length = 0xFFFFFFFFu, bool* header_failed = nullptr);
 

@@ -200,7 +200,12 @@ class BitWriter {
 };
 
 // ReadBit / ReadByte: bits taken most significant first; past the end of the input the
-// stream goes on with 0 bits.
+// stream goes on with 0 bits, and PastEnd() counts those that were taken.
+//
+// The bound for a valid stream is 0: the decoder peeks up to 32 bits ahead but takes
+// exactly the bits of each symbol and position, and the encoder's final flush writes
+// every pending bit (only the last byte is padded, with 0 to 7 zero bits). So a stream
+// whose symbols take even one bit past its last byte was cut short or is damaged.
 class BitReader {
  public:
   explicit BitReader(ByteReader& in) : in_(in) {}
@@ -218,6 +223,11 @@ class BitReader {
     Skip(n);
     return v;
   }
+  // The bits taken that were not in the input (the made-up zeros after its end).
+  std::uint64_t PastEnd() const {
+    std::uint64_t untaken = count_ > 0 ? static_cast<std::uint64_t>(count_) : 0;
+    return made_up_ > untaken ? made_up_ - untaken : 0;
+  }
 
  private:
   void Refill() {
@@ -234,7 +244,9 @@ class BitReader {
     while (count_ <= 56) {
       int c = in_.Get();
       if (c < 0) {
-        // No more input: the missing bits are zeros already; count them as present.
+        // No more input: the missing bits are zeros already; count them as present,
+        // and as made up.
+        made_up_ += static_cast<std::uint64_t>(64 - count_);
         count_ = 64;
         return;
       }
@@ -246,6 +258,7 @@ class BitReader {
   ByteReader& in_;
   std::uint64_t acc_ = 0;  // the next bits, left-aligned
   int count_ = 0;
+  std::uint64_t made_up_ = 0;  // zero bits put in after the end; the last ones in acc_
 };
 
 }  // namespace morvek::qrz

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_support.h"
@@ -49,12 +50,20 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
   return "The generation of " + label + " does not verify:" + faults + ". Nothing was restored.";
 }
 
-// A symbol takes at least 1 bit and a match of at most 60 bytes at least 1 + 9 bits, so
-// no stream yields more than 6 bytes per bit of code.
-constexpr uint64_t kMaxBytesPerCodeByte = 48;
+// One backup to restore: where it is, the database file it replaces and the temporary
+// file in the data directory it is expanded into first.
+struct Planned {
+  std::string name;    // as found in the backup directory
+  std::string source;  // the .qrz
+  std::string target;  // the database file
+  std::string temp;    // target + ".new"
+  int number = 0;
+  uint64_t length = 0;  // as stated in the header
+};
 
-// Why a backup is refused before its database file is touched; empty when it may go.
-std::string CheckBackup(const std::string& source, const std::string& qrd_dir) {
+// Why a backup is refused before anything is touched; empty when it may go. Sets the
+// stated length.
+std::string CheckBackup(const std::string& source, uint64_t* length) {
   int fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
   if (fd < 0) return StatusText("%s cannot be opened.", source);
   struct stat st;
@@ -64,42 +73,64 @@ std::string CheckBackup(const std::string& source, const std::string& qrd_dir) {
   platform::CloseFile(fd);
   if (!sized) return StatusText("%s cannot be read.", source);
   if (!whole) return StatusText("%s is too short to be a backup.", source);
-
-  uint64_t length = header[0] | header[1] << 8 | header[2] << 16 |
-                    static_cast<uint64_t>(header[3]) << 24;
-  uint64_t code_bytes = static_cast<uint64_t>(st.st_size) - 4;
-  if (length > code_bytes * kMaxBytesPerCodeByte)
+  *length = header[0] | header[1] << 8 | header[2] << 16 |
+            static_cast<uint64_t>(header[3]) << 24;
+  if (!QrzLengthPossible(*length, static_cast<uint64_t>(st.st_size)))
     return StatusText("%s is damaged: its stream cannot hold the length it states.", source);
-  int64_t free_space = platform::FreeDiskSpace(qrd_dir);
-  if (free_space >= 0 && length > static_cast<uint64_t>(free_space)) {
-    char text[64];
-    std::snprintf(text, sizeof text, " needs %llu bytes, more than the free disk space.",
-                  static_cast<unsigned long long>(length));
-    return source + text;
-  }
   return std::string();
 }
 
-// Expands one backup over its database file; returns why it was refused, or empty (also
-// when the codec failed: *failed).
-std::string RestoreOne(Host& host, const std::string& source, const std::string& target,
-                       const std::string& new_target, const std::string& qrd_dir,
-                       const std::string& name, int file_number, bool* failed) {
-  std::string refused = CheckBackup(source, qrd_dir);
-  if (!refused.empty()) return refused;
-  CodecResult expanded = DecompressFile(host, platform::HostPath(source),
-                                        platform::HostPath(new_target), name, file_number);
-  if (expanded == CodecResult::Failed) {
-    *failed = true;
-    platform::RemoveFile(new_target);
-    return refused;
+// Room in the data directory for every temporary file at once (the old database files
+// stay until the renames).
+std::string CheckSpace(const std::vector<Planned>& plan, const std::string& qrd_dir) {
+  uint64_t total = 0;
+  for (const Planned& p : plan) total += p.length;
+  int64_t free_space = platform::FreeDiskSpace(qrd_dir);
+  if (free_space < 0 || total <= static_cast<uint64_t>(free_space)) return std::string();
+  char text[128];
+  std::snprintf(text, sizeof text,
+                "The backups need %llu bytes in %%s, more than its free disk space.",
+                static_cast<unsigned long long>(total));
+  return StatusText(text, qrd_dir);
+}
+
+// Expands one backup into its temporary file; why it was refused, or empty (also when
+// the codec failed: *failed).
+std::string ExpandOne(Host& host, const Planned& p, bool* failed) {
+  CodecResult expanded = DecompressFile(host, platform::HostPath(p.source),
+                                        platform::HostPath(p.temp), p.name, p.number);
+  switch (expanded) {
+    case CodecResult::Done: return std::string();
+    case CodecResult::Failed: *failed = true; return std::string();
+    case CodecResult::Truncated:
+      return StatusText("%s is damaged: its stream ends before the length it states.", p.source);
+    case CodecResult::SourceUnopenable:
+    case CodecResult::ReadFailed: return StatusText("%s cannot be read.", p.source);
+    default: return StatusText("%s cannot be written.", p.temp);
   }
-  if (expanded == CodecResult::SourceUnopenable || expanded == CodecResult::ReadFailed)
-    refused = StatusText("%s cannot be read.", source);
-  else if (expanded != CodecResult::Done || !platform::CommitFile(new_target, target))
-    refused = StatusText("%s cannot be written.", target);
-  if (!refused.empty()) platform::RemoveFile(new_target);
-  return refused;
+}
+
+void RemoveTemps(const std::vector<Planned>& plan) {
+  for (const Planned& p : plan) platform::RemoveFile(p.temp);
+}
+
+void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
+  host.ShowStatus("removing old indici...");
+  for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
+    ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
+      std::string path = platform::JoinPath(qrd_dir, name);
+      if (!platform::RemoveFile(path))
+        host.MessageBox(path, "Cannot remove file.", BoxIcon::Stop, BoxButtons::Ok);
+      return true;
+    });
+  }
+}
+
+RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::string& why) {
+  RemoveTemps(plan);
+  host.MessageBox(why, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+  host.ShowStatus("restore refused: nothing changed...");
+  return RestoreResult::Refused;
 }
 
 // The restore from bu_dir; with a generation's date, from its folder once every file of
@@ -119,7 +150,6 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   }
   host.ShowStatus("checking Quarn...");
   std::string qrd_dir = ReadDirectory(key::QRDDir);
-  std::string pattern = platform::JoinPath(bu_dir, "*.qrz");
   std::string probe_path = platform::JoinPath(qrd_dir, "system.qrd");
 
   // The server keeps system.qrd open denying writers while it runs.
@@ -133,36 +163,62 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   }
   platform::CloseFile(probe);
 
-  host.ShowStatus("removing old indici...");
-  for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
-    ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
-      std::string path = platform::JoinPath(qrd_dir, name);
-      if (!platform::RemoveFile(path))
-        host.MessageBox(path, "Cannot remove file.", BoxIcon::Stop, BoxButtons::Ok);
+  // Every backup is checked, and expanded into its temporary file, before anything of
+  // the data directory changes: a refusal or a halt until then touches nothing.
+  std::vector<Planned> plan;
+  ForEachFile(platform::JoinPath(bu_dir, "*.qrz"), [&](const std::string& name, int number) {
+    Planned p{name, platform::JoinPath(bu_dir, name),
+              platform::JoinPath(qrd_dir, ReplaceLastChar(name, 'd')), "", number, 0};
+    p.temp = p.target + ".new";
+    if (!platform::IsRegularFile(p.source)) {
+      host.ShowStatus(StatusText("%s is not a regular file, skipped...", name));
       return true;
-    });
+    }
+    plan.push_back(std::move(p));
+    return true;
+  });
+  for (Planned& p : plan) {
+    std::string refused = CheckBackup(p.source, &p.length);
+    if (!refused.empty()) return Refuse(host, {}, refused);
   }
-  if (run_state.halt_flag) {
-    EndForHalt(host, busy);
-    return RestoreResult::Halted;
+  if (std::string refused = CheckSpace(plan, qrd_dir); !refused.empty())
+    return Refuse(host, {}, refused);
+
+  for (const Planned& p : plan) {
+    host.ShowStatus(StatusText("decompressing %s...", p.name));
+    bool failed = false;
+    std::string refused = ExpandOne(host, p, &failed);
+    if (failed) {
+      RemoveTemps(plan);
+      EndForFailure(host, busy);
+      return RestoreResult::Failed;
+    }
+    if (!refused.empty()) return Refuse(host, plan, refused);
+    if (run_state.halt_flag) {
+      RemoveTemps(plan);
+      EndForHalt(host, busy);
+      return RestoreResult::Halted;
+    }
   }
 
-  std::string new_target = platform::JoinPath(qrd_dir, "qrd.new");
-  bool failed = false;
-  bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
-    std::string target = platform::JoinPath(qrd_dir, ReplaceLastChar(name, 'd'));
-    std::string source = platform::JoinPath(bu_dir, name);
-    host.ShowStatus(StatusText("decompressing %s...", name));
-    std::string refused =
-        RestoreOne(host, source, target, new_target, qrd_dir, name, file_number, &failed);
-    if (!refused.empty()) host.MessageBox(refused, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
-    return !failed && run_state.halt_flag == 0;
-  });
-  if (failed) {
-    EndForFailure(host, busy);
-    return RestoreResult::Failed;
+  // Every one is ready: the renames, one after the other, are never broken off. A rename
+  // that fails leaves that database file as it was and the others restored.
+  bool incomplete = false;
+  for (const Planned& p : plan) {
+    host.ShowStatus(StatusText("restoring %s...", p.name));
+    if (!platform::CommitFile(p.temp, p.target)) {
+      platform::RemoveFile(p.temp);
+      incomplete = true;
+      host.MessageBox(StatusText("%s cannot be written.", p.target), kCannotRestore,
+                      BoxIcon::Stop, BoxButtons::Ok);
+    }
   }
-  if (!completed) {
+  RemoveIndexFiles(host, qrd_dir);
+  if (incomplete) {
+    run_state.halt_flag = 0;
+    return RestoreResult::Incomplete;
+  }
+  if (run_state.halt_flag) {
     EndForHalt(host, busy);
     return RestoreResult::Halted;
   }

@@ -1,12 +1,16 @@
 #pragma once
-// The restore: every backup expanded over its database file while the server is down.
+// The restore: every backup expanded over its database file while the server is down,
+// all or nothing.
 //
-// Each .qrz is expanded into the temporary file "qrd.new" in the data directory and
-// renamed over its database file only when complete and synced, so a restore that stops
-// leaves every database file either old or new, never half written. A backup that cannot
-// be opened, is shorter than its 4-byte header, states a length that its stream cannot
-// hold, or needs more than the free disk space is refused with a box ("Cannot restore
-// file.") before its database file is touched; the restore goes on with the next one.
+// First every .qrz of the backup directory is checked (it opens, is at least its 4-byte
+// header, states a length its code can hold) and the free space of the data directory
+// for all of them together; then each is expanded into a temporary file beside its
+// database file (USERS.QRd.new). Only when every one has expanded whole are they renamed
+// over the database files, one after the other, and then the index files are deleted.
+// A backup refused on the way ("Cannot restore file." with the reason) or a halt before
+// the renames removes the temporary files and changes nothing. A kill during the renames
+// leaves each database file either the old one or the new one, whole. Anything in the
+// backup directory that is not a regular file is passed over (named in the status line).
 #include <string_view>
 
 #include "morvek/host/host.h"
@@ -14,9 +18,10 @@
 namespace morvek {
 
 // Busy: another run was working, nothing was done. Failed: the codec showed its failure
-// box and the program ends with ExitStatus::Failure. Refused: the generation asked for
-// does not verify (or does not exist); nothing was touched.
-enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused };
+// box and the program ends with ExitStatus::Failure. Refused: a backup was refused (its
+// box shown), or the generation asked for does not verify (or does not exist); nothing
+// was touched. Incomplete: a rename failed (box shown); the other files were restored.
+enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
 
 // Run Now > Restore. ServerRunning after the "Restore HALTED!" box (nothing changed).
 // A halted restore that finds exit_flag set ends the program with ExitStatus::Halted.

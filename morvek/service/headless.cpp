@@ -123,7 +123,8 @@ ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
     case RestoreResult::Halted: return ExitStatus::Halted;
     case RestoreResult::Busy:
     case RestoreResult::Failed:
-    case RestoreResult::Refused: break;
+    case RestoreResult::Refused:
+    case RestoreResult::Incomplete: break;
   }
   return ExitStatus::Failure;
 }

@@ -8,6 +8,7 @@
 
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/codec.h"
+#include "morvek/backup/restore.h"
 #include "tests/backup/backup_fixture.h"
 #include "tests/backup/child_process.h"
 
@@ -60,7 +61,35 @@ TEST_F(KillTest, KilledRestoreKeepsOldDatabaseFile) {
   ASSERT_TRUE(KillDuring("restore", "Decompressing USERS.QRZ - 1"));
 
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), old_users));
-  EXPECT_GT(std::filesystem::file_size(data / "qrd.new"), 0u);
+  EXPECT_GT(std::filesystem::file_size(data / "USERS.QRd.new"), 0u);  // killed mid-write
+}
+
+// Killed once the renames have begun: every database file is the old one or the new one,
+// whole; and the next restore completes what was begun.
+TEST_F(KillTest, KilledDuringTheRenamesLeavesEachFileOldOrNew) {
+  constexpr int kFiles = 200;
+  auto old_bytes = [](int i) { return Sample(3000, static_cast<unsigned>(i)); };
+  auto new_bytes = [](int i) { return Sample(3000 + static_cast<size_t>(i), 1000u + i); };
+  auto name = [](int i) { return "DB" + std::to_string(100 + i); };
+  for (int i = 0; i < kFiles; ++i) {
+    Write(data / (name(i) + ".qrd"), old_bytes(i));
+    Write(backup / (name(i) + ".QRZ"), Packed(new_bytes(i)));
+  }
+  ASSERT_TRUE(KillDuring("restore", "restoring "));
+
+  int restored = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    std::string now = Read(data / (name(i) + ".qrd"));
+    bool is_new = now == new_bytes(i);
+    EXPECT_TRUE(is_new || now == old_bytes(i)) << name(i);
+    restored += is_new;
+  }
+  EXPECT_LT(restored, kFiles);  // the kill came in the middle
+
+  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  for (int i = 0; i < kFiles; ++i)
+    EXPECT_TRUE(SameBytes(Read(data / (name(i) + ".qrd")), new_bytes(i))) << name(i);
+  for (const std::string& n : Names(data)) EXPECT_EQ(n.find(".new"), std::string::npos) << n;
 }
 
 // SIGTERM is Exit: the backup finishes the file at hand, touches no other and ends as

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "morvek/backup/codec.h"
 #include "morvek/backup/restore.h"
+#include "platform/file_commit.h"
 #include "platform/share.h"
 #include "tests/backup/backup_fixture.h"
 
@@ -79,9 +81,14 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   EXPECT_TRUE(SameBytes(Read(data / "system.qrd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "file.qrd"), "untouched: no backup"));
   EXPECT_TRUE(SameBytes(Read(data / "notes.txt"), "keep"));
-  std::vector<std::string> steps(host.statuses.begin(), host.statuses.begin() + 3);
-  EXPECT_EQ(steps, (std::vector<std::string>{"checking Quarn...", "removing old indici...",
-                                             "decompressing MSGS.QRZ..."}));
+  // Every backup expanded first, then the renames, then the index files.
+  std::vector<std::string> steps;
+  for (const std::string& t : host.statuses)
+    if (t.find("Decompress") == std::string::npos) steps.push_back(t);
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "checking Quarn...", "decompressing MSGS.QRZ...",
+                       "decompressing USERS.QRZ...", "restoring MSGS.QRZ...",
+                       "restoring USERS.QRZ...", "removing old indici..."}));
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(run_state.busy_flag, 0);
 }
@@ -99,7 +106,9 @@ TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
   EXPECT_TRUE(host.statuses.empty());
 }
 
-TEST_F(RestoreTest, DamagedBackupsNeverReplaceTheirDatabaseFile) {
+// One damaged backup refuses the whole restore: no database file and no index file
+// changes, and no temporary file stays.
+TEST_F(RestoreTest, ADamagedBackupRefusesTheWholeRestore) {
   struct Case {
     const char* name;
     std::string qrz;
@@ -110,41 +119,94 @@ TEST_F(RestoreTest, DamagedBackupsNeverReplaceTheirDatabaseFile) {
       // A valid backup cut short: 20,000 bytes stated, 36 bytes of code left.
       {"CUT.QRZ", valid.substr(0, 40),
        "CUT.QRZ is damaged: its stream cannot hold the length it states."},
+      // Cut at half: the length is possible, the stream ends before it.
+      {"HALF.QRZ", valid.substr(0, valid.size() / 2),
+       "HALF.QRZ is damaged: its stream ends before the length it states."},
       {"EMPTY.QRZ", "", "EMPTY.QRZ is too short to be a backup."},
       // 1,000,000 bytes stated in front of a 5-byte stream.
       {"HUGE.QRZ", Le32(1000000) + "\xC5\x1D\xD8\x84\xC0",
        "HUGE.QRZ is damaged: its stream cannot hold the length it states."},
       {"SHORT.QRZ", std::string("\x05\x00", 2), "SHORT.QRZ is too short to be a backup."},
   };
-  auto database = [&](const char* qrz) {
-    std::string name = qrz;
-    name.back() = 'd';
-    return data / name;
-  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(backup);
+    std::filesystem::create_directories(backup);
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    host = ScriptedHost();
+    // Good backups on both sides of the damaged one in search order.
+    Write(backup / "AAA.QRZ", Packed("new a"));
     Write(backup / c.name, c.qrz);
-    Write(database(c.name), "precious");
+    Write(backup / "ZZZ.QRZ", Packed("new z"));
+    for (const char* db : {"AAA.QRd", "ZZZ.QRd", "users.qr2"}) Write(data / db, "precious");
+    std::string damaged_db = c.name;
+    damaged_db.back() = 'd';
+    Write(data / damaged_db, "precious");
+    const std::set<std::string> before = Names(data);
+
+    EXPECT_EQ(RestoreNow(host), RestoreResult::Refused);
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Cannot restore file.");
+    EXPECT_EQ(host.boxes[0].text, backup.string() + "/" + c.why);
+    std::set<std::string> after = Names(data);
+    after.erase("system.qrd");  // the probe's
+    EXPECT_EQ(after, before);
+    for (const std::string& name : before) EXPECT_TRUE(SameBytes(Read(data / name), "precious")) << name;
+    EXPECT_EQ(run_state.busy_flag, 0);
+    EXPECT_FALSE(host.wait_cursor);
   }
-  // Random bytes behind a plausible header are not detectable: the file gets exactly the
-  // stated length, no more.
-  Write(backup / "NOISE.QRZ", Le32(300) + Sample(64, 9));
-  // The most compressible input there is comes close to 48 bytes per code byte and must
-  // still be restored.
+}
+
+// The temporary files of all backups must fit beside the databases at once: backups that
+// state more than the free space together refuse the restore before anything is written.
+// (Sparse .qrz files of 90 MB each may state 4 GiB - 1.)
+TEST_F(RestoreTest, ARestoreRefusedForSpaceTouchesNothing) {
+  int64_t free_space = platform::FreeDiskSpace(data.string());
+  ASSERT_GT(free_space, 0);
+  const uint64_t stated = 0xFFFFFFFFu;
+  const int files = static_cast<int>(static_cast<uint64_t>(free_space) / stated) + 2;
+  for (int i = 0; i < files; ++i) {
+    std::filesystem::path qrz = backup / ("BIG" + std::to_string(100 + i) + ".QRZ");
+    Write(qrz, Le32(static_cast<uint32_t>(stated)));
+    std::filesystem::resize_file(qrz, stated / 48 + 8);
+  }
+  Write(backup / "USERS.QRZ", Packed("new users"));
+  Write(data / "users.qrd", "old users");
+  Write(data / "users.qr2", "index");
+
+  EXPECT_EQ(RestoreNow(host), RestoreResult::Refused);
+
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("more than its free disk space"), std::string::npos)
+      << host.boxes[0].text;
+  EXPECT_EQ(Names(data), (std::set<std::string>{"system.qrd", "users.qrd", "users.qr2"}));
+  EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "old users"));
+}
+
+// What expands whole is restored, however dense: the most compressible input there is
+// comes close to 48 bytes per code byte.
+TEST_F(RestoreTest, DenseBackupsRestore) {
   std::string zeros(4 << 20, '\0');
   Write(backup / "ZEROS.QRZ", Packed(zeros));
-
   EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
-
-  ASSERT_EQ(host.boxes.size(), std::size(cases));
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_TRUE(SameBytes(Read(database(cases[i].name)), "precious"));
-    EXPECT_EQ(host.boxes[i].caption, "Cannot restore file.");
-    EXPECT_EQ(host.boxes[i].text, backup.string() + "/" + cases[i].why);
-  }
-  EXPECT_EQ(Read(data / "NOISE.QRd").size(), 300u);
   EXPECT_TRUE(SameBytes(Read(data / "ZEROS.QRd"), zeros));
-  EXPECT_FALSE(std::filesystem::exists(data / "qrd.new"));
+  EXPECT_FALSE(std::filesystem::exists(data / "ZEROS.QRd.new"));
+}
+
+// A FIFO named like a backup neither blocks the restore nor stops it: it is passed over
+// and named in the status line.
+TEST_F(RestoreTest, SpecialFilesArePassedOver) {
+  ASSERT_EQ(::mkfifo((backup / "evil.qrz").c_str(), 0600), 0);
+  Write(backup / "USERS.QRZ", Packed("new users"));
+  Write(data / "users.qrd", "old users");
+  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "new users"));
+  EXPECT_FALSE(std::filesystem::exists(data / "evil.qrd"));
+  EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
+                      "evil.qrz is not a regular file, skipped..."),
+            host.statuses.end());
 }
 
 }  // namespace

@@ -14,14 +14,24 @@ std::string CheckQrzInput(std::span<const std::uint8_t> data) {
   for (std::size_t i = 0; i < 4 && i < input.size(); ++i) stored |= std::uint32_t{input[i]} << (8 * i);
   std::uint32_t want = std::min(stored, kFuzzMaxLength);
 
-  std::vector<std::uint8_t> expanded = ExpandBytes(input, kFuzzMaxLength);
-  if (expanded.size() != want) return "expanded size differs from the stored length";
+  CodecResult result = CodecResult::Failed;
+  std::vector<std::uint8_t> expanded = ExpandBytes(input, kFuzzMaxLength, &result);
+  if (result != CodecResult::Done && result != CodecResult::Truncated)
+    return "expanding failed for another reason than a cut stream";
+  if (result == CodecResult::Done && expanded.size() != want)
+    return "expanded size differs from the stored length";
+  if (result == CodecResult::Truncated && expanded.size() >= want && want > 0)
+    return "a cut stream gave the whole stored length";
   std::vector<std::uint8_t> capped = input;
   if (stored > kFuzzMaxLength) {  // the same stream with the capped length in its header
     if (capped.size() < 4) capped.resize(4);
     for (int i = 0; i < 4; ++i) capped[i] = static_cast<std::uint8_t>(kFuzzMaxLength >> (8 * i));
   }
-  if (expanded != ReferenceExpand(capped)) return "expanded bytes differ from the reference";
+  // The reference reads on with 0 bits: what the decoder gave is the start of it.
+  std::vector<std::uint8_t> reference = ReferenceExpand(capped);
+  if (expanded.size() > reference.size() ||
+      !std::equal(expanded.begin(), expanded.end(), reference.begin()))
+    return "expanded bytes differ from the reference";
 
   std::vector<std::uint8_t> coded = CompressBytes(input);
   if (coded != ReferenceCompress(input)) return "compressed stream differs from the reference";

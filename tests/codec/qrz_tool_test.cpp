@@ -84,5 +84,41 @@ TEST_F(QrzToolTest, RefusesWithOneLine) {
   }
 }
 
+// A .qrz that is cut, too short or states more than its code holds fails with one line
+// and leaves no OUT, from a file and from a pipe.
+TEST_F(QrzToolTest, DamagedBackupsFail) {
+  Bytes coded = CompressBytes(RecordBytes(100000, 9));
+  Bytes half(coded.begin(), coded.begin() + static_cast<long>(coded.size() / 2));
+  Bytes huge(146, 0x55);  // 146 bytes claiming 2 GiB
+  huge[0] = huge[1] = huge[2] = 0;
+  huge[3] = 0x80;
+  struct Case {
+    const char* name;
+    Bytes qrz;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"half", half, "its code stream ends before the length it states"},
+      {"three bytes", {0x00, 0x50, 0x01}, "too short to be a .qrz"},
+      {"one byte short", Bytes(coded.begin(), coded.end() - 1),
+       "its code stream ends before the length it states"},
+      {"2 GiB in 146 bytes", huge, "its code cannot hold the 2147483648 bytes it states"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Path("bad.qrz"), c.qrz);
+    EXPECT_EQ(Run("expand " + Path("bad.qrz") + " " + Path("out")), 1);
+    EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(Path("out")));
+  }
+  // Through a pipe the length cannot be checked first: the stream's end is still seen.
+  Write(Path("bad.qrz"), half);
+  EXPECT_EQ(Run("expand - " + Path("out") + " <" + Path("bad.qrz")), 1);
+  EXPECT_FALSE(fs::exists(Path("out")));
+  Write(Path("bad.qrz"), huge);
+  EXPECT_EQ(Run("expand - " + Path("out") + " <" + Path("bad.qrz")), 1);
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
 }  // namespace
 }  // namespace morvek::test
