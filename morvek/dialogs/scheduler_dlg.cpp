@@ -9,6 +9,7 @@
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/scheduler.h"
+#include "platform/clock.h"
 #include "platform/format.h"
 #include "ui/message_box.h"
 
@@ -23,6 +24,8 @@ constexpr Binding kBindings[] = {
 // GetDlgItemText into a 100-character buffer.
 constexpr size_t kTimeTextMax = 99;
 
+int16_t Today() { return static_cast<int16_t>(platform::LocalNow().tm_yday); }
+
 }  // namespace
 
 TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Host& host)
@@ -31,7 +34,7 @@ TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Host& host)
 void TCnfSchdDlg::LoadSettings() {
   found_hour_ = run_state.event_hour;
   found_minute_ = run_state.event_minute;
-  found_day_ = run_state.last_event_day;
+  day_done_ = run_state.last_event_day == Today();
   if (run_state.event_hour != -1) SetItemText(kTimeField, EventTimeText());
   LoadBindings(*this, kBindings);
 }
@@ -40,6 +43,7 @@ bool TCnfSchdDlg::ReadEventTime() {
   std::string typed = GetItemText(kTimeField);
   if (typed.size() > kTimeTextMax) typed = CutText(typed, static_cast<int>(kTimeTextMax));
   memory_changed_ = true;
+  if (run_state.last_event_day == Today()) day_done_ = true;  // also an event started meanwhile
   if (ChangeEventTime(host_, typed)) return true;
   size_t at = text::kBadTime.find("%s");
   std::string message = std::string(text::kBadTime.substr(0, at)) + typed +
@@ -68,6 +72,10 @@ bool TCnfSchdDlg::SaveSettings() {
 void TCnfSchdDlg::Cancel() {
   if (memory_changed_) {
     // The file still holds the old time: memory and the main window follow it again.
+    // Only the time goes back: a day that was done when the dialog opened, or whose event
+    // started while it was open, stays done, so that Cancel never starts it a second time.
+    int16_t day = run_state.last_event_day;
+    if (day == Today()) day_done_ = true;
     if (found_hour_ == -1) {
       ChangeEventTime(host_, "");
     } else {
@@ -75,7 +83,7 @@ void TCnfSchdDlg::Cancel() {
     }
     run_state.event_hour = found_hour_;
     run_state.event_minute = found_minute_;
-    run_state.last_event_day = found_day_;
+    run_state.last_event_day = day_done_ ? Today() : day;
   }
   SettingsDialog::Cancel();
 }

@@ -23,7 +23,8 @@ class TCnfSchdDlg : public SettingsDialog {
   // when the file could not be written: the dialog stays open.
   bool SaveSettings() override;
   // Cancel after a Retry or a failed write puts back the event time the dialog found in
-  // memory, which is still the time of the file.
+  // memory, which is still the time of the file; last_event_day stays, or becomes today
+  // when today was done as the dialog opened: Cancel never arms the day's event again.
   void Cancel() override;
 
  private:
@@ -34,8 +35,10 @@ class TCnfSchdDlg : public SettingsDialog {
   Host& host_;
   // The scheduler's time as the dialog found it, and whether memory has since changed
   // without the file following.
-  int16_t found_hour_ = -1, found_minute_ = -1, found_day_ = -1;
+  int16_t found_hour_ = -1, found_minute_ = -1;
   bool memory_changed_ = false;
+  // Today's event was done (or started) at some moment while the dialog was open.
+  bool day_done_ = false;
 };
 
 }  // namespace morvek

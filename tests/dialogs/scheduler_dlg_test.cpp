@@ -234,6 +234,41 @@ class SchedulerDlgTest : public QObject {
     QCOMPARE(host.texts[151], std::string("03:30:00"));
   }
 
+  // The event fires while the dialog is open; a Cancel after Retry or after "Settings not
+  // saved" puts the time back but never arms the day again.
+  void cancelNeverStartsTheDaysEventAgain_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("bad time, Retry") << QString("") << true;
+    QTest::newRow("settings not saved") << QString("11:00") << false;
+  }
+  void cancelNeverStartsTheDaysEventAgain() {
+    QFETCH(QString, typed);
+    QFETCH(bool, writable);
+    dlgtest::SettingsDir settings;
+    settings.Write("[SCHEDULER]\nTime=10:30\n");
+    settings.SetReadOnly(!writable);
+    ScriptedHost host;
+    ChangeEventTime(host, "10:30");
+    QCOMPARE(int(run_state.last_event_day), -1);
+    TCnfSchdDlg d(nullptr, host);
+    dlgtest::Open(d);
+    clock_->Set(kMorning + 31 * 60);  // 10:31: the event starts
+    TimerTick(host);
+    QCOMPARE(host.posted.size(), size_t(1));
+    host.posted.clear();
+    dlgtest::Type(d, 201, typed.toStdString());
+    ui::SetNextAnswer(writable ? ui::BoxAnswer::Retry : ui::BoxAnswer::Ok);
+    Click(d, 1);
+    QVERIFY(d.isVisible());
+    Click(d, 2);
+    QCOMPARE(int(run_state.event_hour), 10);
+    QCOMPARE(int(run_state.last_event_day), kToday);
+    clock_->Set(kMorning + 32 * 60);
+    TimerTick(host);
+    QVERIFY(host.posted.empty());
+  }
+
   void cancelLeavesTimeAndFile() {
     dlgtest::SettingsDir settings;
     run_state.event_hour = 3;
