@@ -1,9 +1,14 @@
 // A backup or restore killed in the middle of writing (SIGKILL to a child running
 // morvek --headless --backup / --restore) leaves the old .qrz, or the old database file,
-// whole.
+// whole; with generations on, a backup killed at any moment leaves every .qrz and every
+// generation verifying.
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "morvek/backup/backup_run.h"
@@ -105,6 +110,50 @@ TEST_F(KillTest, TerminatedBackupFinishesCurrentFileAndEndsHalted) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(SameBytes(Expanded(backup / "BIG.QRz"), big));
   EXPECT_EQ(PartNames(backup), std::set<std::string>{"BIG.QRz"});
+}
+
+// Nights of backups, each killed at a random moment (the seed is in the failure text),
+// each on its own date; after every kill, morvek --headless --verify finds every .qrz of
+// the backup directory and of every generation sound.
+TEST_F(KillTest, BackupKilledAtRandomMomentsLeavesEverythingVerifying) {
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::Generations, "3"));
+  unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  constexpr int64_t kDec1 = 1796090400;  // 2026-12-01 02:00:00 UTC
+  setenv("TZ", "UTC", 1);
+  int killed = 0;
+  int64_t run_ms = 0;  // of the first night's run; the first and the last are not killed
+  for (int night = 0; night < 10; ++night) {
+    for (const char* name : {"A.QRD", "B.QRD", "C.QRD"})
+      Write(data / name, Sample(1 << 20, static_cast<unsigned>(random())));
+    setenv("MORVEK_FAKE_TIME", std::to_string(kDec1 + night * 86400).c_str(), 1);
+    {
+      auto start = std::chrono::steady_clock::now();
+      ChildProcess backup_run({MORVEK_BIN, "--headless", "--backup"}, 2);
+      ASSERT_TRUE(backup_run.started());
+      if (night > 0 && night < 9) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % (run_ms + run_ms / 4)));
+        backup_run.Signal(SIGKILL);
+      }
+      int status = backup_run.Finish();
+      killed += WIFSIGNALED(status);
+      if (night == 0)
+        run_ms = 1 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - start)
+                         .count();
+    }
+    unsetenv("MORVEK_FAKE_TIME");
+    ChildProcess verify({MORVEK_BIN, "--headless", "--verify"}, 1);
+    int status = verify.Finish();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "seed " << seed << ", night " << night << ":\n" << verify.output();
+  }
+  unsetenv("TZ");
+  EXPECT_GT(killed, 0) << "seed " << seed;
+  // The last run, complete, pruned the generations and the leftovers of killed runs.
+  std::set<std::string> history = Names(backup / "history");
+  EXPECT_LE(history.size(), 3u) << "seed " << seed;
+  for (const std::string& name : history) EXPECT_NE(name[0], '.') << "seed " << seed;
 }
 
 }  // namespace
