@@ -118,9 +118,9 @@ std::string ServerTimeText(ServerTimeValue t) {
 }
 
 std::string ClockReason(const SafetySettings& settings, const BrakeReference& reference,
-                        ServerTimeValue server_now) {
+                        ServerTimeValue server_now, int64_t start_time) {
   if (!settings.clock_brake || reference.state != BrakeReference::State::kPresent) return "";
-  const std::string now = ServerTimeText(server_now);
+  const std::string now = WithoutNewline(CtimeText(start_time));
   const std::string last = ServerTimeText(reference.last_run);
   if (server_now < reference.last_run)
     return Format(text::kWhyClockBack, now.c_str(), last.c_str());
@@ -160,7 +160,7 @@ void Brake::Start(RunContext& run) {
     run.LogLine(text::kLogBrakeReleased);
     return;
   }
-  all_held_ = ClockReason(settings_, reference_, run.server_now());
+  all_held_ = ClockReason(settings_, reference_, run.server_now(), run.start_time());
   clock_held_ = !all_held_.empty();
   if (all_held_.empty() && settings_.backup_brake && backup_incomplete &&
       ReadSwitch(section::EVENTS, key::BuQRDs))

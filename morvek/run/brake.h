@@ -49,8 +49,9 @@ bool WriteReference(ServerTimeValue server_now);
 std::string ReferenceText(ServerTimeValue server_now);
 
 // The clock check: empty when the clock passes, else the reason, in words.
+// start_time is the calendar time ServerNow came from, for the words.
 std::string ClockReason(const SafetySettings& settings, const BrakeReference& reference,
-                        ServerTimeValue server_now);
+                        ServerTimeValue server_now, int64_t start_time);
 // The share check: empty when `removed` of `records` is within the share.
 std::string ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records);
 
