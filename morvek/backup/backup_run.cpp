@@ -95,6 +95,7 @@ BackupOutcome BackupDatabases(Host& host) {
     if (const char* skip = BackUpOne(host, record, source, target, name, file_number,
                                      temp_copy, new_target, threads, &failed)) {
       host.ShowStatus(StatusText(skip, name));
+      host.Note(StatusText(skip, name));
       skipped.push_back(name);
     }
     platform::RemoveFile(temp_copy);

@@ -12,6 +12,9 @@ namespace morvek {
 
 namespace {
 
+constexpr uint32_t kRedrawMs = 200;
+constexpr size_t kRedrawWidth = 70;
+
 volatile std::sig_atomic_t g_signal = 0;
 
 // While a run is busy the request goes straight into the run-control flags, so that the
@@ -32,9 +35,32 @@ std::string OneLine(std::string_view text) {
   return s;
 }
 
+// A note's text without its layout: runs of white space as one space, none at the ends.
+std::string Collapsed(std::string_view text) {
+  std::string s;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!space) s += c;
+    else if (!s.empty() && s.back() != ' ') s += ' ';
+  }
+  if (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 }  // namespace
 
-ConsoleHost::ConsoleHost(std::ostream& out) : out_(out) {}
+ConsoleHost::ConsoleHost(std::ostream& out, ConsoleOutput output)
+    : out_(out), output_(output), last_line_tick_(platform::TickCount()) {}
+
+void ConsoleHost::WriteLine(std::string_view line) {
+  // One write per line: standard error is unbuffered.
+  std::string text = progress_shown_ ? "\r\033[Kmorvek: " : "morvek: ";
+  text.append(line);
+  text += '\n';
+  out_ << text << std::flush;
+  progress_shown_ = false;
+  last_line_tick_ = platform::TickCount();
+}
 
 void ConsoleHost::InstallSignalHandlers() {
   struct sigaction sa = {};
@@ -53,13 +79,30 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
   std::string line = OneLine(text);
   if (line == last_status_) return;
   last_status_ = line;
-  // One write per line: standard error is unbuffered.
-  out_ << "morvek: " + line + '\n' << std::flush;
+  if (output_ == ConsoleOutput::Every) {
+    WriteLine(line);
+  } else if (run_state.busy_flag) {  // the idle texts are no progress
+    if (output_ == ConsoleOutput::QuietTerminal) {
+      uint32_t now = platform::TickCount();
+      if (progress_shown_ && now - last_redraw_tick_ < kRedrawMs) return;
+      last_redraw_tick_ = now;
+      // Cut to one row of a narrow terminal, so that the carriage return redraws all of it.
+      out_ << "\r\033[Kmorvek: " + line.substr(0, kRedrawWidth) << std::flush;
+      progress_shown_ = true;
+    } else if (platform::TickCount() - last_line_tick_ >= kProgressMs) {
+      WriteLine(line);
+    }
+  }
+}
+
+void ConsoleHost::Note(std::string_view text) {
+  std::string line = Collapsed(text);
+  if (!line.empty()) WriteLine(line);
 }
 
 BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon,
                                   BoxButtons buttons) {
-  out_ << "morvek: [" + OneLine(caption) + "] " + OneLine(text) + '\n' << std::flush;
+  WriteLine("[" + OneLine(caption) + "] " + OneLine(text));
   switch (buttons) {
     case BoxButtons::Ok: return BoxAnswer::Ok;
     case BoxButtons::YesNo: return BoxAnswer::No;

@@ -1,8 +1,9 @@
 #pragma once
-// The host of --headless: status texts and message boxes go to a stream (standard error),
-// every box gets its safe default (OK; No to a question; Cancel to Retry/Cancel), and
+// The host of --headless: its lines go to a stream (standard error), every box gets its
+// safe default (OK; No to a question; Cancel to Retry/Cancel), and
 // SIGTERM/SIGINT act as Exit: while busy they set halt_flag and exit_flag, so the run
 // stops at its next check point; while idle they end the program.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <iosfwd>
@@ -12,11 +13,20 @@
 
 namespace morvek {
 
+// What reaches the stream. Every: each status text, each note, each box, one line each.
+// Quiet: notes and boxes; of the status texts only a progress line while a run is busy,
+// at most one per kProgressMs. Quiet on a terminal: the progress is one line redrawn in
+// place (carriage returns only there).
+enum class ConsoleOutput { Every, Quiet, QuietTerminal };
+
 class ConsoleHost : public Host {
  public:
-  explicit ConsoleHost(std::ostream& out);
+  static constexpr uint32_t kProgressMs = 10000;
+
+  explicit ConsoleHost(std::ostream& out, ConsoleOutput output = ConsoleOutput::Every);
 
   void SetItemText(int id, std::string_view text) override;
+  void Note(std::string_view text) override;
   BoxAnswer MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
                        BoxButtons buttons) override;
   void PumpMessages() override;
@@ -41,8 +51,15 @@ class ConsoleHost : public Host {
   ExitStatus exit_status() const { return exit_status_; }
 
  private:
+  // One finished line; on a terminal it replaces the progress line first.
+  void WriteLine(std::string_view line);
+
   std::ostream& out_;
+  ConsoleOutput output_;
   std::string last_status_;
+  uint32_t last_line_tick_ = 0;
+  uint32_t last_redraw_tick_ = 0;
+  bool progress_shown_ = false;  // a redrawn progress line stands on the terminal
   std::deque<std::function<void()>> posted_;
   bool ended_ = false;
   ExitStatus exit_status_ = ExitStatus::Done;

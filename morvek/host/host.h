@@ -51,6 +51,10 @@ class Host {
   // single shot): long work started by the timer tick must not run inside the tick.
   virtual void Post(std::function<void()> work) = 0;
 
+  // A line for a reader who comes later (the console's journal or cron mail): the start
+  // and end of a run, an event's summary, a skipped file. The window shows none.
+  virtual void Note(std::string_view) {}
+
   void ShowStatus(std::string_view text) { SetItemText(kStatusId, text); }
 };
 

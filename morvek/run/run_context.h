@@ -94,9 +94,12 @@ class RunContext {
   bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
   // The path of a base of the data directory ("user.qrd").
   static std::string BasePath(const char* name);
-  // The log is not written while the run is recorded.
+  // An event's summary: into the log, and a note for the console. Neither while the run
+  // is recorded.
   void LogLine(std::string_view text) {
-    if (!rehearsal_) log_.Line(text);
+    if (rehearsal_) return;
+    log_.Line(text);
+    host_.Note(text);
   }
   void LogVerbose(std::string_view text) {
     if (!rehearsal_) log_.Verbose(text);

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
@@ -17,6 +19,7 @@
 #include "morvek/backup/restore.h"
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
+#include "morvek/host/run_notes.h"
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
@@ -172,6 +175,30 @@ ExitStatus ListStatus() {
   return ExitStatus::Done;
 }
 
+Outcome OutcomeOf(ExitStatus status) {
+  switch (status) {
+    case ExitStatus::Done: return Outcome::Done;
+    case ExitStatus::Halted: return Outcome::Halted;
+    case ExitStatus::Unreachable: return Outcome::Unreachable;
+    case ExitStatus::RestoreRefused: return Outcome::Refused;
+    default: return Outcome::Failed;
+  }
+}
+
+// One backup or restore between its start and end notes.
+template <typename Run>
+ExitStatus Noted(ConsoleHost& host, Work work, Run run) {
+  NoteStart(host, work);
+  ExitStatus status = run();
+  NoteEnd(host, work, OutcomeOf(status));
+  return status;
+}
+
+ConsoleOutput OutputFor(const CommandLine& cl) {
+  if (cl.Has("--verbose")) return ConsoleOutput::Every;
+  return ::isatty(STDERR_FILENO) ? ConsoleOutput::QuietTerminal : ConsoleOutput::Quiet;
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& cl) {
@@ -199,12 +226,14 @@ int RunHeadless(const CommandLine& cl) {
   if (mode == Mode::ListBackups) return ExitCode(ListStatus());
 
   ConsoleHost::InstallSignalHandlers();
-  ConsoleHost host(std::cerr);
+  ConsoleHost host(std::cerr, OutputFor(cl));
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup: return ExitCode(BackupStatus(host));
-    case Mode::Restore: return ExitCode(RestoreStatus(host, cl.Value("--from")));
+    case Mode::Backup: return ExitCode(Noted(host, Work::Backup, [&] { return BackupStatus(host); }));
+    case Mode::Restore:
+      return ExitCode(
+          Noted(host, Work::Restore, [&] { return RestoreStatus(host, cl.Value("--from")); }));
     case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json")));
     case Mode::Verify:
     case Mode::ListBackups:

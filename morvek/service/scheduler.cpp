@@ -7,6 +7,7 @@
 
 #include "morvek/backup/backup_run.h"
 #include "morvek/host/run_control.h"
+#include "morvek/host/run_notes.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
@@ -17,6 +18,24 @@
 namespace morvek {
 
 namespace {
+
+Outcome OutcomeOf(RunResult result) {
+  switch (result) {
+    case RunResult::Completed: return Outcome::Done;
+    case RunResult::Halted: return Outcome::Halted;
+    case RunResult::Unreachable: return Outcome::Unreachable;
+    case RunResult::Lost: return Outcome::Lost;
+  }
+  return Outcome::Incomplete;
+}
+
+// RunMaintenance between its start and end notes.
+RunResult NotedMaintenanceRun(Host& host) {
+  NoteStart(host, Work::MaintenanceRun);
+  RunResult result = RunMaintenance(host);
+  NoteEnd(host, Work::MaintenanceRun, OutcomeOf(result));
+  return result;
+}
 
 constexpr int kTimeRoom = 100;
 constexpr int kSwitchRoom = 4;
@@ -70,7 +89,7 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
-  RunResult result = RunMaintenance(host);
+  RunResult result = NotedMaintenanceRun(host);
   if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
   const bool server_failed = result == RunResult::Unreachable || result == RunResult::Lost;
   host.PostQuit(server_failed ? ExitStatus::Unreachable : ExitStatus::Halted);
@@ -152,12 +171,18 @@ void TimerTick(Host& host) {
 
 void SystemEvent(Host& host) {
   if (run_state.busy_flag == 1) return;
+  NoteStart(host, Work::SystemEvent);
+  Outcome outcome = Outcome::Incomplete;
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs, "No", kSwitchRoom))) {
     run_state.backup_skipped = 0;
-    if (EventBackup(host) == 1 && run_state.busy_flag == 0) RunMaintenance(host);
+    NoteStart(host, Work::Backup);
+    bool backed_up = EventBackup(host) == 1;
+    NoteEnd(host, Work::Backup, backed_up ? Outcome::Done : Outcome::Incomplete);
+    if (backed_up && run_state.busy_flag == 0) outcome = OutcomeOf(NotedMaintenanceRun(host));
   } else {
-    RunMaintenance(host);
+    outcome = OutcomeOf(NotedMaintenanceRun(host));
   }
+  NoteEnd(host, Work::SystemEvent, outcome);
 }
 
 bool ChangeEventTime(Host& host, std::string_view text) {

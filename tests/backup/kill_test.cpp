@@ -31,7 +31,7 @@ class KillTest : public BackupTree {
   }
   // The same with any signal; returns the wait status (-1 when the line never came).
   int SignalDuring(const char* what, const std::string& prefix, int sig) {
-    ChildProcess child({MORVEK_BIN, "--headless", std::string("--") + what}, 2);
+    ChildProcess child({MORVEK_BIN, "--headless", "--verbose", std::string("--") + what}, 2);
     EXPECT_TRUE(child.started());
     bool seen = child.WaitForLine("morvek: " + prefix);
     EXPECT_TRUE(seen) << child.output();

@@ -10,6 +10,7 @@
 #include "quarn-sim/generator.h"
 #include "run_fixture.h"
 #include "tests/quarn-sim/sim_process.h"
+#include "tests/run/every_event.h"
 
 namespace {
 
@@ -104,25 +105,7 @@ class E2eTest : public ::testing::Test {
     return sum;
   }
   static void EveryEventOn() {
-    const std::pair<std::string_view, const char*> settings[] = {
-        {key::PurgLog, "Yes"},         {key::PurgLogAge, "300"},
-        {key::PurgRMail, "Yes"},       {key::PurgRMailAge, "60"},
-        {key::PurgUMail, "Yes"},       {key::PurgUMailAge, "200"},
-        {key::PurgNoCall, "Yes"},      {key::PurgAWOL, "365"},
-        {key::ExpMemChek, "Yes"},      {key::ExpMemSFlag, "A"},
-        {key::ExpMemCFlag, "B, C"},    {key::ModExpDays, "30"},
-        {key::SilenceInfidels, "Yes"}, {key::PurgAllMssg, "Yes"},
-        {key::PurgAllMssgAge, "2000"}, {key::PurgFilterMssg, "Yes"},
-        {key::MssgFilterList, "1;2;3"}, {key::IncludeConfList, "Yes"},
-        {key::PurgFilterMssgAge, "1000"}, {key::DontFileAround, "Yes"},
-        {key::PurgAllFile, "Yes"},     {key::PurgAllFileAge, "2500"},
-        {key::PurgAllFileDLs, "50"},   {key::PurgFilterFile, "Yes"},
-        {key::FileFilterList, "1;2"},  {key::IncludeLibList, "No"},
-        {key::PurgFilterFileAge, "1500"}, {key::PurgFilterFileDLs, "100"},
-        {key::PurgFilterMoreOrLess, "More"}, {key::LoseOldFileRefs, "Yes"},
-        {key::RunProg, "Yes"},         {key::RunProgName, "/bin/true"},
-    };
-    for (const auto& [k, v] : settings) TempTree::Event(k, v);
+    for (const auto& [k, v] : run_test::kEveryEventOn) TempTree::Event(k, v);
   }
 
   TempTree tree;
@@ -279,8 +262,10 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   EXPECT_EQ(result, RunResult::Completed);
   EXPECT_TRUE(console.ended());
   EXPECT_EQ(console.exit_status(), ExitStatus::Done);
-  EXPECT_NE(out.str().find("morvek: purging BBS log...\nmorvek: purging read mail items...\n"),
-            std::string::npos);
+  // Every status text and, after each event, its summary.
+  EXPECT_NE(out.str().find("morvek: purging BBS log...\nmorvek: Call Log purged of entries"),
+            std::string::npos)
+      << out.str();
 
   sim.reset();
   fs::remove(journal());

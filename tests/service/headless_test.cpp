@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "morvek/settings/settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/service/morvek_process.h"
+#include "tests/run/every_event.h"
 
 namespace morvek {
 namespace {
@@ -27,8 +29,9 @@ using quarn_test::SimProcess;
 
 class HeadlessTest : public ::testing::Test {
  protected:
+  virtual void GenerateBbs() { dir.Generate(20, 60, 20); }
   void SetUp() override {
-    dir.Generate(20, 60, 20);
+    GenerateBbs();
     backup = dir.root() + "/backup";
     std::filesystem::create_directories(backup);
     ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
@@ -63,13 +66,21 @@ TEST_F(HeadlessTest, ServiceRunsTheDailyEventOnceWithItsBackupAndEndsOnSigterm) 
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
-  MorvekProcess morvek({"--headless"}, kBeforeTwo);
+  MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
   // Idle before 2:00, the event, then idle again: a second event would start right there.
   ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
 
   std::string out = morvek.Output();
   EXPECT_NE(out.find("morvek: system event at 02:00:00\n"), std::string::npos) << out;
+  // The start and end lines nest: the event around its backup and its run.
+  size_t at = 0;
+  for (const char* line : {"system event started", "backup started", "backup done",
+                           "maintenance run started", "Call Log purged of entries",
+                           "maintenance run done", "system event done"}) {
+    at = out.find(std::string("morvek: ") + line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+  }
   EXPECT_EQ(Count("purgelog"), 1);
   EXPECT_FALSE(Backups().empty());
   EXPECT_NE(std::find(Backups().begin(), Backups().end(), "user.qrz"), Backups().end());
@@ -118,7 +129,7 @@ TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "1500"});
   ASSERT_TRUE(sim.ready());
   MorvekProcess morvek({"-E", "--headless"});
-  ASSERT_TRUE(morvek.WaitForLines("purging BBS log...", 1)) << morvek.Output();
+  ASSERT_TRUE(morvek.WaitForLines("maintenance run started", 1)) << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
   EXPECT_EQ(Log().find("END Log File for"), std::string::npos);  // halted: no END line
 }
@@ -160,7 +171,7 @@ TEST_F(HeadlessTest, CommandLines) {
       {{"--headless", "--backup", "--restore"}, 64, false,
        "morvek: --backup and --restore exclude each other"},
       {{"--backup", "-E"}, 64, false, "morvek: -E and --backup exclude each other"},
-      {{"--backup"}, 0, false, "morvek: reading calllog.qrd..."},
+      {{"--backup"}, 0, false, "morvek: backup started"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(out_file);
@@ -174,6 +185,41 @@ TEST_F(HeadlessTest, CommandLines) {
     if (c.status == 64)  // one line naming the fault, then the usage
       EXPECT_EQ(answer.find("usage: morvek"), answer.find('\n') + 1) << answer;
   }
+}
+
+// A night's run of a demo-sized BBS with every event on, standard error a pipe: a short
+// journal with the start and end lines and every summary of the log, no progress (the
+// run is shorter than a progress interval) and no carriage returns.
+class DemoSizedTest : public HeadlessTest {
+  void GenerateBbs() override { dir.Generate(2000, 20000, 4000, 7); }
+};
+
+TEST_F(DemoSizedTest, QuietOutputHoldsEverySummary) {
+  for (const auto& [k, v] : run_test::kEveryEventOn)
+    ASSERT_TRUE(WriteSetting(section::EVENTS, k, v));
+  SimProcess sim({"--data", dir.data()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"--headless", "-E"});
+  EXPECT_EQ(morvek.Wait(), 0);
+  const std::string out = morvek.Output();
+
+  std::vector<std::string> summaries;
+  std::istringstream log(Log());
+  for (std::string line; std::getline(log, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("  ") && !line.starts_with("    ")) summaries.push_back(line.substr(2));
+  }
+  ASSERT_GT(summaries.size(), 10u);
+  size_t at = out.find("morvek: maintenance run started\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  for (const std::string& summary : summaries) {
+    at = out.find("morvek: " + summary + "\n", at);
+    ASSERT_NE(at, std::string::npos) << summary << "\n" << out;
+  }
+  EXPECT_NE(out.find("morvek: maintenance run done\n", at), std::string::npos) << out;
+  EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 300) << out;
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+  EXPECT_EQ(out.find("purging"), std::string::npos) << out;  // no status texts
 }
 
 TEST_F(HeadlessTest, BadClockIsRefused) {

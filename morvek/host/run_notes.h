@@ -1,0 +1,25 @@
+#pragma once
+// The start and end lines of the work a reader of the console wants to find again: a
+// system event, a maintenance run, a backup, a restore. They go to Host::Note, so the
+// window shows none of them.
+#include "morvek/host/host.h"
+
+namespace morvek {
+
+enum class Work { SystemEvent, MaintenanceRun, Backup, Restore };
+
+// How the work ended, as its end line says.
+enum class Outcome {
+  Done,         // "done"
+  Incomplete,   // "did not complete" (halted or failed; a box or note said which)
+  Halted,       // "halted"
+  Failed,       // "failed"
+  Unreachable,  // "stopped: the server could not be reached"
+  Lost,         // "stopped: the server was lost"
+  Refused,      // "refused: the server runs"
+};
+
+void NoteStart(Host& host, Work work);
+void NoteEnd(Host& host, Work work, Outcome outcome);
+
+}  // namespace morvek
