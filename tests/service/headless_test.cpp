@@ -116,7 +116,7 @@ TEST_F(HeadlessTest, RunOnceWithAServerThatDiesEndsWithTwo) {
   ASSERT_TRUE(sim.ready());
   MorvekProcess morvek({"-E", "--headless"});
   EXPECT_EQ(morvek.Wait(), 2) << morvek.Output();
-  EXPECT_NE(morvek.Output().find("lost the connection to The Quarn during the "),
+  EXPECT_NE(morvek.Output().find("morvek: Lost the connection to The Quarn during the "),
             std::string::npos)
       << morvek.Output();
   const std::string log = Log();
