@@ -60,6 +60,8 @@ std::string WithoutNewline(std::string text) {
   return text;
 }
 
+std::string BackupDirectory() { return ReadValue(section::SYSTEM, key::BUDir, "none", 254); }
+
 }  // namespace
 
 SafetyRead ReadSafetySettings() {
@@ -72,9 +74,7 @@ SafetyRead ReadSafetySettings() {
   return read;
 }
 
-std::string ReferencePath() {
-  return platform::JoinPath(ReadValue(section::SYSTEM, key::BUDir, "none", 254), kStateName);
-}
+std::string ReferencePath() { return platform::JoinPath(BackupDirectory(), kStateName); }
 
 std::string ReferenceShownPath() {
   std::string host = platform::HostPath(ReferencePath());
@@ -108,6 +108,9 @@ BrakeReference ReadReference() {
 }
 
 bool WriteReference(ServerTimeValue server_now) {
+  // Only into a backup directory that is there: never one made up from an unset BUDir
+  // ("none") or over an unmounted backup disk.
+  if (!platform::IsDirectory(BackupDirectory())) return false;
   std::string host = platform::HostPath(ReferencePath());
   return !host.empty() && platform::ReplaceWholeFile(host, ReferenceText(server_now));
 }
