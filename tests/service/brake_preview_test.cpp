@@ -134,6 +134,23 @@ TEST_F(BrakePreviewTest, PreviewListsInOrderWhatTheRunThenSendsAndDeletesAndChan
   }
 }
 
+TEST_F(BrakePreviewTest, APreviewStoppedBySigtermEndsHaltedHavingWrittenNothing) {
+  // The file purge asks for a library per record: a slow server keeps it busy.
+  Set(section::EVENTS, key::PurgAllFile, "Yes");
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "5"});
+  ASSERT_TRUE(sim.ready());
+  const std::vector<std::string> watched = {dir.data(), backup, dir.root() + "/win"};
+  const auto before = Snapshot(watched);
+  const std::string out_file = dir.root() + "/stdout";
+  MorvekProcess morvek({"--headless", "--preview", "--verbose"}, kBeforeTwo, out_file);
+  ASSERT_TRUE(morvek.WaitForLines("previewing Perform Purge on all File Libraries", 1))
+      << morvek.Output();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
+  EXPECT_EQ(ReadAll(out_file), "");
+  EXPECT_TRUE(Snapshot(watched) == before);
+  EXPECT_TRUE(Executed().empty());
+}
+
 TEST_F(BrakePreviewTest, ACallerTheUserEventDeletesNoLongerKeepsHisSubjectAlive) {
   // Subject 10: a message from nobody and one from caller 2, who has not called for 400
   // days. Subject 11: a message from nobody and one from caller 1, who called today.
