@@ -5,7 +5,9 @@
 
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_record.h"
+#include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_workers.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
@@ -28,8 +30,6 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return out;
 }
 
-CompressFunction compressor = nullptr;
-
 // Copies one database file, compresses the copy, checks that the result expands to what
 // was read and has it replace the old .qrz; returns the status text that names it as
 // skipped, or nullptr when its .qrz was replaced or the codec failed (*failed).
@@ -37,43 +37,11 @@ const char* BackUpOne(Host& host, BackupRecord& record, const std::string& sourc
                       const std::string& target, const std::string& name, int file_number,
                       const std::string& temp_copy, const std::string& new_target,
                       int threads, bool* failed) {
-  SourceFacts read;
-  CopyResult copy = CopyToTemp(host, source, temp_copy, name, &read);
-  if (copy == CopyResult::SourceUnreadable) return "cannot read %s, skipped...";
-  if (copy == CopyResult::TempUnwritable) return "cannot write the backup of %s, skipped...";
-  host.ShowStatus(StatusText("compressing %s...", name));
-  CodecResult coded =
-      compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
-                              name, file_number)
-                 : CompressFile(host, platform::HostPath(temp_copy),
-                                platform::HostPath(new_target), name, file_number, threads);
-  const char* skip = nullptr;
-  if (coded == CodecResult::Failed) {
-    *failed = true;
-    platform::RemoveFile(new_target);
-    return nullptr;
-  }
-  QrzFacts written;
-  if (coded == CodecResult::SourceTooLarge)
-    skip = "%s is too large to back up, skipped...";
-  else if (coded != CodecResult::Done)
-    skip = "cannot write the backup of %s, skipped...";
-  else if (VerifyQrz(platform::HostPath(new_target), read.size, read.sha256, &written) !=
-           QrzCheck::Sound)
-    skip = "the backup of %s does not verify, skipped...";
-  if (!skip) {
-    ManifestEntry entry;
-    entry.made = LocalStamp(platform::Now());
-    entry.qrz_size = written.size;
-    entry.qrz_sha256 = written.sha256;
-    entry.source_name = name;
-    entry.source_size = read.size;
-    entry.source_mtime = LocalStamp(read.mtime);
-    entry.source_sha256 = read.sha256;
-    skip = record.Replace(new_target, target, entry);
-  }
-  if (skip) platform::RemoveFile(new_target);
-  return skip;
+  PreparedFile prepared =
+      PrepareFile(host, source, name, file_number, temp_copy, new_target, threads);
+  if (prepared.failed) *failed = true;
+  if (prepared.failed || prepared.skip) return prepared.skip;
+  return CommitFile(record, prepared, new_target, target, name);
 }
 
 }  // namespace
@@ -89,18 +57,33 @@ BackupOutcome BackupDatabases(Host& host) {
   const int threads = ReadCodecThreads();
   std::vector<std::string> skipped;
   bool failed = false;
-  bool completed = ForEachFile(pattern, [&](const std::string& name, int file_number) {
-    std::string source = platform::JoinPath(qrd_dir, name);
-    std::string target = platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'));
-    if (const char* skip = BackUpOne(host, record, source, target, name, file_number,
-                                     temp_copy, new_target, threads, &failed)) {
-      host.ShowStatus(StatusText(skip, name));
-      host.Note(StatusText(skip, name));
-      skipped.push_back(name);
-    }
-    platform::RemoveFile(temp_copy);
-    return !failed && run_state.halt_flag == 0;
+  bool completed = true;
+  std::vector<BackupFile> files;
+  ForEachFile(pattern, [&](const std::string& name, int file_number) {
+    files.push_back({name, file_number, platform::JoinPath(qrd_dir, name),
+                     platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'))});
+    return true;
   });
+  if (threads > 1 && files.size() > 1) {
+    BackupTally tally = BackupFilesAtOnce(host, record, files, bu_dir, threads);
+    skipped = tally.skipped;
+    failed = tally.failed;
+    completed = tally.completed;
+  } else {
+    for (const BackupFile& file : files) {
+      if (const char* skip = BackUpOne(host, record, file.source, file.target, file.name,
+                                       file.number, temp_copy, new_target, threads, &failed)) {
+        host.ShowStatus(StatusText(skip, file.name));
+        host.Note(StatusText(skip, file.name));
+        skipped.push_back(file.name);
+      }
+      platform::RemoveFile(temp_copy);
+      if (failed || run_state.halt_flag != 0) {
+        completed = false;
+        break;
+      }
+    }
+  }
   record.Finish(completed);
   if (failed) return BackupOutcome::Failed;
   if (!completed) return BackupOutcome::Halted;
@@ -111,8 +94,6 @@ BackupOutcome BackupDatabases(Host& host) {
   }
   return BackupOutcome::Completed;
 }
-
-void SetBackupCompressor(CompressFunction compress) { compressor = compress; }
 
 void MirrorScreens(Host& host) {
   host.ShowStatus("mirroring screens...");

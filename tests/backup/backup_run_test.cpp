@@ -87,6 +87,7 @@ TEST_F(BackupRunTest, BusyOrMissingDirectoriesDoNothing) {
 }
 
 TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "1"));  // one file at a time
   for (const char* name : {"A.QRD", "B.QRD", "C.QRD"}) Write(data / name, Sample(30000, name[0]));
   Write(backup / "C.QRz", "previous C");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
@@ -114,6 +115,7 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
 }
 
 TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "1"));  // one file at a time
   Write(data / "A.QRD", Sample(3000, 1));
   Write(data / "B.QRD", Sample(3000, 2));
   Write(data / "C.QRD", Sample(3000, 3));

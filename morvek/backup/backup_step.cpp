@@ -1,0 +1,69 @@
+#include "morvek/backup/backup_step.h"
+
+#include "morvek/backup/backup_run.h"
+#include "morvek/backup/backup_support.h"
+#include "morvek/backup/codec.h"
+#include "morvek/backup/manifest.h"
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+
+namespace morvek {
+
+namespace {
+
+CompressFunction compressor = nullptr;
+
+}  // namespace
+
+void SetBackupCompressor(CompressFunction compress) { compressor = compress; }
+
+PreparedFile PrepareFile(Host& host, const std::string& source, const std::string& name,
+                         int file_number, const std::string& temp_copy,
+                         const std::string& new_target, int threads) {
+  PreparedFile prepared;
+  CopyResult copy = CopyToTemp(host, source, temp_copy, name, &prepared.read);
+  if (copy == CopyResult::SourceUnreadable) {
+    prepared.skip = "cannot read %s, skipped...";
+    return prepared;
+  }
+  if (copy == CopyResult::TempUnwritable) {
+    prepared.skip = "cannot write the backup of %s, skipped...";
+    return prepared;
+  }
+  host.ShowStatus(StatusText("compressing %s...", name));
+  CodecResult coded =
+      compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
+                              name, file_number)
+                 : CompressFile(host, platform::HostPath(temp_copy),
+                                platform::HostPath(new_target), name, file_number, threads);
+  if (coded == CodecResult::Failed) {
+    prepared.failed = true;
+  } else if (coded == CodecResult::SourceTooLarge) {
+    prepared.skip = "%s is too large to back up, skipped...";
+  } else if (coded != CodecResult::Done) {
+    prepared.skip = "cannot write the backup of %s, skipped...";
+  } else if (VerifyQrz(platform::HostPath(new_target), prepared.read.size, prepared.read.sha256,
+                       &prepared.written) != QrzCheck::Sound) {
+    prepared.skip = "the backup of %s does not verify, skipped...";
+  }
+  if (prepared.failed || prepared.skip) platform::RemoveFile(new_target);
+  return prepared;
+}
+
+const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
+                       const std::string& new_target, const std::string& target,
+                       const std::string& name) {
+  ManifestEntry entry;
+  entry.made = LocalStamp(platform::Now());
+  entry.qrz_size = prepared.written.size;
+  entry.qrz_sha256 = prepared.written.sha256;
+  entry.source_name = name;
+  entry.source_size = prepared.read.size;
+  entry.source_mtime = LocalStamp(prepared.read.mtime);
+  entry.source_sha256 = prepared.read.sha256;
+  const char* skip = record.Replace(new_target, target, entry);
+  if (skip) platform::RemoveFile(new_target);
+  return skip;
+}
+
+}  // namespace morvek
