@@ -276,7 +276,9 @@ TEST_F(BrakePreviewTest, ADamagedReferenceAndABadSettingNeverBlockTheNight) {
 TEST_F(BrakePreviewTest, ABackupThatSkippedAFileHoldsThePurgesOfTheSystemEvent) {
   Set(section::EVENTS, key::BuQRDs, "Yes");
   Set(section::SCHEDULER, key::Time, "2:00");
-  // A directory where the backup writes its temporary copy: no base can be backed up.
+  // A directory where the backup writes its temporary copy: no base can be backed up
+  // (one file at a time, so that the copy is qrd.tmp).
+  Set(section::BACKUP, key::CodecThreads, "1");
   fs::create_directories(backup + "/qrd.tmp");
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
