@@ -8,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
+#include "platform/stop_request.h"
 
 using platform::dde::Connection;
 using platform::dde::Message;
@@ -182,6 +183,8 @@ int dde_client::wait(int wait_time) {
   int64_t start_time = platform::Now();
   for (;;) {
     if (dispatch_one()) return 1;
+    // The program is ending (SIGTERM, SIGINT): no answer is waited for any more.
+    if (platform::StopRequested()) return 0;
     // A partner that is gone answers nothing more: give up at once rather than at the
     // time-out (what it sent before it went has been handled by the look just made,
     // or by this one).
@@ -192,6 +195,7 @@ int dde_client::wait(int wait_time) {
     for (const Link& l : links_) {
       if (l.connection.is_open()) fds.push_back({l.connection.fd(), POLLIN, 0});
     }
+    if (platform::StopFd() >= 0) fds.push_back({platform::StopFd(), POLLIN, 0});
     ::poll(fds.data(), fds.size(), kPassMs);
   }
 }

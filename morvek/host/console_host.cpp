@@ -7,6 +7,7 @@
 
 #include "morvek/host/run_control.h"
 #include "platform/clock.h"
+#include "platform/stop_request.h"
 
 namespace morvek {
 
@@ -22,6 +23,7 @@ volatile std::sig_atomic_t g_signal = 0;
 // DDE wait, then a check). One thread: the handler only interrupts it.
 void OnSignal(int) {
   g_signal = 1;
+  platform::RequestStop();  // ends a DDE wait at once
   if (run_state.busy_flag) {
     run_state.halt_flag = 1;
     run_state.exit_flag = 1;
@@ -63,9 +65,12 @@ void ConsoleHost::WriteLine(std::string_view line) {
 }
 
 void ConsoleHost::InstallSignalHandlers() {
+  platform::PrepareStop();
   struct sigaction sa = {};
   sa.sa_handler = OnSignal;
-  sa.sa_flags = SA_RESTART;  // reads and writes in the run go on; the flags do the rest
+  // Reads and writes of files go on (each is bounded; stdio would take EINTR for a write
+  // error); every wait without a bound of its own polls the stop pipe or the flag.
+  sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);

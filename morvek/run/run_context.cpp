@@ -5,6 +5,7 @@
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
+#include "platform/stop_request.h"
 #include "platform/path_join.h"
 #include "platform/dos_path.h"
 
@@ -72,6 +73,8 @@ void RunContext::EndEarly() {
 
 void RunContext::NoteAnswer() {
   answered_ = conversation_->answered();
+  // A wait that a stop request ended says nothing about the server; the halt follows.
+  if (!answered_ && platform::StopRequested()) return;
   unanswered_ = answered_ ? 0 : unanswered_ + 1;
   if (!conversation_->connected()) {
     loss_ = Loss::kGone;

@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 
 #include "morvek/host/run_control.h"
@@ -15,6 +18,7 @@
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_texts.h"
 #include "platform/profile.h"
+#include "platform/stop_request.h"
 #include "ui/single_instance.h"
 
 namespace morvek {
@@ -27,9 +31,11 @@ int g_stop_fds[2] = {-1, -1};
 void OnStopSignal(int) {
   char c = 1;
   [[maybe_unused]] ssize_t n = ::write(g_stop_fds[1], &c, 1);
+  platform::RequestStop();  // ends a DDE wait, which runs outside the event loop
 }
 
 bool InstallStopSignals() {
+  platform::PrepareStop();
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_stop_fds) != 0)
     return false;
   struct sigaction sa = {};
@@ -44,9 +50,21 @@ bool InstallStopSignals() {
 // A stop signal is the sysop's Exit without the question: idle, the window closes the
 // normal way (its position saved); busy, the run halts at its next check point and the
 // program ends then, as Exit answered Yes does.
+//
+// A box open at that moment (the start-up reminder, a question) is closed first, as its
+// safe answer; a stop before the main window exists is carried out once it does.
+bool g_stopped_in_start_up = false;
+
 void OnStop(Frame* frame) {
   char buf[16];
   while (::read(g_stop_fds[0], buf, sizeof buf) > 0) {
+  }
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (!modal->close()) break;
+  }
+  if (frame == nullptr) {
+    g_stopped_in_start_up = true;
+    return;
   }
   if (frame->Destroyed()) return;
   if (run_state.busy_flag) {
@@ -98,12 +116,18 @@ int TMorvekApp::Run() {
     case ui::SingleInstance::Result::First:
       break;
   }
-  std::unique_ptr<Frame> frame = CreateMainWindow(&instance);
+  // The notifier comes first: the start-up (its reminder box) must end on a stop too.
+  std::unique_ptr<Frame> frame;
   std::unique_ptr<QSocketNotifier> stop;
   if (stop_signals) {
     stop = std::make_unique<QSocketNotifier>(g_stop_fds[0], QSocketNotifier::Read);
+    QObject::connect(stop.get(), &QSocketNotifier::activated, [&frame] { OnStop(frame.get()); });
+  }
+  frame = CreateMainWindow(&instance);
+  // From inside the loop: a quit before exec() would be lost.
+  if (g_stopped_in_start_up) {
     Frame* f = frame.get();
-    QObject::connect(stop.get(), &QSocketNotifier::activated, [f] { OnStop(f); });
+    QTimer::singleShot(0, f, [f] { f->Client().CloseMainWindow(); });
   }
   QtHost::SetLoopRunning(true);
   int status = exec();

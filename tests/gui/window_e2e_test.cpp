@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -194,50 +195,94 @@ TEST_F(WindowE2eTest, ASecondStartOfTheProgramCentresTheFirstAndEnds) {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
-// The windowed program ends on SIGTERM the way Exit ends it while idle: the window's
-// position is saved and the program exits with 0.
-TEST_F(WindowE2eTest, SigtermWhileIdleClosesTheWindowTheNormalWay) {
-  std::string runtime = dir.root() + "/run";
-  std::filesystem::create_directories(runtime);
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(MORVEK, MORVEK, static_cast<char*>(nullptr));
-    ::_exit(127);
+// The windowed program as a child process, started once it catches SIGTERM (bit 15 of
+// SigCgt in its status); its end waited for with a bound.
+class WindowedChild {
+ public:
+  explicit WindowedChild(const std::string& runtime) {
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl(MORVEK, MORVEK, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
   }
-  ASSERT_GT(pid, 0);
-  ::unsetenv("XDG_RUNTIME_DIR");
-  // Ready once the program catches SIGTERM (bit 15 of SigCgt in its status).
-  auto catches_sigterm = [pid] {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  ~WindowedChild() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool CatchesSigterm() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(in, line)) {
       if (line.rfind("SigCgt:", 0) == 0)
         return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
     }
-    return 0ull;
-  };
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (catches_sigterm()) loop.quit();
-  });
-  poll.start(5);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  loop.exec();
-  if (!catches_sigterm()) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    FAIL() << "morvek never came to catch SIGTERM";
+    return false;
   }
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int st = 0;
-  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  // Lets the Qt loop of the test run until the child catches SIGTERM (at most 20 s).
+  bool WaitUntilItCatchesSigterm() {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (CatchesSigterm()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return CatchesSigterm();
+  }
+  // The wait status once it ended, or -1 when it did not end within ms.
+  int EndWithin(int ms) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      int st = 0;
+      if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+        reaped_ = true;
+        return st;
+      }
+      ::usleep(10000);
+    }
+    return -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+// The windowed program ends on SIGTERM the way Exit ends it while idle: the window's
+// position is saved and the program exits with 0.
+TEST_F(WindowE2eTest, SigtermWhileIdleClosesTheWindowTheNormalWay) {
+  WindowedChild child(dir.root() + "/run");
+  ASSERT_GT(child.pid(), 0);
+  ASSERT_TRUE(child.WaitUntilItCatchesSigterm()) << "morvek never came to catch SIGTERM";
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  int st = child.EndWithin(10000);
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 0);
   EXPECT_NE(ReadSetting(section::POSITION, key::LastPos, "", 20), "");
   EXPECT_EQ(ReadSetting(section::POSITION, key::WasMinimized, "", 4), "No");
+}
+
+// The start-up reminder box (a data directory that does not exist) ends on SIGTERM too,
+// and the program with it.
+TEST_F(WindowE2eTest, SigtermEndsTheStartUpBox) {
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.root() + "/no-such-dir"));
+  WindowedChild child(dir.root() + "/run");
+  ASSERT_GT(child.pid(), 0);
+  ASSERT_TRUE(child.WaitUntilItCatchesSigterm());
+  ::usleep(500000);  // the box is open by now
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  int st = child.EndWithin(2000);
+  ASSERT_NE(st, -1) << "the start-up box held the program";
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // program's standard error is read line by line; nothing sleeps.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -132,6 +134,33 @@ TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
   ASSERT_TRUE(morvek.WaitForLines("maintenance run started", 1)) << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
   EXPECT_EQ(Log().find("END Log File for"), std::string::npos);  // halted: no END line
+}
+
+// A stop signal ends a wait for the server at once, not when the server answers: with a
+// server that takes a minute per answer the program has ended within a few seconds.
+TEST_F(HeadlessTest, SigtermEndsAWaitForTheServer) {
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "60000"});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"-E", "--headless"});
+  ASSERT_TRUE(morvek.WaitForLines("purging BBS log...", 1)) << morvek.Output();
+  auto signalled = std::chrono::steady_clock::now();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+  EXPECT_EQ(morvek.Output().find("lost the connection"), std::string::npos) << morvek.Output();
+}
+
+// A FIFO named like a database neither blocks the backup nor is taken for one: it is
+// named as skipped, and the backup ends as incomplete.
+TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
+  ASSERT_EQ(::mkfifo((dir.data() + "/evil.qrd").c_str(), 0600), 0);
+  MorvekProcess backup_run({"--headless", "--backup"});
+  EXPECT_NE(backup_run.Wait(), -1) << backup_run.Output();
+  const std::string out = backup_run.Output();
+  EXPECT_NE(out.find("cannot read evil.qrd, skipped..."), std::string::npos) << out;
+  EXPECT_NE(out.find("backup incomplete, skipped evil.qrd..."), std::string::npos) << out;
+  const std::vector<std::string> backups = Backups();
+  EXPECT_NE(std::find(backups.begin(), backups.end(), "user.qrz"), backups.end());
+  EXPECT_EQ(std::find(backups.begin(), backups.end(), "evil.qrz"), backups.end());
 }
 
 TEST_F(HeadlessTest, BackupAndRestoreCommands) {
