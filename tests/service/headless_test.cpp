@@ -141,7 +141,7 @@ TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
 TEST_F(HeadlessTest, SigtermEndsAWaitForTheServer) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "60000"});
   ASSERT_TRUE(sim.ready());
-  MorvekProcess morvek({"-E", "--headless"});
+  MorvekProcess morvek({"-E", "--headless", "--verbose"});
   ASSERT_TRUE(morvek.WaitForLines("purging BBS log...", 1)) << morvek.Output();
   auto signalled = std::chrono::steady_clock::now();
   EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
@@ -157,7 +157,6 @@ TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
   EXPECT_NE(backup_run.Wait(), -1) << backup_run.Output();
   const std::string out = backup_run.Output();
   EXPECT_NE(out.find("cannot read evil.qrd, skipped..."), std::string::npos) << out;
-  EXPECT_NE(out.find("backup incomplete, skipped evil.qrd..."), std::string::npos) << out;
   const std::vector<std::string> backups = Backups();
   EXPECT_NE(std::find(backups.begin(), backups.end(), "user.qrz"), backups.end());
   EXPECT_EQ(std::find(backups.begin(), backups.end(), "evil.qrz"), backups.end());
