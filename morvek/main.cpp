@@ -8,6 +8,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/service/command_line.h"
 #include "morvek/service/headless.h"
+#include "morvek/service/real_runs.h"
 #ifdef MORVEK_WITH_GUI
 #include "morvek/shell/app.h"
 #endif
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.Has("-E")) morvek::run_state.run_once = 1;
+  static morvek::RealRuns runs;
+  morvek::InjectRuns(&runs);
 
   bool headless = cl.Headless();
 #ifdef MORVEK_WITH_GUI

@@ -5,12 +5,11 @@
 #include <ctime>
 #include <string>
 
-#include "morvek/backup/backup_run.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
-#include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/runs.h"
 #include "morvek/service/service_texts.h"
 #include "platform/format.h"
 #include "platform/clock.h"
@@ -32,7 +31,7 @@ Outcome OutcomeOf(RunResult result) {
 // RunMaintenance between its start and end notes.
 RunResult NotedMaintenanceRun(Host& host) {
   NoteStart(host, Work::MaintenanceRun);
-  RunResult result = RunMaintenance(host);
+  RunResult result = CurrentRuns().Maintenance(host);
   NoteEnd(host, Work::MaintenanceRun, OutcomeOf(result));
   return result;
 }
@@ -176,7 +175,7 @@ void SystemEvent(Host& host) {
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs, "No", kSwitchRoom))) {
     run_state.backup_skipped = 0;
     NoteStart(host, Work::Backup);
-    bool backed_up = EventBackup(host) == 1;
+    bool backed_up = CurrentRuns().EventBackup(host) == 1;
     NoteEnd(host, Work::Backup, backed_up ? Outcome::Done : Outcome::Incomplete);
     if (backed_up && run_state.busy_flag == 0) outcome = OutcomeOf(NotedMaintenanceRun(host));
   } else {

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "morvek/backup/backup_run.h"
-#include "morvek/backup/restore.h"
 #include "morvek/host/run_control.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
+#include "morvek/service/runs.h"
 #include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
@@ -66,8 +65,8 @@ void MenuCommand(TMorvek& w, int id) {
     case CM_CNF_LOG: OpenLogDialog(w); break;
     case CM_CNF_BBS: OpenBBSDialog(w); break;
     case CM_RUN_SYSEVENT: PostRun(w, [](Host& h) { SystemEvent(h); }); break;
-    case CM_RUN_BACKUP: PostRun(w, [](Host& h) { BackupNow(h); }); break;
-    case CM_RUN_RESTORE: PostRun(w, [](Host& h) { RestoreNow(h); }); break;
+    case CM_RUN_BACKUP: PostRun(w, [](Host& h) { CurrentRuns().BackupNow(h); }); break;
+    case CM_RUN_RESTORE: PostRun(w, [](Host& h) { CurrentRuns().RestoreNow(h); }); break;
     case CM_VIEW_LOG: ViewLog(w); break;
     case CM_HALT: HaltCommand(w); break;
     case CM_QUEST_QUARN: Quest(w); break;

@@ -26,7 +26,7 @@
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "platform/clock.h"
-#include "tests/gui/fake_runs.h"
+#include "tests/support/fake_runs.h"
 #include "tests/gui/window_test_support.h"
 #include "ui/message_box.h"
 #include "ui/window_rect.h"

@@ -15,9 +15,11 @@
 #include "morvek/shell/frame.h"
 #include "morvek/shell/morvek_app.h"
 #include "morvek/shell/tmorvek.h"
+#include "tests/support/fake_runs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  fake::Reset();
   bool quest = argc > 2 && std::strcmp(argv[2], "quest") == 0;
   bool fall = argc > 3 && std::strcmp(argv[2], "fall") == 0;
   if (!quest && !fall) {

@@ -23,6 +23,7 @@
 #include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "tests/quarn-sim/sim_process.h"
+#include "morvek/service/real_runs.h"
 #include "morvek/shell/window_position.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
@@ -39,6 +40,7 @@ class WindowE2eTest : public ::testing::Test {
   void SetUp() override {
     run_state.Reset();
     ResetScheduler();
+    InjectRuns(&real_runs);
     dir.Generate(20, 60, 20);
     backup = dir.root() + "/backup";
     std::filesystem::create_directories(backup);
@@ -104,6 +106,7 @@ class WindowE2eTest : public ::testing::Test {
     return n;
   }
 
+  RealRuns real_runs;
   SimDir dir;
   std::string backup;
   std::unique_ptr<Frame> frame;

@@ -10,9 +10,11 @@
 
 #include "morvek/shell/frame.h"
 #include "morvek/shell/morvek_app.h"
+#include "tests/support/fake_runs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  fake::Reset();
   if (argc < 2) {
     std::fputs("usage: window_screenshot OUT.png [MENU]\n", stderr);
     return 2;

@@ -24,7 +24,7 @@
 #include "morvek/shell/window_position.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
-#include "tests/gui/fake_runs.h"
+#include "tests/support/fake_runs.h"
 #include "tests/gui/window_test_support.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"

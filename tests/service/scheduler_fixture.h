@@ -1,7 +1,8 @@
 #pragma once
-// The scheduler on a fake clock and a scripted host, with fake runs in place of the
-// maintenance run and the event backup: each records when it started, holds busy_flag
-// for its length and can act "during" itself (nested ticks through the host's pump).
+// The scheduler on a fake clock and a scripted host, with the shared fake runs
+// (tests/support/fake_runs.h) injected, without steps: each records when it started,
+// holds busy_flag for its length and can act "during" itself (nested ticks through the
+// host's pump).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,25 +18,10 @@
 #include "morvek/run/run_maintenance.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/scheduler.h"
+#include "tests/support/fake_runs.h"
 #include "platform/clock.h"
 
 namespace morvek {
-
-struct FakeRuns {
-  std::vector<std::string> calls;  // "backup 02:05:00", "run 02:05:00"
-  int backup_result = 1;
-  RunResult run_result = RunResult::Completed;
-  std::function<void(Host&)> during;  // runs inside each fake run, busy_flag set
-};
-extern FakeRuns* fake_runs;
-
-// The clock's local time as "hh:mm:ss".
-inline std::string ClockText() {
-  std::tm now = platform::LocalNow();
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
-  return text;
-}
 
 class SchedulerTest : public ::testing::Test {
  protected:
@@ -50,12 +36,13 @@ class SchedulerTest : public ::testing::Test {
     tzset();
     run_state.Reset();
     ResetScheduler();
-    fake_runs = &runs;
+    fake::Reset();
+    runs.steps = 0;
     platform::SetClock(&clock);
   }
   void TearDown() override {
     platform::SetClock(nullptr);
-    fake_runs = nullptr;
+    morvek::InjectRuns(nullptr);
     run_state.Reset();
     ResetScheduler();
     std::error_code ec;
@@ -94,7 +81,7 @@ class SchedulerTest : public ::testing::Test {
   std::filesystem::path root;
   platform::FakeClock clock;
   ScriptedHost host;
-  FakeRuns runs;
+  fake::FakeRuns& runs = fake::TheRuns();
 };
 
 }  // namespace morvek

@@ -23,7 +23,7 @@ TEST_F(SchedulerTest, TimeShownAsWrittenUntilTheFirstTickThenEventAtThatMinute) 
   EXPECT_EQ(host.shown_with, std::vector<int>{1});  // show_command, once
   clock.Advance(1);
   TickUntil(At(2026, 6, 10, 23, 0, 0));
-  EXPECT_EQ(runs.calls, (Calls{"run 02:05:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:05:00"}));
   EXPECT_EQ(host.shown_with, std::vector<int>{1});
 }
 
@@ -36,7 +36,7 @@ TEST_F(SchedulerTest, StartBeforeTheTimeRunsAtTheFirstTickAtOrAfterIt) {
   // A late tick (the program was stalled) still finds the day's event due.
   clock.Set(At(2026, 6, 10, 2, 0, 7));
   Tick();
-  EXPECT_EQ(runs.calls, (Calls{"run 02:00:07"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:00:07"}));
 }
 
 TEST_F(SchedulerTest, StartAfterTheTimeWaitsForTheNextDayAcrossTheYearsEnd) {
@@ -47,7 +47,7 @@ TEST_F(SchedulerTest, StartAfterTheTimeWaitsForTheNextDayAcrossTheYearsEnd) {
   TickUntil(At(2027, 1, 1, 2, 0, 0));
   EXPECT_TRUE(runs.calls.empty());
   TickUntil(At(2027, 1, 2, 1, 0, 0));
-  EXPECT_EQ(runs.calls, (Calls{"run 02:00:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:00:00"}));
   EXPECT_EQ(run_state.last_event_day, 0);
 }
 
@@ -56,7 +56,7 @@ TEST_F(SchedulerTest, RunsOnceEachDayAcrossMidnight) {
   clock.Set(At(2026, 3, 1, 23, 0, 0));
   StartOfDay(host);
   TickUntil(At(2026, 3, 3, 12, 0, 0));
-  EXPECT_EQ(runs.calls, (Calls{"run 23:59:00", "run 23:59:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 23:59:00", "maintenance 23:59:00"}));
 }
 
 TEST_F(SchedulerTest, RunStillBusyAtTheTimeStartsTheEventWhenItEnds) {
@@ -70,7 +70,7 @@ TEST_F(SchedulerTest, RunStillBusyAtTheTimeStartsTheEventWhenItEnds) {
   EXPECT_EQ(host.texts.count(kStatusId), 0u);        // the status line is the run's
   run_state.busy_flag = 0;
   TickUntil(At(2026, 6, 10, 2, 3, 12));
-  EXPECT_EQ(runs.calls, (Calls{"run 02:03:10"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:03:10"}));
 }
 
 TEST_F(SchedulerTest, RunNowBeforeTheTimeLeavesTheDailyEventArmed) {
@@ -80,7 +80,7 @@ TEST_F(SchedulerTest, RunNowBeforeTheTimeLeavesTheDailyEventArmed) {
   SystemEvent(host);
   EXPECT_EQ(run_state.last_event_day, -1);
   TickUntil(At(2026, 6, 10, 2, 0, 1));
-  EXPECT_EQ(runs.calls, (Calls{"run 01:00:00", "run 02:00:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 01:00:00", "maintenance 02:00:00"}));
 }
 
 TEST_F(SchedulerTest, NestedTicksDuringTheEventNeitherWriteTheStatusNorStartItAgain) {
@@ -110,7 +110,7 @@ TEST_F(SchedulerTest, NestedTicksDuringTheEventNeitherWriteTheStatusNorStartItAg
   EXPECT_TRUE(host.posted.empty());
   EXPECT_TRUE(host.statuses.empty());
   EXPECT_EQ(host.texts[kClockId], "02:01:30");
-  EXPECT_EQ(runs.calls, (Calls{"run 02:00:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:00:00"}));
 }
 
 struct BackupCase {
@@ -121,12 +121,12 @@ struct BackupCase {
 
 TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCompleted) {
   const BackupCase cases[] = {
-      {"Yes", 1, {"backup 01:00:00", "run 01:00:00"}},
-      {"yES", 1, {"backup 01:00:00", "run 01:00:00"}},
-      {"Yes", 0, {"backup 01:00:00"}},  // halted backup cancels the maintenance run
-      {"No", 1, {"run 01:00:00"}},
-      {"", 1, {"run 01:00:00"}},
-      {nullptr, 1, {"run 01:00:00"}},
+      {"Yes", 1, {"event backup 01:00:00", "maintenance 01:00:00"}},
+      {"yES", 1, {"event backup 01:00:00", "maintenance 01:00:00"}},
+      {"Yes", 0, {"event backup 01:00:00"}},  // halted backup cancels the maintenance run
+      {"No", 1, {"maintenance 01:00:00"}},
+      {"", 1, {"maintenance 01:00:00"}},
+      {nullptr, 1, {"maintenance 01:00:00"}},
   };
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   for (const BackupCase& c : cases) {
@@ -175,7 +175,7 @@ TEST_F(SchedulerTest, EventThatFindsAnotherRunBusyWhenItComesToStartIsNotLost) {
   clock.Advance(5);
   run_state.busy_flag = 0;
   Tick();
-  EXPECT_EQ(runs.calls, (Calls{"run 02:00:05"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:00:05"}));
   Tick();
   EXPECT_EQ(runs.calls.size(), 1u);
 }
@@ -190,7 +190,7 @@ TEST_F(SchedulerTest, RunOnceIgnoresTheTimeNeverBacksUpAndIsPostedOnce) {
   TimerTick(host);
   EXPECT_EQ(host.posted.size(), 1u);
   host.RunPosted();
-  EXPECT_EQ(runs.calls, (Calls{"run 14:00:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 14:00:00"}));
   EXPECT_TRUE(host.frame_destroyed);
   EXPECT_FALSE(host.quit_posted);
 }
@@ -275,7 +275,7 @@ TEST_F(SchedulerTest, ChangingTheTime) {
   EXPECT_TRUE(ChangeEventTime(host, " 10:30"));  // still ahead: armed again today
   EXPECT_EQ(run_state.last_event_day, -1);
   TickUntil(At(2026, 6, 10, 10, 31, 0));
-  EXPECT_EQ(runs.calls, (Calls{"run 10:30:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 10:30:00"}));
 
   EXPECT_TRUE(ChangeEventTime(host, "-3:00"));  // no event; the day stays as it was
   EXPECT_EQ(run_state.event_hour, -3);
@@ -300,7 +300,7 @@ TEST_F(SchedulerTest, ClockSetBackOrForwardRunsTheEventAtMostOncePerDate) {
   EXPECT_EQ(runs.calls.size(), 1u);
   clock.Set(At(2026, 6, 11, 17, 45, 0));  // forward a day: the late tick still runs it
   TickUntil(At(2026, 6, 11, 17, 45, 3));
-  EXPECT_EQ(runs.calls, (Calls{"run 02:00:00", "run 17:45:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:00:00", "maintenance 17:45:00"}));
 }
 
 class SchedulerDstTest : public SchedulerTest {
@@ -315,12 +315,12 @@ TEST_F(SchedulerDstTest, SkippedAndRepeatedHoursRunTheEventOnce) {
   clock.Set(At(2026, 3, 29, 1, 0, 0));
   StartOfDay(host);
   TickUntil(At(2026, 3, 29, 4, 0, 0));
-  EXPECT_EQ(runs.calls, (Calls{"run 03:00:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 03:00:00"}));
   // 25 October 2026: 03:00 goes back to 02:00; 02:30 comes twice, the event runs once.
   runs.calls.clear();
   clock.Set(At(2026, 10, 25, 1, 0, 0));
   TickUntil(At(2026, 10, 25, 1, 0, 0) + 4 * 3600);
-  EXPECT_EQ(runs.calls, (Calls{"run 02:30:00"}));
+  EXPECT_EQ(runs.calls, (Calls{"maintenance 02:30:00"}));
 }
 
 TEST_F(SchedulerTest, NoTimerShowsTheStopBox) {

@@ -1,0 +1,46 @@
+#pragma once
+// The one fake of the runs for the scheduler's and the window's tests: Maintenance,
+// EventBackup, BackupNow and RestoreNow keep the run protocol (a BusyRun for their whole
+// length, a check point after each step, the halt and exit flags) without touching any
+// file. Each records "name hh:mm:ss" (the clock's local time) in calls, then calls
+// during, then takes its steps: each step writes its status and pumps for step_ms. A
+// completed maintenance run starts an interrupted fall again and, with "-E", destroys the
+// frame. Reset() puts the one instance back to its defaults and injects it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "morvek/host/host.h"
+#include "morvek/service/runs.h"
+
+namespace fake {
+
+class FakeRuns : public morvek::Runs {
+ public:
+  morvek::RunResult Maintenance(morvek::Host& host) override;
+  int EventBackup(morvek::Host& host) override;
+  int BackupNow(morvek::Host& host) override;
+  morvek::RestoreResult RestoreNow(morvek::Host& host) override;
+
+  int steps = 3;
+  int step_ms = 0;
+  // Called at each step with the run's name and the step number, before its check point.
+  std::function<void(morvek::Host&, const std::string& run, int step)> on_step;
+  // Called once in each run, busy_flag set, before its steps.
+  std::function<void(morvek::Host&)> during;
+  // What a maintenance run and an event backup that were not halted return.
+  morvek::RunResult run_result = morvek::RunResult::Completed;
+  int backup_result = 1;
+
+  int started = 0, completed = 0, halted = 0;
+  std::string last_run;            // "maintenance", "event backup", "backup", "restore"
+  std::vector<std::string> calls;  // "maintenance 02:05:00", "event backup 02:05:00"
+
+ private:
+  bool Work(morvek::Host& host, const std::string& name);
+};
+
+FakeRuns& TheRuns();
+void Reset();
+
+}  // namespace fake
