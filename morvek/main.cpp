@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   static morvek::RealRuns runs;
   morvek::InjectRuns(&runs);
 
-  bool headless = cl.Headless();
 #ifdef MORVEK_WITH_GUI
+  bool headless = cl.Headless();
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
@@ -40,8 +40,6 @@ int main(int argc, char** argv) {
     headless = true;
   }
   if (!headless) return morvek::RunWindowed(argc, argv);
-#else
-  headless = true;
 #endif
   return morvek::RunHeadless(cl);
 }

@@ -210,8 +210,9 @@ TEST_F(HeadlessTest, CommandLines) {
     const std::string& answer = c.on_stdout ? out : morvek.Output();
     EXPECT_EQ(answer.substr(0, answer.find('\n')), c.first_line) << c.args[0] << "\n" << answer;
     EXPECT_EQ((c.on_stdout ? morvek.Output() : out), "") << c.args[0];
-    if (c.status == 64)  // one line naming the fault, then the usage
+    if (c.status == 64) {  // one line naming the fault, then the usage
       EXPECT_EQ(answer.find("usage: morvek"), answer.find('\n') + 1) << answer;
+    }
   }
 }
 
