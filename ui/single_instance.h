@@ -33,6 +33,9 @@ class SingleInstance : public QObject {
     on_message_ = std::move(on_message);
   }
 
+  // Hands message to a running instance without taking any lock; false when none answers.
+  bool Notify(const QByteArray& message) { return SendToRunning(message); }
+
   QString SocketPath() const;
   QString LockPath() const;
   const QString& Error() const { return error_; }

@@ -23,6 +23,7 @@
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
 #include "morvek/service/scheduler.h"
 #include "morvek/settings/settings.h"
@@ -224,6 +225,14 @@ int RunHeadless(const CommandLine& cl) {
   // Reading the backups needs neither the data directory nor the server.
   if (mode == Mode::Verify) return ExitCode(VerifyStatus());
   if (mode == Mode::ListBackups) return ExitCode(ListStatus());
+
+  // Everything that changes files or starts the event holds the lock; a preview only
+  // asks the server and reads, so it may run beside the service.
+  platform::InstanceLock lock;
+  if (mode != Mode::Preview && TakeInstanceLock(lock) == platform::InstanceLock::Result::Held) {
+    ReportAnotherInstance(lock);
+    return ExitCode(ExitStatus::AlreadyRunning);
+  }
 
   ConsoleHost::InstallSignalHandlers();
   ConsoleHost host(std::cerr, OutputFor(cl));

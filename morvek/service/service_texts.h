@@ -17,4 +17,11 @@ inline constexpr std::string_view kTimerError = "Timer error";
 inline constexpr std::string_view kFillInDataDirectory =
     "Please remember to fill in the Quarn data directory correctly.";
 
+// Standard error: the one Morvek per Windows directory.
+inline constexpr char kAnotherInstance[] =
+    "morvek: another Morvek runs on this Windows directory (process %d); this one ends\n";
+inline constexpr char kAnotherInstanceUnnamed[] =
+    "morvek: another Morvek runs on this Windows directory; this one ends\n";
+inline constexpr char kInstanceLockFailed[] = "morvek: instance lock: %s; running without it\n";
+
 }  // namespace morvek::text

@@ -11,8 +11,10 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "morvek/host/exit_status.h"
 #include "morvek/host/run_control.h"
 #include "morvek/resources/resources.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/shell/frame.h"
 #include "morvek/shell/morvek_app.h"
 #include "morvek/shell/tmorvek.h"
@@ -105,6 +107,14 @@ int TMorvekApp::Run() {
   QString settings_dir = QString::fromStdString(platform::WindowsDirectory());
   ui::SingleInstance instance(ui::SingleInstance::KeyFor("morvek", settings_dir));
   QByteArray hello(text::kSecondStart.data(), static_cast<qsizetype>(text::kSecondStart.size()));
+  // The lock of every mode first: a running window comes to the centre as before; a
+  // headless Morvek on this Windows directory ends this start with status 5.
+  platform::InstanceLock lock;
+  if (TakeInstanceLock(lock) == platform::InstanceLock::Result::Held) {
+    if (instance.Notify(hello)) return ExitCode(ExitStatus::Done);
+    ReportAnotherInstance(lock);
+    return ExitCode(ExitStatus::AlreadyRunning);
+  }
   switch (instance.Acquire(hello, nullptr)) {
     case ui::SingleInstance::Result::Running:
       // The first instance has come to the centre; this one ends.

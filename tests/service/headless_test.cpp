@@ -162,6 +162,29 @@ TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
   EXPECT_EQ(std::find(backups.begin(), backups.end(), "evil.qrz"), backups.end());
 }
 
+// One Morvek per Windows directory: beside a running service, every other mode that
+// changes something ends at once with 5 and one line naming the service's process.
+TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
+  MorvekProcess service({"--headless"}, kAtThree);
+  ASSERT_TRUE(service.WaitForLines("system event at", 1)) << service.Output();
+  const std::string line = "morvek: another Morvek runs on this Windows directory (process " +
+                           std::to_string(service.pid()) + "); this one ends\n";
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--headless"}, {"-E", "--headless"}, {"--backup"}, {"--restore"}}) {
+    MorvekProcess second(args, kAtThree);
+    EXPECT_EQ(second.Wait(), 5) << args[0];
+    EXPECT_EQ(second.Output(), line) << args[0];
+  }
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the window too
+  MorvekProcess window({}, kAtThree);
+  ::unsetenv("QT_QPA_PLATFORM");
+  EXPECT_EQ(window.Wait(), 5);
+  EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
+  EXPECT_EQ(service.Wait(SIGTERM), 0) << service.Output();
+  MorvekProcess after({"--backup"});  // the lock went with the service
+  EXPECT_EQ(after.Wait(), 0) << after.Output();
+}
+
 TEST_F(HeadlessTest, BackupAndRestoreCommands) {
   MorvekProcess backup_run({"--headless", "--backup"});
   EXPECT_EQ(backup_run.Wait(), 0) << backup_run.Output();

@@ -72,6 +72,7 @@ class MorvekProcess {
     if (::waitpid(pid_, &st, 0) != pid_) return -1;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
+  pid_t pid() const { return pid_; }
   std::string Output() const {
     std::string all;
     for (const std::string& line : lines_) all += line + "\n";

@@ -1,0 +1,106 @@
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// FNV-1a, 64 bits: a name per directory, not a secret.
+uint64_t NameHash(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string AbsoluteDirectory(const std::string& dir) {
+  char resolved[PATH_MAX];
+  if (realpath(dir.c_str(), resolved)) return resolved;
+  return dir;  // not made yet: its name as given
+}
+
+// Creates dir with mode 0700 when missing; false (with why) when it is not private.
+bool PrivateDirectory(const std::string& dir, std::string* error) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = "cannot create " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = dir + " is not a directory";
+    return false;
+  }
+  if (st.st_uid != ::getuid() || (st.st_mode & 022) != 0) {
+    *error = dir + " belongs to another user or others can write it";
+    return false;
+  }
+  return true;
+}
+
+pid_t ReadHolder(int fd) {
+  char text[32] = {};
+  ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return 0;
+  long pid = std::strtol(text, nullptr, 10);
+  return pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+}  // namespace
+
+std::string InstanceLock::DefaultDirectory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) return std::string(runtime) + "/morvek";
+  return "/tmp/morvek-" + std::to_string(::getuid());
+}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ < 0) return;
+  (void)!::ftruncate(fd_, 0);  // a reader between our end and the next holder sees no stale id
+  ::close(fd_);
+}
+
+InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
+                                           const std::string& lock_dir) {
+  std::string dir = lock_dir.empty() ? DefaultDirectory() : lock_dir;
+  if (!PrivateDirectory(dir, &error_)) return Result::Failed;
+  char name[48];
+  std::snprintf(name, sizeof name, "/morvek-%016llx.lock",
+                static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
+  path_ = dir + name;
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error_ = "cannot open " + path_ + ": " + std::strerror(errno);
+    return Result::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      error_ = "cannot lock " + path_ + ": " + std::strerror(errno);
+      ::close(fd);
+      return Result::Failed;
+    }
+    holder_ = ReadHolder(fd);
+    ::close(fd);
+    return Result::Held;
+  }
+  fd_ = fd;
+  std::string id = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, id.data(), id.size(), 0) < 0) {
+    // The lock holds all the same; a later start just cannot name this process.
+  }
+  return Result::Acquired;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// One Morvek per user and Windows directory, in every mode: the window, --headless, -E,
+// --backup and --restore take the same lock. The lock is an exclusive flock on
+// "<dir>/morvek-<16 hex digits of the Windows directory's absolute path>.lock" in a
+// directory private to the user ($XDG_RUNTIME_DIR/morvek, else /tmp/morvek-<uid>,
+// mode 0700, refused when another user owns it or others can write it); the holder
+// writes its process id into the file. The lock goes when the holder ends, also when it
+// is killed.
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform {
+
+class InstanceLock {
+ public:
+  enum class Result {
+    Acquired,  // this process is the only one; the lock is held until destruction
+    Held,      // another process holds it (holder() names it when it wrote its id)
+    Failed,    // no private directory or no lock file (error() says why)
+  };
+
+  InstanceLock() = default;
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // Takes the lock for the Windows directory windows_dir (the default directory when
+  // lock_dir is empty).
+  Result Acquire(const std::string& windows_dir, const std::string& lock_dir = std::string());
+
+  pid_t holder() const { return holder_; }
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+  // $XDG_RUNTIME_DIR/morvek when XDG_RUNTIME_DIR is set, else /tmp/morvek-<uid>.
+  static std::string DefaultDirectory();
+
+ private:
+  int fd_ = -1;
+  pid_t holder_ = 0;
+  std::string path_, error_;
+};
+
+}  // namespace platform
