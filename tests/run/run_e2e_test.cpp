@@ -279,8 +279,10 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   EXPECT_EQ(result, RunResult::Halted);
   EXPECT_TRUE(stopped.ended());
   EXPECT_EQ(stopped.exit_status(), ExitStatus::Halted);
-  // Events 1 to 3 pump nothing; the user scan sees the request and ends first.
-  EXPECT_EQ(Executed("[purgemail(").first, 2);
+  // Events 1 to 3 pump nothing; the user scan sees the request and ends first. Their
+  // commands go out without a wait for the answers (the stop ends every wait at once).
+  EXPECT_NE(out2.str().find("purging unread mail items..."), std::string::npos) << out2.str();
+  EXPECT_LE(Executed("[purgemail(").first, 2);
   EXPECT_EQ(Executed("[delete(").first + Executed("[delete(").second, 0);
   EXPECT_EQ(out2.str().find("purging inactive caller"), std::string::npos);
   const std::string log = Log();
