@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dde/dde_client.h"
+#include "install/archive_path.h"
 #include "install/archive_lengths.h"
 #include "install/group_commands.h"
 #include "install/install_globals.h"
@@ -53,10 +54,7 @@ int inst_proc(InstallWindow& window, std::span<const ArchiveMember> members) {
   window.WaitCursor();
   window.SetLine(kInstructionLine, kPleaseWait);
 
-  int instdat;
-  do {
-    instdat = open(std::string(kArchiveName).c_str(), O_RDONLY | O_CLOEXEC);
-  } while (instdat < 0 && errno == EINTR);
+  int instdat = OpenArchive();
   if (instdat < 0) return Halt(window, kArchiveMissing, kCaptionSystemError);
 
   if (EnsureDirectory(mordir) == DirStatus::kFailed) {

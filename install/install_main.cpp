@@ -1,4 +1,5 @@
-// morvek-install: the installer. Run from the folder that holds morvek.z.
+// morvek-install: the installer. It reads morvek.z from the current directory or from
+// beside itself.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "install/archive_path.h"
 #include "install/directories_dialog.h"
 #include "install/install_templates.h"
 #include "install/install_texts.h"
@@ -33,7 +34,7 @@ WelcomeWindow::WelcomeWindow(std::function<void()> on_quit)
 }
 
 bool WelcomeWindow::ArchivePresent() const {
-  int instdat = open(std::string(kArchiveName).c_str(), O_RDONLY | O_CLOEXEC);
+  int instdat = OpenArchive();
   if (instdat < 0) return false;
   ::close(instdat);
   return true;

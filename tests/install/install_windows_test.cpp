@@ -317,17 +317,33 @@ class InstallWindowsTest : public QObject {
     QVERIFY(fs::exists(world.drive_c() / "vandr" / "morvek" / "morvek.exe"));
   }
 
+  // Started from another directory, the installer finds morvek.z beside itself.
+  void the_archive_beside_the_installer() {
+    World world;
+    fs::path set = world.root() / "set";
+    fs::create_directories(set);
+    fs::copy_file(fs::path(INSTALL_SET) / "morvek.z", set / "morvek.z");
+    fs::copy_file(INSTALLER_CHILD, set / "installer_child", fs::copy_options::copy_symlinks);
+    std::string output;
+    QCOMPARE(RunChild("abort", &output, (set / "installer_child").c_str()), 1);
+    QCOMPARE(output, std::string());
+    fs::remove(set / "morvek.z");
+    QCOMPARE(RunChild("abort", &output, (set / "installer_child").c_str()), 1);
+    QVERIFY2(output.find("Unable to locate MORVEK.Z") != std::string::npos, output.c_str());
+  }
+
  private:
   // Runs the installer child on one route; its exit status, or -1 when it had not
   // ended after 10 seconds (it is killed then). Its standard output goes to *output.
-  static int RunChild(const char* route, std::string* output) {
+  static int RunChild(const char* route, std::string* output,
+                      const char* child = INSTALLER_CHILD) {
     int out[2];
     if (pipe(out) != 0) return -2;
     pid_t pid = fork();
     if (pid == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      execl(INSTALLER_CHILD, INSTALLER_CHILD, route, static_cast<char*>(nullptr));
+      execl(child, child, route, static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
