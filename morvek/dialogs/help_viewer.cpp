@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -88,8 +89,14 @@ void HelpViewer::SetHelpFile(std::string path) { help_file_override = std::move(
 std::string HelpViewer::HelpFile() {
   if (!help_file_override.empty()) return help_file_override;
   // Found without regard to case, as the old platform did: an installed morvek.hlp counts.
+  // Beside the program (the old installer's layout), else where cmake --install and the
+  // package put it, PREFIX/share/morvek beside PREFIX/bin.
   std::string dir = QCoreApplication::applicationDirPath().toStdString();
-  return dir + "/" + platform::ResolveComponent(dir, kHelpFileName);
+  std::string beside = dir + "/" + platform::ResolveComponent(dir, kHelpFileName);
+  if (QFileInfo::exists(QString::fromStdString(beside))) return beside;
+  std::string shared = dir + "/../share/morvek";
+  std::string installed = shared + "/" + platform::ResolveComponent(shared, kHelpFileName);
+  return QFileInfo::exists(QString::fromStdString(installed)) ? installed : beside;
 }
 
 HelpViewer* HelpViewer::Current() { return the_viewer.data(); }

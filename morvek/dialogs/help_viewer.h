@@ -33,8 +33,8 @@ class HelpViewer : public QWidget {
   // The open viewer, or nullptr.
   static HelpViewer* Current();
 
-  // Where MORVEK.HLP is looked for: beside the program, its name matched without regard
-  // to case, unless set (tests).
+  // Where MORVEK.HLP is looked for: beside the program, else in ../share/morvek (the
+  // installed layout), its name matched without regard to case, unless set (tests).
   static void SetHelpFile(std::string path);
   static std::string HelpFile();
 
