@@ -130,8 +130,9 @@ TEST_F(HeadlessTest, RunOnceWithAServerThatDiesEndsWithTwo) {
 TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "1500"});
   ASSERT_TRUE(sim.ready());
-  MorvekProcess morvek({"-E", "--headless"});
-  ASSERT_TRUE(morvek.WaitForLines("maintenance run started", 1)) << morvek.Output();
+  // The status text comes while the run is busy (the start line comes just before).
+  MorvekProcess morvek({"-E", "--headless", "--verbose"});
+  ASSERT_TRUE(morvek.WaitForLines("purging BBS log...", 1)) << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
   EXPECT_EQ(Log().find("END Log File for"), std::string::npos);  // halted: no END line
 }
