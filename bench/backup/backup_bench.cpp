@@ -1,8 +1,12 @@
 // Backs up a data directory of 200 MB (the bases quarn-sim generates for a large board
-// plus a few large files) with BackupNow, and the same directory with tar -czf (gzip -6)
-// in the same run. Also times the copy step alone with a host whose message pump costs as
+// plus a few large files) with BackupNow: plain (each .qrz unchecked, no manifest, no
+// generations, as before there were any), verified (each .qrz expanded again and held
+// against the bytes read, the manifest written), and verified with generations (a
+// second night: the previous set kept under history/); the same directory with tar -czf
+// (gzip -6); and --verify over the two sets that then exist; all in the same run. Also times the copy step alone with a host whose message pump costs as
 // much as a pass of a real event loop, to show what copying and pumping add to the run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_run.h"
 #include "morvek/host/run_control.h"
@@ -152,27 +157,79 @@ uint64_t DirBytes(const fs::path& dir, const std::string& ext) {
   return total;
 }
 
-double g_backup_s = 0, g_tar_s = 0, g_copy_s = 0;
+double g_plain_s = 0, g_verified_s = 0, g_generations_s = 0, g_tar_s = 0, g_copy_s = 0;
+double g_plain_cpu = 0, g_verified_cpu = 0, g_generations_cpu = 0;
+double g_verify_all_s = 0;
 uint64_t g_qrz_bytes = 0, g_tgz_bytes = 0;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_BackupNow(benchmark::State& state) {
+// CPU seconds of the whole process (every thread) so far.
+double CpuSeconds() {
+  struct rusage use;
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
+         (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Backup runs into the backup directory, the fastest of the iterations kept (the machine
+// is shared); fresh: emptied before each. *cpu: the CPU seconds of that run, all threads.
+double TimedBackup(benchmark::State& state, bool checks, const char* generations, bool fresh,
+                   double* cpu) {
   Tree& t = TheTree();
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::Generations, generations);
+  morvek::SetBackupChecks(checks);
   BenchHost host;
+  double seconds = 0;
   for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      fs::remove_all(t.backup);
+      fs::create_directories(t.backup);
+      state.ResumeTiming();
+    }
     morvek::run_state.Reset();
     auto start = std::chrono::steady_clock::now();
+    double cpu0 = CpuSeconds();
     benchmark::DoNotOptimize(morvek::BackupNow(host));
-    g_backup_s = Seconds(start);
+    double s = Seconds(start);
+    if (seconds == 0 || s < seconds) {
+      seconds = s;
+      *cpu = CpuSeconds() - cpu0;
+    }
   }
+  morvek::SetBackupChecks(true);
   g_qrz_bytes = DirBytes(t.backup, ".qrz");
-  state.counters["MB/s"] = static_cast<double>(t.data_bytes) / 1e6 / g_backup_s;
+  state.counters["MB/s"] = static_cast<double>(t.data_bytes) / 1e6 / seconds;
   state.counters["data_MB"] = static_cast<double>(t.data_bytes) / 1e6;
   state.counters["qrz_MB"] = static_cast<double>(g_qrz_bytes) / 1e6;
-  state.counters["pumps"] = static_cast<double>(host.pumps);
+  state.counters["cpu_s"] = *cpu;
+  return seconds;
+}
+
+void BM_BackupNowPlain(benchmark::State& state) {
+  g_plain_s = TimedBackup(state, false, "0", true, &g_plain_cpu);
+}
+void BM_BackupNowVerified(benchmark::State& state) {
+  g_verified_s = TimedBackup(state, true, "0", true, &g_verified_cpu);
+}
+// The next night: the set just made is kept as a generation first.
+void BM_BackupNowVerifiedGenerations(benchmark::State& state) {
+  g_generations_s = TimedBackup(state, true, "7", false, &g_generations_cpu);
+}
+
+// --verify over the backup directory and its one generation.
+void BM_VerifyBackups(benchmark::State& state) {
+  Tree& t = TheTree();
+  std::FILE* null = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (!morvek::VerifyBackups(t.backup.string(), null)) state.SkipWithError("not sound");
+    g_verify_all_s = Seconds(start);
+  }
+  std::fclose(null);
 }
 
 void BM_TarGzip(benchmark::State& state) {
@@ -204,7 +261,13 @@ void BM_CopyStep(benchmark::State& state) {
   state.counters["pumps"] = static_cast<double>(host.pumps);
 }
 
-BENCHMARK(BM_BackupNow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupNowPlain)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupNowVerified)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupNowVerifiedGenerations)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_VerifyBackups)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TarGzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -214,15 +277,29 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_backup_s > 0 && g_tar_s > 0) {
+  if (g_plain_s > 0 && g_verified_s > 0 && g_generations_s > 0 && g_tar_s > 0) {
     Tree& t = TheTree();
-    std::printf("\ndata %.1f MB: BackupNow %.2f s (%.1f MB of .qrz), tar -czf %.2f s (%.1f MB)\n",
-                t.data_bytes / 1e6, g_backup_s, g_qrz_bytes / 1e6, g_tar_s, g_tgz_bytes / 1e6);
-    std::printf("time BackupNow / tar -czf: %.2f; size .qrz / .tar.gz: %.3f\n",
-                g_backup_s / g_tar_s, static_cast<double>(g_qrz_bytes) / g_tgz_bytes);
+    std::printf("\ndata %.1f MB, %.1f MB of .qrz, %.1f MB of .tar.gz\n", t.data_bytes / 1e6,
+                g_qrz_bytes / 1e6, g_tgz_bytes / 1e6);
+    std::printf("BackupNow plain %.2f s, verified %.2f s, verified with generations %.2f s; "
+                "tar -czf %.2f s\n",
+                g_plain_s, g_verified_s, g_generations_s, g_tar_s);
+    std::printf("CPU seconds, all threads: plain %.2f, verified %.2f, with generations %.2f\n",
+                g_plain_cpu, g_verified_cpu, g_generations_cpu);
+    std::printf("verification: %.1f%% of the verified run's time, %.1f%% of its CPU; "
+                "generations add %.1f%% of time\n",
+                100.0 * (g_verified_s - g_plain_s) / g_verified_s,
+                100.0 * (g_verified_cpu - g_plain_cpu) / g_verified_cpu,
+                100.0 * (g_generations_s - g_verified_s) / g_verified_s);
+    std::printf("time / tar -czf: plain %.2f, verified %.2f, with generations %.2f; size .qrz / "
+                ".tar.gz: %.3f\n",
+                g_plain_s / g_tar_s, g_verified_s / g_tar_s, g_generations_s / g_tar_s,
+                static_cast<double>(g_qrz_bytes) / g_tgz_bytes);
+    if (g_verify_all_s > 0)
+      std::printf("--verify of 2 sets: %.2f s\n", g_verify_all_s);
     if (g_copy_s > 0)
-      std::printf("copy step with pumping: %.2f s, %.1f%% of the backup run\n", g_copy_s,
-                  100.0 * g_copy_s / g_backup_s);
+      std::printf("copy step with pumping: %.2f s, %.1f%% of the plain backup run\n", g_copy_s,
+                  100.0 * g_copy_s / g_plain_s);
   }
   if (g_tree_made) {
     std::error_code ec;

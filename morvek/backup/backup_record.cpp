@@ -1,5 +1,6 @@
 #include "morvek/backup/backup_record.h"
 
+#include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/generations.h"
 #include "platform/dos_path.h"
@@ -21,8 +22,9 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
       bu_dir_(bu_dir),
       bu_host_(platform::HostPath(bu_dir)),
       manifest_path_(platform::HostPath(platform::JoinPath(bu_dir, kManifestName))),
-      generations_(ReadGenerations()) {
-  if (!platform::IsDirectory(bu_host_)) return;
+      generations_(ReadGenerations()),
+      bare_(!BackupChecks()) {
+  if (bare_ || !platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> read;
   if (ReadManifest(manifest_path_, &read) == ManifestState::Damaged)
     host_.ShowStatus(StatusText("%s was unreadable, a new one is written...", kManifestName));
@@ -31,6 +33,9 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
 
 const char* BackupRecord::Replace(const std::string& new_target, const std::string& target,
                                   ManifestEntry entry) {
+  if (bare_)
+    return platform::CommitFile(new_target, target) ? nullptr
+                                                    : "cannot write the backup of %s, skipped...";
   std::string target_host = platform::HostPath(target);
   entry.qrz_name = BaseName(target_host);
   if (generations_ > 0 && !saved_) {
@@ -52,7 +57,7 @@ const char* BackupRecord::Replace(const std::string& new_target, const std::stri
 }
 
 void BackupRecord::Finish(bool completed) {
-  if (!platform::IsDirectory(bu_host_)) return;
+  if (bare_ || !platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> final_entries = DescribeSet(bu_dir_, entries_);
   if (final_entries.empty() && !platform::PathExists(manifest_path_)) return;
   if (!WriteManifest(manifest_path_, final_entries))

@@ -36,6 +36,7 @@ class BackupRecord {
   std::string bu_host_;
   std::string manifest_path_;
   int generations_;
+  bool bare_;  // SetBackupChecks(false): replace only, keep nothing
   bool saved_ = false;
   std::vector<ManifestEntry> entries_;
 };

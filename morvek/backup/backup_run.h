@@ -37,5 +37,9 @@ using CompressFunction = CodecResult (*)(Host& host, std::string_view source_pat
                                          std::string_view target_path,
                                          std::string_view display_name, int file_number);
 void SetBackupCompressor(CompressFunction compress);
+// For benchmarks: off, each .qrz replaces the old one unchecked, with no manifest and no
+// generations, as before there were any. On by default.
+void SetBackupChecks(bool on);
+bool BackupChecks();
 
 }  // namespace morvek

@@ -12,10 +12,14 @@ namespace morvek {
 namespace {
 
 CompressFunction compressor = nullptr;
+bool checks = true;
 
 }  // namespace
 
 void SetBackupCompressor(CompressFunction compress) { compressor = compress; }
+
+void SetBackupChecks(bool on) { checks = on; }
+bool BackupChecks() { return checks; }
 
 PreparedFile PrepareFile(Host& host, const std::string& source, const std::string& name,
                          int file_number, const std::string& temp_copy,
@@ -42,7 +46,7 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
     prepared.skip = "%s is too large to back up, skipped...";
   } else if (coded != CodecResult::Done) {
     prepared.skip = "cannot write the backup of %s, skipped...";
-  } else if (VerifyQrz(platform::HostPath(new_target), prepared.read.size, prepared.read.sha256,
+  } else if (checks && VerifyQrz(platform::HostPath(new_target), prepared.read.size, prepared.read.sha256,
                        &prepared.written) != QrzCheck::Sound) {
     prepared.skip = "the backup of %s does not verify, skipped...";
   }

@@ -71,8 +71,10 @@ bool ExamineQrz(const std::string& host_path, std::uint32_t length_cap, QrzFacts
 
   auto source = std::make_unique<HashingSource>(in.get());
   HashingSink sink;
+  // A stream cut short still tells its hashes; its expansion is then shorter than stated.
   CodecResult result = qrz::Decode(*source, sink, nullptr, length_cap);
-  if (result != CodecResult::Done || !source->Drain()) return false;
+  if (result != CodecResult::Done && result != CodecResult::Truncated) return false;
+  if (!source->Drain()) return false;
   facts->size = source->count();
   facts->sha256 = source->hash().HexDigest();
   facts->expanded = sink.count();

@@ -23,8 +23,9 @@ enum class QrzCheck {
   WrongContent,  // its expansion differs from the source
 };
 
-// Reads the .qrz at host_path once, expanding at most length_cap bytes. False when it
-// cannot be opened or read; facts then holds what was learnt.
+// Reads the .qrz at host_path once, expanding at most length_cap bytes (a stream that
+// ends early expands to fewer bytes than it states). False when it cannot be opened or
+// read; facts then holds what was learnt.
 bool ExamineQrz(const std::string& host_path, std::uint32_t length_cap, QrzFacts* facts);
 
 // ExamineQrz held against the source's size and SHA-256 (an empty hash: the length only).
