@@ -12,6 +12,7 @@
 #include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
 #include "morvek/settings/settings.h"
+#include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -59,6 +60,7 @@ BackupOutcome BackupDatabases(Host& host) {
   bool failed = false;
   bool completed = true;
   std::vector<BackupFile> files;
+  report::NoteBackupStarted();
   ForEachFile(pattern, [&](const std::string& name, int file_number) {
     files.push_back({name, file_number, platform::JoinPath(qrd_dir, name),
                      platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'))});
@@ -75,6 +77,7 @@ BackupOutcome BackupDatabases(Host& host) {
                                        file.number, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
         host.Note(StatusText(skip, file.name));
+        report::NoteSkipped(file.name, StatusText(skip, file.name));
         skipped.push_back(file.name);
       }
       platform::RemoveFile(temp_copy);
@@ -108,8 +111,12 @@ void MirrorScreens(Host& host) {
 // Ends the run for a backup that did not complete; false when it completed.
 bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
   if (outcome == BackupOutcome::Completed) return false;
-  if (outcome == BackupOutcome::Failed) EndForFailure(host, busy);
-  else EndForHalt(host, busy);
+  if (outcome == BackupOutcome::Failed) {
+    EndForFailure(host, busy);
+  } else {
+    report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
+    EndForHalt(host, busy);
+  }
   return true;
 }
 
@@ -126,6 +133,7 @@ int EventBackup(Host& host) {
   if (ReadSwitch(section::EVENTS, key::BuSCRs)) {
     MirrorScreens(host);
     if (run_state.halt_flag) {
+      report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
       EndForHalt(host, busy);
       return 0;
     }

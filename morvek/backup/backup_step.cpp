@@ -4,6 +4,7 @@
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/manifest.h"
+#include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 
@@ -25,6 +26,7 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
                          int file_number, const std::string& temp_copy,
                          const std::string& new_target, int threads) {
   PreparedFile prepared;
+  const uint32_t tick = platform::TickCount();
   CopyResult copy = CopyToTemp(host, source, temp_copy, name, &prepared.read);
   if (copy == CopyResult::SourceUnreadable) {
     prepared.skip = "cannot read %s, skipped...";
@@ -51,6 +53,7 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
     prepared.skip = "the backup of %s does not verify, skipped...";
   }
   if (prepared.failed || prepared.skip) platform::RemoveFile(new_target);
+  prepared.seconds = static_cast<uint32_t>(platform::TickCount() - tick) / 1000.0;
   return prepared;
 }
 
@@ -66,7 +69,10 @@ const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
   entry.source_mtime = LocalStamp(prepared.read.mtime);
   entry.source_sha256 = prepared.read.sha256;
   const char* skip = record.Replace(new_target, target, entry);
-  if (skip) platform::RemoveFile(new_target);
+  if (skip)
+    platform::RemoveFile(new_target);
+  else
+    report::NoteBackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds);
   return skip;
 }
 

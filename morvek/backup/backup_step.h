@@ -18,6 +18,7 @@ struct PreparedFile {
   bool failed = false;         // the codec failed (and showed its box): the run ends
   SourceFacts read;
   QrzFacts written;
+  double seconds = 0;  // how long the copy, compression and check took
 };
 
 // Copies source into temp_copy, compresses it into new_target on threads threads and
@@ -27,8 +28,9 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
                          int file_number, const std::string& temp_copy,
                          const std::string& new_target, int threads);
 
-// Has the prepared new_target replace target, recorded in the manifest. Returns the
-// status text that names the file as skipped (new_target removed), or nullptr.
+// Has the prepared new_target replace target, recorded in the manifest and in the run's
+// record. Returns the status text that names the file as skipped (new_target removed),
+// or nullptr.
 const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
                        const std::string& new_target, const std::string& target,
                        const std::string& name);

@@ -15,6 +15,7 @@
 #include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/host/run_control.h"
+#include "morvek/report/recorder.h"
 #include "platform/dos_path.h"
 #include "platform/path_join.h"
 
@@ -208,6 +209,7 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vecto
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));
       host.Note(StatusText(skip, file.name));
+      report::NoteSkipped(file.name, StatusText(skip, file.name));
       tally.skipped.push_back(file.name);
     }
     if (tally.failed || run_state.halt_flag != 0) {

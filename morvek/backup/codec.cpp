@@ -14,6 +14,7 @@
 
 #include "morvek/backup/codec_engine.h"
 #include "morvek/backup/codec_texts.h"
+#include "morvek/report/recorder.h"
 #include "platform/format.h"
 #include "platform/share.h"
 
@@ -97,6 +98,7 @@ std::string CodecEndText(const char* format, std::string_view name) {
 
 CodecResult CodecFail(Host& host, std::string_view message) {
   host.MessageBox(message, kCodecFailCaption, BoxIcon::None, BoxButtons::Ok);
+  report::NoteEnd(report::Outcome::Failed, message);
   return CodecResult::Failed;
 }
 

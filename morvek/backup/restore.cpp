@@ -13,6 +13,7 @@
 #include "morvek/backup/codec.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
+#include "morvek/report/recorder.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -119,8 +120,10 @@ void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
   for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
       std::string path = platform::JoinPath(qrd_dir, name);
-      if (!platform::RemoveFile(path))
+      if (!platform::RemoveFile(path)) {
+        report::NoteEnd(report::Outcome::Failed, "Cannot remove file. " + path);
         host.MessageBox(path, "Cannot remove file.", BoxIcon::Stop, BoxButtons::Ok);
+      }
       return true;
     });
   }
@@ -128,6 +131,7 @@ void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
 
 RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::string& why) {
   RemoveTemps(plan);
+  report::NoteEnd(report::Outcome::Failed, why);
   host.MessageBox(why, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
   host.ShowStatus("restore refused: nothing changed...");
   return RestoreResult::Refused;
@@ -143,6 +147,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   if (!generation.empty()) {
     std::string refusal = CheckGeneration(host, bu_dir, generation);
     if (!refusal.empty()) {
+      report::NoteEnd(report::Outcome::Failed, refusal);
       host.MessageBox(refusal, kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
       return RestoreResult::Refused;
     }
@@ -156,9 +161,11 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
                                    platform::Share::DenyNone, platform::kCreate);
   if (probe < 0) {
-    host.MessageBox("Quarn appears to be running.  Please shut down Quarn before attempting "
-                    "restore.",
-                    kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    constexpr const char* kServerRunning =
+        "Quarn appears to be running.  Please shut down Quarn before attempting restore.";
+    report::NoteEnd(report::Outcome::Failed, kServerRunning);
+    report::NoteExitStatus(ExitCode(ExitStatus::RestoreRefused));
+    host.MessageBox(kServerRunning, kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::ServerRunning;
   }
   platform::CloseFile(probe);
@@ -196,6 +203,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     if (!refused.empty()) return Refuse(host, plan, refused);
     if (run_state.halt_flag) {
       RemoveTemps(plan);
+      report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
       EndForHalt(host, busy);
       return RestoreResult::Halted;
     }
@@ -209,8 +217,9 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     if (!platform::CommitFile(p.temp, p.target)) {
       platform::RemoveFile(p.temp);
       incomplete = true;
-      host.MessageBox(StatusText("%s cannot be written.", p.target), kCannotRestore,
-                      BoxIcon::Stop, BoxButtons::Ok);
+      const std::string why = StatusText("%s cannot be written.", p.target);
+      report::NoteEnd(report::Outcome::Failed, why);
+      host.MessageBox(why, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
     }
   }
   RemoveIndexFiles(host, qrd_dir);
@@ -219,6 +228,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     return RestoreResult::Incomplete;
   }
   if (run_state.halt_flag) {
+    report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
     EndForHalt(host, busy);
     return RestoreResult::Halted;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morvek/host/run_control.h"
+#include "morvek/report/recorder.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/run_context.h"
 #include "morvek/run/run_settings.h"
@@ -172,6 +173,7 @@ void Brake::Start(RunContext& run) {
 
 void Brake::Held(RunContext& run, std::string_view title, const std::string& why) {
   held_any_ = true;
+  if (!run.preview()) report::NoteHeld(title, why);
   const std::string name(title);
   run.host().ShowStatus(Format(text::kStatusBrakeHeld, name.c_str(), why.c_str()));
   run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.c_str()));

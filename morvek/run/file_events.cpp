@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -84,7 +85,10 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
     if (!run.OpenBase(base, "file.qrd", text::kBoxNoFileBase)) return Flow::kGoOn;
     item_ids.Clear();
     group_ids.Clear();
+    const bool from_start = page == 0;
+    int64_t seen = 0;  // a first pass that reads to the end counts the base for the record
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
+      ++seen;
       FileRecord f = DecodeFile(body, event.field_bytes);
       if (f.file_id != EMPTY_SLOT && !run.Gone(GoneTable::kFile, f.file_id) && event.pick(f)) {
         group_ids.slot[item_ids.count] = f.library_id;
@@ -94,6 +98,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       return !item_ids.full();
     });
     if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
+    if (from_start && end == PassEnd::kEnded) report::NoteBaseCount(report::Base::Files, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 

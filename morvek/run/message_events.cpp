@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -90,7 +91,9 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     run.ShowStatus(event.subject_text);
     int16_t subject_page = 0;
     WaitingSubjects waiting(group_ids);
+    int64_t seen = 0;  // the subject pass reads the whole base: its count goes on record
     end = BasePass(base, subject_page, event.field_bytes, [&](const uint8_t* body) {
+      ++seen;
       MessageRecord m = DecodeMessage(body, event.field_bytes);
       // Only a subject still waiting for deletion needs the keep rule.
       if (waiting.Holds(m.subject_id) && !run.Gone(GoneTable::kMessage, m.message_id) &&
@@ -100,6 +103,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
       return true;
     });
     if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
+    report::NoteBaseCount(report::Base::Messages, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 

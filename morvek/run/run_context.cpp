@@ -2,6 +2,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_end.h"
+#include "morvek/report/recorder.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
@@ -20,9 +21,11 @@ bool RunContext::Begin() {
   busy_.emplace(host_);
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
+  if (!preview_) report::NoteServerTime(server_now_, start_time_);
   if (!preview_) log_.Start(host_, start_time_);
   conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
   if (conversation_->ok_flag && conversation_->dde_server) return true;
+  report::NoteEnd(report::Outcome::Unreachable, text::kBoxUnreachable);
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
                    BoxButtons::Ok);
   log_.Close();
@@ -51,7 +54,9 @@ void RunContext::Finish() {
 bool RunContext::CheckLost() {
   if (loss_ == Loss::kNone) return false;
   const bool silent = loss_ == Loss::kSilent;
-  ShowStatus(Format(silent ? text::kStatusSilent : text::kStatusLost, event_));
+  const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
+  report::NoteEnd(report::Outcome::Unreachable, status);
+  ShowStatus(status);
   LogLine(silent ? Format(text::kLogSilent, kSilenceLimit, event_)
                  : Format(text::kLogLost, event_));
   EndEarly();
@@ -61,6 +66,7 @@ bool RunContext::CheckLost() {
 bool RunContext::CheckHalt() {
   if (CheckLost()) return true;
   if (!run_state.halt_flag) return false;
+  report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
   EndEarly();
   return true;
 }
@@ -131,6 +137,7 @@ void RunContext::PurgeItem(const char* status_format, const char* log_format,
   ShowStatus(Format(status_format, Lu(id)));
   LogVerbose(Format(log_format, Lu(id)));
   SendCommand(Format(command_format, Lu(id)));
+  if (!rehearsal_) report::CountPurged();  // a rehearsed item is not purged
   PumpMessages();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "morvek/host/run_control.h"
+#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/brake.h"
 #include "morvek/run/events.h"
@@ -17,6 +18,14 @@ namespace morvek {
 namespace {
 
 bool On(std::string_view switch_key) { return ReadSwitch(section::EVENTS, switch_key); }
+
+// An event is reached: its switch, noted in the run's record. names_items: its commands
+// name the items they purge (the record counts them).
+bool Reach(std::string_view switch_key, bool names_items) {
+  const bool on = On(switch_key);
+  report::StartEvent(switch_key, on, names_items);
+  return on;
+}
 
 // The base whose share of records the brake counts before a purge event acts.
 enum class Counted { kNone, kUsers, kMessages, kFiles };
@@ -114,26 +123,30 @@ bool RunEvents(RunContext& run, Brake& brake) {
     return Purge(run, brake, Step{key, std::move(title), base}, body) == Flow::kHalted;
   };
   run.SetEvent(text::kEventPurgLog);
-  if (On(key::PurgLog) && purge(key::PurgLog, text::kTitlePurgLog, Counted::kNone, [&] {
+  if (Reach(key::PurgLog, false) &&
+      purge(key::PurgLog, text::kTitlePurgLog, Counted::kNone, [&] {
         return Simple(PurgeCallLog, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgRMail);
-  if (On(key::PurgRMail) && purge(key::PurgRMail, text::kTitlePurgRMail, Counted::kNone, [&] {
+  if (Reach(key::PurgRMail, false) &&
+      purge(key::PurgRMail, text::kTitlePurgRMail, Counted::kNone, [&] {
         return Simple(PurgeReadMail, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgUMail);
-  if (On(key::PurgUMail) && purge(key::PurgUMail, text::kTitlePurgUMail, Counted::kNone, [&] {
+  if (Reach(key::PurgUMail, false) &&
+      purge(key::PurgUMail, text::kTitlePurgUMail, Counted::kNone, [&] {
         return Simple(PurgeUnreadMail, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   {
     run.SetEvent(text::kEventUsers);
-    const bool no_call = On(key::PurgNoCall);
+    // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
+    const bool no_call = Reach(key::PurgNoCall, true);
     const bool expired = On(key::ExpMemChek);
     std::string title = no_call ? text::kTitlePurgNoCall : text::kTitleExpMemChek;
     if (no_call && expired) title += std::string(" / ") + text::kTitleExpMemChek;
@@ -141,21 +154,22 @@ bool RunEvents(RunContext& run, Brake& brake) {
         purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, Counted::kUsers,
               [&] { return PurgeUsers(run, no_call, expired); }))
       return false;
+    report::AddEventUnlessNoted(key::ExpMemChek, expired);  // held, or both off
   }
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadMsgs);
-  if (On(key::SilenceInfidels) &&
+  if (Reach(key::SilenceInfidels, true) &&
       purge(key::SilenceInfidels, text::kTitleSilenceInfidels, Counted::kMessages,
             [&] { return SilenceInfidels(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventOldMsgs);
-  if (On(key::PurgAllMssg) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
+  if (Reach(key::PurgAllMssg, true) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
                                     Counted::kMessages, [&] { return PurgeAllMessages(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredMsgs);
-  if (On(key::PurgFilterMssg) &&
+  if (Reach(key::PurgFilterMssg, true) &&
       purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, Counted::kMessages,
             [&] { return PurgeFilteredMessages(run); }))
     return false;
@@ -163,29 +177,30 @@ bool RunEvents(RunContext& run, Brake& brake) {
   // DontFileAround serves both old-file purges; it is read once, before the first.
   const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround, "Less", 3));
   run.SetEvent(text::kEventOldFiles);
-  if (On(key::PurgAllFile) &&
+  if (Reach(key::PurgAllFile, true) &&
       purge(key::PurgAllFile, text::kTitlePurgAllFile, Counted::kFiles,
             [&] { return PurgeAllFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredFiles);
-  if (On(key::PurgFilterFile) &&
+  if (Reach(key::PurgFilterFile, true) &&
       purge(key::PurgFilterFile, text::kTitlePurgFilterFile, Counted::kFiles,
             [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadFiles);
-  if (On(key::LoseOldFileRefs) &&
+  if (Reach(key::LoseOldFileRefs, true) &&
       purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, Counted::kFiles,
             [&] { return LoseOldFileRefs(run); }))
     return false;
   if (run.CheckHalt()) return false;
   // The external program is no purge: the brake never holds it. It talks to no server:
   // a lost conversation is seen above.
-  if (On(key::RunProg)) {
+  if (Reach(key::RunProg, false)) {
     if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, text::kTitleRunProg);
     RunExternalProgram(run);
   }
+  report::EndEvent();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // the user base.
 #include <string>
 
+#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -35,12 +36,15 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
 
   BaseFile base;
   if (run.OpenBase(base, "user.qrd", text::kBoxNoUserBase)) {
+    int64_t seen = 0;  // the records of a scan that reads the whole base count for the record
+    bool stopped = false;
     // No rate test on activity_count: the selection is exactly the conditions below.
     UserScan(base, [&](const UserRecord& user) {
       if (run.Gone(GoneTable::kUser, user.user_id)) {
         run.PumpMessages();
         return true;
       }
+      ++seen;
       bool member = user.expiration != kNoExpiry && user.expiration >= now;
       if (purge_no_call && user.user_id != 0 && user.activity_date_1 < cutoff &&
           user.activity_date_2 < cutoff && !member) {
@@ -49,9 +53,11 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
         if (user.user_id != EMPTY_SLOT) expired_ids.Add(user.user_id);
       }
       run.PumpMessages();
-      return !inactive_ids.full() && !expired_ids.full();
+      stopped = inactive_ids.full() || expired_ids.full();
+      return !stopped;
     });
     base.Close();
+    if (!stopped) report::NoteBaseCount(report::Base::Users, seen);
   }
   if (run.CheckHalt()) return Flow::kHalted;
 
@@ -74,6 +80,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit, "10", 11);
   const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio, "10", 4);
   const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio, "10", 4);
+  if (!run.rehearsal()) report::StartEvent(key::ExpMemChek, check_expired, true);
   if (!check_expired) return Flow::kGoOn;
 
   // The limits go into the command as text: anything but digits stays out of it.
@@ -99,6 +106,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
           Format(text::kCmdSetExpiration, Lu(id), Lu(add ? now + shift : now - shift)));
     }
     ++reset;
+    if (!run.rehearsal()) report::CountPurged();
     run.PumpMessages();
     if (run.CheckHalt()) return Flow::kHalted;
   }

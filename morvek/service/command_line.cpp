@@ -34,6 +34,8 @@ constexpr Option kOptions[] = {
      "list what the maintenance run would send and delete now; change nothing"},
     {"--json", nullptr, nullptr, "--preview", kSwitch,
      "the preview as one JSON document on standard output"},
+    {"--report", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "print the last run's report (BUDir/morvek-report.json) as text; end with its status"},
     {"--release-brake", nullptr, nullptr, "-E", kSwitch,
      "run once ignoring the safety brake; the run becomes its reference"},
     {"--verbose", "-v", nullptr, nullptr, kSwitch,
@@ -53,6 +55,7 @@ constexpr const char* kForms =
     "  morvek --headless            the same scheduler without a window (a systemd service)\n"
     "  morvek -E --headless         one maintenance run now, then end (cron)\n"
     "  morvek --headless --backup   one backup now, then end\n"
+    "  morvek --headless --report   what the last run did, as text\n"
     "Without a display morvek runs headless by itself. Without a window it writes to\n"
     "standard error and answers every box with its safe default (OK, No, Cancel).\n";
 
@@ -62,7 +65,9 @@ constexpr const char* kEnvironment =
     "             drive map); ~/.config/vandrel when it is not set\n"
     "  DDE_DIR    the DDE rendezvous directory shared with the BBS server;\n"
     "             $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
-    "  the event log, morvek.log, and the backups are in SYSTEM BUDir of MORVEK.INI\n";
+    "  the event log, morvek.log, and the backups are in SYSTEM BUDir of MORVEK.INI;\n"
+    "  beside them each run's record: morvek-history.jsonl, morvek-report.json and the\n"
+    "  page morvek-report.html\n";
 
 struct StatusLine {
   ExitStatus status;

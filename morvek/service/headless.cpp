@@ -20,6 +20,8 @@
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
+#include "morvek/report/recorder.h"
+#include "morvek/report/report_command.h"
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
@@ -38,7 +40,7 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups };
+enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -75,6 +77,7 @@ Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--preview")) return Mode::Preview;
   if (cl.Has("--verify")) return Mode::Verify;
   if (cl.Has("--list-backups")) return Mode::ListBackups;
+  if (cl.Has("--report")) return Mode::Report;
   return Mode::Scheduler;
 }
 
@@ -113,13 +116,21 @@ ExitStatus RunTicks(ConsoleHost& host) {
 }
 
 ExitStatus BackupStatus(ConsoleHost& host) {
-  int done = BackupNow(host);
+  int done;
+  {
+    report::Recording record(report::Kind::Backup);
+    done = BackupNow(host);
+  }
   if (host.ended()) return host.exit_status();
   return done == 1 ? ExitStatus::Done : ExitStatus::Halted;
 }
 
 ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
-  RestoreResult result = from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
+  RestoreResult result;
+  {
+    report::Recording record(report::Kind::Restore);
+    result = from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
+  }
   if (host.ended()) return host.exit_status();
   switch (result) {
     case RestoreResult::Done: return ExitStatus::Done;
@@ -204,6 +215,7 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  if (mode == Mode::Report) return report::PrintLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
@@ -247,6 +259,7 @@ int RunHeadless(const CommandLine& cl) {
     case Mode::Verify:
     case Mode::ListBackups:
     case Mode::Scheduler:
+    case Mode::Report:
       break;
   }
 

@@ -7,6 +7,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
+#include "morvek/report/recorder.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/runs.h"
@@ -82,13 +83,18 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
+  report::Recording record(report::Kind::SystemEvent);
   SystemEvent(host);
 }
 
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
-  RunResult result = NotedMaintenanceRun(host);
+  RunResult result;
+  {
+    report::Recording record(report::Kind::RunOnce);
+    result = NotedMaintenanceRun(host);
+  }
   if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
   const bool server_failed = result == RunResult::Unreachable || result == RunResult::Lost;
   host.PostQuit(server_failed ? ExitStatus::Unreachable : ExitStatus::Halted);

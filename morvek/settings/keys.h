@@ -19,6 +19,7 @@ inline constexpr std::string_view POSITION = "POSITION";
 // Morvek's own, beside the original sections
 inline constexpr std::string_view BACKUP = "BACKUP";
 inline constexpr std::string_view SAFETY = "SAFETY";
+inline constexpr std::string_view REPORT = "REPORT";
 // QUARN.INI and VANDREL.INI
 inline constexpr std::string_view Quarn = "Quarn";
 inline constexpr std::string_view UserDefaults = "User Defaults";
@@ -96,6 +97,9 @@ inline constexpr std::string_view WasMinimized = "WasMinimized";
 // QUARN.INI [Quarn]: the server's data directory; VANDREL.INI [User Defaults]: the phone
 inline constexpr std::string_view Data = "Data";
 inline constexpr std::string_view BBS = "BBS";
+// REPORT: the run's report delivered beyond BUDir (no dialog; edited by hand)
+inline constexpr std::string_view MailTo = "MailTo";
+inline constexpr std::string_view MetricsFile = "MetricsFile";
 // SAFETY: the safety brake (no dialog; edited by hand)
 inline constexpr std::string_view ClockBrake = "ClockBrake";
 inline constexpr std::string_view MaxGapDays = "MaxGapDays";

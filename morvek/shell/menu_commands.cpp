@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvek/host/run_control.h"
+#include "morvek/report/recorder.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/animation_commands.h"
@@ -31,12 +32,14 @@ bool IsAnimationCommand(int id) {
   return id == CM_QUEST_QUARN || (id >= CM_FALL_TOP && id <= CM_FALL_OUT_OF_CENTRE);
 }
 
-// Long work runs from the message loop, once the menu's own handler has returned.
+// Long work runs from the message loop, once the menu's own handler has returned; its
+// record is written when it ends.
 template <typename Run>
-void PostRun(TMorvek& w, Run run) {
+void PostRun(TMorvek& w, report::Kind kind, Run run) {
   QtHost& host = w.Host();
-  host.Post([&host, run] {
+  host.Post([&host, kind, run] {
     if (run_state.busy_flag) return;
+    report::Recording record(kind);
     run(host);
   });
 }
@@ -64,9 +67,13 @@ void MenuCommand(TMorvek& w, int id) {
     case CM_CNF_BACKUP: OpenBackupDialog(w); break;
     case CM_CNF_LOG: OpenLogDialog(w); break;
     case CM_CNF_BBS: OpenBBSDialog(w); break;
-    case CM_RUN_SYSEVENT: PostRun(w, [](Host& h) { SystemEvent(h); }); break;
-    case CM_RUN_BACKUP: PostRun(w, [](Host& h) { CurrentRuns().BackupNow(h); }); break;
-    case CM_RUN_RESTORE: PostRun(w, [](Host& h) { CurrentRuns().RestoreNow(h); }); break;
+    case CM_RUN_SYSEVENT:
+      PostRun(w, report::Kind::Run, [](Host& h) { SystemEvent(h); });
+      break;
+    case CM_RUN_BACKUP: PostRun(w, report::Kind::Backup, [](Host& h) { CurrentRuns().BackupNow(h); }); break;
+    case CM_RUN_RESTORE:
+      PostRun(w, report::Kind::Restore, [](Host& h) { CurrentRuns().RestoreNow(h); });
+      break;
     case CM_VIEW_LOG: ViewLog(w); break;
     case CM_HALT: HaltCommand(w); break;
     case CM_QUEST_QUARN: Quest(w); break;

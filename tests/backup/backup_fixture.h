@@ -63,11 +63,12 @@ class BackupTree : public ::testing::Test {
     return names;
   }
   // The names in the backup directory that the Part's runs make: without Morvek's own
-  // manifest and generations.
+  // manifest, generations and run records.
   static std::set<std::string> PartNames(const std::filesystem::path& dir) {
     std::set<std::string> names = Names(dir);
-    names.erase("morvek-manifest.txt");
-    names.erase("history");
+    for (const char* own : {"morvek-manifest.txt", "history", "morvek-history.jsonl",
+                            "morvek-report.json", "morvek-report.html"})
+      names.erase(own);
     return names;
   }
   // The .qrz form of bytes, and the bytes a .qrz file expands to.

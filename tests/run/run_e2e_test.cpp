@@ -5,6 +5,8 @@
 #include <regex>
 
 #include "morvek/host/console_host.h"
+#include "morvek/report/record_json.h"
+#include "morvek/report/recorder.h"
 #include "morvek/run/run_maintenance.h"
 #include "platform/dos_path.h"
 #include "quarn-sim/generator.h"
@@ -75,6 +77,18 @@ class E2eTest : public ::testing::Test {
     }
     return {ok, refused};
   }
+  // The record the last run left in morvek-report.json.
+  report::RunRecord Record() {
+    report::RunRecord record;
+    EXPECT_TRUE(report::ParseRecord(ReadFile(tree.backup() / "morvek-report.json"), &record));
+    return record;
+  }
+  std::optional<int64_t> Purged(const report::RunRecord& record, std::string_view key) {
+    for (const report::EventRecord& e : record.events)
+      if (e.key == key) return e.purged;
+    ADD_FAILURE() << "no event " << key;
+    return std::nullopt;
+  }
   std::string Log() {
     std::string raw = ReadFile(tree.log()), out;
     for (size_t i = 0; i < raw.size(); ++i)
@@ -117,7 +131,10 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
   EveryEventOn();
   const Counts before = Stats();
   auto sim = Serve();
-  RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); });
+  RunResult result = run_test::RunAt(host, [](Host& h) {
+    report::Recording record(report::Kind::RunOnce);
+    return RunMaintenance(h);
+  });
   EXPECT_EQ(sim->Stop(), 0);
   EXPECT_EQ(result, RunResult::Completed);
   EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
@@ -144,6 +161,40 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
   EXPECT_EQ(Executed("[set(USER,").second, 0);
   EXPECT_GT(Executed("[set(USER,").first, 0);
 
+  // The run's record: the items of each event are the commands the server received.
+  auto sent = [&](const std::string& prefix) {
+    const auto [ok, refused] = Executed(prefix);
+    return ok + refused;
+  };
+  const report::RunRecord record = Record();
+  EXPECT_EQ(record.outcome, report::Outcome::Completed);
+  EXPECT_EQ(record.exit_status, 0);
+  EXPECT_FALSE(record.reason);
+  ASSERT_EQ(record.events.size(), 12u);
+  EXPECT_EQ(record.events.front().key, "PurgLog");
+  EXPECT_EQ(record.events.back().key, "RunProg");
+  for (const report::EventRecord& e : record.events) EXPECT_TRUE(e.ran) << e.key;
+  EXPECT_EQ(Purged(record, "PurgLog"), std::nullopt);
+  EXPECT_EQ(Purged(record, "PurgNoCall"), sent("[delete(USER,"));
+  EXPECT_EQ(Purged(record, "ExpMemChek"), sent("[setflag("));  // one flag each
+  EXPECT_EQ(*Purged(record, "SilenceInfidels") + *Purged(record, "PurgAllMssg") +
+                *Purged(record, "PurgFilterMssg"),
+            sent("[delete(message,") + sent("[delete(subject,"));
+  EXPECT_EQ(*Purged(record, "PurgAllFile") + *Purged(record, "PurgFilterFile") +
+                *Purged(record, "LoseOldFileRefs"),
+            sent("[delete(file,"));
+  // Counted in the run's first full scan of each base: the messages before any went,
+  // the files after the events before that scan.
+  EXPECT_EQ(record.bases.messages, before.at("messages"));
+  if (record.bases.users) {
+    EXPECT_EQ(*record.bases.users, before.at("users"));
+  }
+  ASSERT_TRUE(record.bases.files);
+  EXPECT_LE(*record.bases.files, before.at("files"));
+  EXPECT_GE(*record.bases.files, after.at("files"));
+  EXPECT_EQ(record.server_time, ServerTime(run_test::kStartTime));
+  EXPECT_EQ(record.start.seconds, run_test::kStartTime);
+
   // The files deleted on disk are gone; the log ends with the external program and END.
   const std::string log = Log();
   std::regex deleting(R"(    Deleting (.*)\.\n)");
@@ -152,6 +203,45 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
     EXPECT_FALSE(platform::PathExists((*it)[1].str())) << (*it)[1];
   EXPECT_GT(deleted, 0);
   EXPECT_NE(log.find("  Ran external program /bin/true successfully.\n\nEND Log File for "), std::string::npos);
+}
+
+TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
+  Generate(60, 300, 60);
+  EveryEventOn();
+  RunResult result = run_test::RunAt(host, [](Host& h) {
+    report::Recording record(report::Kind::SystemEvent);
+    return RunMaintenance(h);
+  });
+  EXPECT_EQ(result, RunResult::Unreachable);
+  report::RunRecord night = Record();
+  EXPECT_EQ(night.kind, report::Kind::SystemEvent);
+  EXPECT_EQ(night.outcome, report::Outcome::Unreachable);
+  EXPECT_EQ(night.exit_status, 2);
+  EXPECT_EQ(night.reason, "Unable to contact The Quarn");
+  EXPECT_TRUE(night.events.empty());
+
+  auto sim = Serve();
+  host = ScriptedHost();
+  result = run_test::RunAt(host, [](Host& h) {
+    report::Recording record(report::Kind::Run);
+    run_state.halt_flag = 1;
+    return RunMaintenance(h);
+  });
+  sim->Stop();
+  EXPECT_EQ(result, RunResult::Halted);
+  night = Record();
+  EXPECT_EQ(night.kind, report::Kind::Run);
+  EXPECT_EQ(night.outcome, report::Outcome::Halted);
+  EXPECT_EQ(night.exit_status, 3);
+  EXPECT_EQ(night.reason, "halted by the sysop");
+  EXPECT_EQ(night.server_time, ServerTime(run_test::kStartTime));
+
+  // Both nights are in the history, and the page lists them.
+  const std::string history = ReadFile(tree.backup() / "morvek-history.jsonl");
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2);
+  const std::string page = ReadFile(tree.backup() / "morvek-report.html");
+  EXPECT_NE(page.find("<td>unreachable</td><td>Unable to contact The Quarn</td>"),
+            std::string::npos);
 }
 
 // A server that answers, however slowly or negatively, does not stop the run.

@@ -1,0 +1,97 @@
+#include "morvek/report/metrics.h"
+
+#include <cstdio>
+#include <map>
+
+namespace morvek::report {
+
+namespace {
+
+void Family(std::string& out, const char* name, const char* type, const char* help) {
+  out += "# HELP ";
+  out += name;
+  out += ' ';
+  out += help;
+  out += "\n# TYPE ";
+  out += name;
+  out += ' ';
+  out += type;
+  out += '\n';
+}
+
+void Sample(std::string& out, const char* name, std::string_view label, std::string_view value,
+            double number) {
+  char text[64];
+  std::snprintf(text, sizeof text, " %.17g\n", number);
+  out += name;
+  if (!label.empty()) {
+    out += '{';
+    out += label;
+    out += "=\"";
+    out += LabelValue(value);
+    out += "\"}";
+  }
+  out += text;
+}
+
+}  // namespace
+
+std::string LabelValue(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '"') out += "\\\"";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+
+std::string MetricsText(const History& history) {
+  std::string out;
+  if (history.records.empty()) return out;
+  const RunRecord& last = history.records.back();
+
+  Family(out, "morvek_last_run_timestamp_seconds", "gauge",
+         "When the last run ended, seconds since 1970.");
+  Sample(out, "morvek_last_run_timestamp_seconds", {}, {}, static_cast<double>(last.end.seconds));
+  Family(out, "morvek_last_run_success", "gauge", "1 when the last run completed, else 0.");
+  Sample(out, "morvek_last_run_success", {}, {}, last.outcome == Outcome::Completed ? 1 : 0);
+  Family(out, "morvek_last_run_exit_status", "gauge", "The exit status of the last run.");
+  Sample(out, "morvek_last_run_exit_status", {}, {}, last.exit_status);
+  Family(out, "morvek_run_duration_seconds", "gauge", "How long the last run took.");
+  Sample(out, "morvek_run_duration_seconds", {}, {},
+         static_cast<double>(last.end.seconds - last.start.seconds));
+
+  std::map<std::string, int64_t> purged;
+  const RunRecord* last_backup = nullptr;
+  BaseCounts bases;
+  for (const RunRecord& r : history.records) {
+    for (const EventRecord& e : r.events)
+      if (e.purged) purged[e.key] += *e.purged;
+    if (!r.backup_files.empty()) last_backup = &r;
+    if (r.bases.users) bases.users = r.bases.users;
+    if (r.bases.messages) bases.messages = r.bases.messages;
+    if (r.bases.files) bases.files = r.bases.files;
+  }
+  if (!purged.empty()) {
+    Family(out, "morvek_items_purged_total", "counter",
+           "Items the events' commands named, over the whole history.");
+    for (const auto& [event, n] : purged)
+      Sample(out, "morvek_items_purged_total", "event", event, static_cast<double>(n));
+  }
+  if (last_backup) {
+    Family(out, "morvek_backup_bytes", "gauge", "Size of each .qrz of the last backup.");
+    for (const BackupFile& f : last_backup->backup_files)
+      Sample(out, "morvek_backup_bytes", "file", f.name, static_cast<double>(f.qrz_bytes));
+  }
+  if (bases.users || bases.messages || bases.files) {
+    Family(out, "morvek_base_records", "gauge", "Records in each base at its last count.");
+    if (bases.users) Sample(out, "morvek_base_records", "base", "users", *bases.users);
+    if (bases.messages) Sample(out, "morvek_base_records", "base", "messages", *bases.messages);
+    if (bases.files) Sample(out, "morvek_base_records", "base", "files", *bases.files);
+  }
+  return out;
+}
+
+}  // namespace morvek::report

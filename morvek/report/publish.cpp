@@ -1,0 +1,58 @@
+#include "morvek/report/publish.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "morvek/report/mail.h"
+#include "morvek/report/metrics.h"
+#include "morvek/report/record_json.h"
+#include "morvek/report/report_files.h"
+#include "morvek/report/report_page.h"
+#include "morvek/report/report_settings.h"
+#include "morvek/report/report_text.h"
+#include "platform/atomic_file.h"
+#include "platform/dos_path.h"
+
+namespace morvek::report {
+
+namespace {
+
+bool Replace(const std::string& path, std::string_view text, std::vector<std::string>* problems) {
+  if (platform::ReplaceWholeFile(path, text)) return true;
+  problems->push_back("cannot write " + path + ": " + std::strerror(errno));
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> Publish(const RunRecord& record) {
+  std::vector<std::string> problems;
+  History history;
+  const std::string history_path = ReportFilePath(kHistoryName);
+  if (!history_path.empty()) {
+    std::string error;
+    if (!AppendHistory(history_path, RecordLine(record), &error))
+      problems.push_back("cannot add to the run history: " + error);
+    Replace(ReportFilePath(kReportName), RecordPretty(record), &problems);
+    if (!ReadHistory(history_path, &history, &error)) problems.push_back(error);
+  }
+  // The history is the page's and the metrics' source; without it, this run alone.
+  if (history.records.empty()) history.records.push_back(record);
+  if (!history_path.empty()) Replace(ReportFilePath(kPageName), ReportPage(history), &problems);
+
+  const ReportSettings settings = ReadReportSettings();
+  if (!settings.metrics_file.empty())
+    Replace(platform::HostPath(settings.metrics_file), MetricsText(history), &problems);
+  if (!settings.mail_to.empty()) {
+    std::string error;
+    if (!MailAddressUsable(settings.mail_to))
+      problems.push_back("[REPORT] MailTo is not an address list: no mail sent");
+    else if (!SendMail(MailMessage(settings.mail_to, Subject(record), ReportText(record)), &error))
+      problems.push_back("the report was not mailed: " + error);
+  }
+  for (const std::string& line : problems) std::fprintf(stderr, "morvek: %s\n", line.c_str());
+  return problems;
+}
+
+}  // namespace morvek::report

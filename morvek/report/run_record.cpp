@@ -1,0 +1,109 @@
+#include "morvek/report/run_record.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/clock.h"
+
+namespace morvek::report {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kKindNames = {"system event", "run once", "run",
+                                                        "backup", "restore"};
+constexpr std::array<std::string_view, 5> kOutcomeNames = {"completed", "halted",
+                                                           "unreachable", "held", "failed"};
+
+template <typename E, size_t N>
+bool ParseName(const std::array<std::string_view, N>& names, std::string_view name, E* out) {
+  for (size_t i = 0; i < N; ++i) {
+    if (names[i] == name) {
+      *out = static_cast<E>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string_view KindName(Kind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+std::string_view OutcomeName(Outcome outcome) {
+  return kOutcomeNames[static_cast<size_t>(outcome)];
+}
+bool ParseKind(std::string_view name, Kind* kind) { return ParseName(kKindNames, name, kind); }
+bool ParseOutcome(std::string_view name, Outcome* outcome) {
+  return ParseName(kOutcomeNames, name, outcome);
+}
+
+int64_t RunRecord::PurgedTotal() const {
+  int64_t total = 0;
+  for (const EventRecord& e : events) total += e.purged.value_or(0);
+  return total;
+}
+
+double RunRecord::BackupSeconds() const {
+  double total = 0;
+  for (const BackupFile& f : backup_files) total += f.seconds;
+  return total;
+}
+
+uint64_t RunRecord::BackupQrzBytes() const {
+  uint64_t total = 0;
+  for (const BackupFile& f : backup_files) total += f.qrz_bytes;
+  return total;
+}
+
+Moment MomentOf(int64_t calendar_seconds) {
+  std::tm local = platform::LocalTime(calendar_seconds);
+  return {calendar_seconds, static_cast<int32_t>(local.tm_gmtoff)};
+}
+
+std::string IsoDate(int64_t local_seconds) {
+  const time_t t = static_cast<time_t>(local_seconds);
+  std::tm civil{};
+  gmtime_r(&t, &civil);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", civil.tm_year + 1900, civil.tm_mon + 1,
+                civil.tm_mday);
+  return text;
+}
+
+std::string IsoTime(const Moment& moment) {
+  const int64_t local = moment.seconds + moment.utc_offset;
+  int64_t rest = local % 86400;
+  if (rest < 0) rest += 86400;
+  const int32_t off = moment.utc_offset;
+  const int32_t off_abs = off < 0 ? -off : off;
+  char text[48];
+  std::snprintf(text, sizeof text, "T%02d:%02d:%02d%c%02d:%02d", static_cast<int>(rest / 3600),
+                static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60),
+                off < 0 ? '-' : '+', off_abs / 3600, off_abs / 60 % 60);
+  return IsoDate(local) + text;
+}
+
+bool ParseIsoTime(std::string_view text, Moment* moment) {
+  int y, mo, d, h, mi, s, oh, om;
+  char sign;
+  std::string copy(text);
+  int used = 0;
+  if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%2d:%2d%n", &y, &mo, &d, &h, &mi, &s,
+                  &sign, &oh, &om, &used) != 9 ||
+      used != static_cast<int>(copy.size()) || (sign != '+' && sign != '-') || mo < 1 ||
+      mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || oh > 23 || om > 59)
+    return false;
+  const int32_t offset = (sign == '-' ? -1 : 1) * (oh * 3600 + om * 60);
+  std::tm civil{};
+  civil.tm_year = y - 1900;
+  civil.tm_mon = mo - 1;
+  civil.tm_mday = d;
+  civil.tm_hour = h;
+  civil.tm_min = mi;
+  civil.tm_sec = s;
+  const int64_t local = timegm(&civil);
+  *moment = {local - offset, offset};
+  return true;
+}
+
+}  // namespace morvek::report

@@ -1,0 +1,89 @@
+#pragma once
+// The record of one run: what ran, how it ended and what it did, as written to
+// morvek-history.jsonl and morvek-report.json (schema 1, docs/sysop.md).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvek::report {
+
+inline constexpr int kSchema = 1;
+
+enum class Kind { SystemEvent, RunOnce, Run, Backup, Restore };
+enum class Outcome { Completed, Halted, Unreachable, Held, Failed };
+
+// The names in the files ("system event", "completed", ...); false for an unknown name.
+std::string_view KindName(Kind kind);
+std::string_view OutcomeName(Outcome outcome);
+bool ParseKind(std::string_view name, Kind* kind);
+bool ParseOutcome(std::string_view name, Outcome* outcome);
+
+// One event of the maintenance run, under its MORVEK.INI switch key. `purged` is the
+// number of items its commands named; nullopt for events whose commands name none (the
+// server's own purges by age, the external program).
+struct EventRecord {
+  std::string key;
+  bool ran = false;
+  std::optional<int64_t> purged;
+  double seconds = 0;
+  std::optional<std::string> held;  // why the safety brake held it (it did not run)
+};
+
+struct BackupFile {
+  std::string name;
+  uint64_t source_bytes = 0;
+  uint64_t qrz_bytes = 0;
+  double seconds = 0;
+};
+
+struct SkippedFile {
+  std::string name;
+  std::string reason;
+};
+
+// Records counted in each base during the run's own full scans; nullopt where none was made.
+struct BaseCounts {
+  std::optional<int64_t> users;
+  std::optional<int64_t> messages;
+  std::optional<int64_t> files;
+};
+
+// A moment as calendar seconds and the local offset east of UTC at that moment.
+struct Moment {
+  int64_t seconds = 0;
+  int32_t utc_offset = 0;
+};
+
+struct RunRecord {
+  int schema = kSchema;
+  Kind kind = Kind::SystemEvent;
+  Moment start;
+  Moment end;
+  Outcome outcome = Outcome::Completed;
+  int exit_status = 0;
+  std::optional<std::string> reason;
+  std::vector<EventRecord> events;
+  bool has_backup = false;  // a backup step ran (the "backup" object is written)
+  std::vector<BackupFile> backup_files;
+  std::vector<SkippedFile> skipped;
+  BaseCounts bases;
+  std::optional<uint32_t> server_time;  // the run's ServerNow, minutes of the server's clock
+  std::optional<int64_t> host_time;     // the host's calendar time at the start
+
+  int64_t PurgedTotal() const;
+  double BackupSeconds() const;
+  uint64_t BackupQrzBytes() const;
+};
+
+// A moment of the platform clock.
+Moment MomentOf(int64_t calendar_seconds);
+// "2026-12-24" of local calendar seconds (UTC seconds plus the offset).
+std::string IsoDate(int64_t local_seconds);
+// ISO 8601 with the offset: 2026-12-24T03:00:00+01:00.
+std::string IsoTime(const Moment& moment);
+// The reverse; false when the text is not of that form.
+bool ParseIsoTime(std::string_view text, Moment* moment);
+
+}  // namespace morvek::report

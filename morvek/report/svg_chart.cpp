@@ -1,0 +1,197 @@
+#include "morvek/report/svg_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace morvek::report {
+
+namespace {
+
+constexpr int kLeft = 64, kRight = 16, kTop = 12, kBottom = 30;
+constexpr int kPlotW = kChartWidth - kLeft - kRight;
+constexpr int kPlotH = kChartHeight - kTop - kBottom;
+constexpr int64_t kDay = 86400;
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+struct Axis {
+  int64_t t0 = 0, t1 = 0;
+  double max = 1;
+  double step = 1;
+
+  double X(int64_t t) const {
+    if (t1 == t0) return kLeft + kPlotW / 2.0;
+    return kLeft + static_cast<double>(t - t0) / static_cast<double>(t1 - t0) * kPlotW;
+  }
+  double Y(double v) const { return kTop + kPlotH - v / max * kPlotH; }
+};
+
+// A round step that gives four or five ticks up to at least max.
+double NiceStep(double max) {
+  if (max <= 0) return 1;
+  double raw = max / 4;
+  double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * power >= raw) return m * power;
+  return 10 * power;
+}
+
+Axis MakeAxis(const Chart& chart, double max) {
+  Axis a;
+  if (!chart.times.empty()) {
+    a.t0 = *std::min_element(chart.times.begin(), chart.times.end());
+    a.t1 = *std::max_element(chart.times.begin(), chart.times.end());
+  }
+  a.step = NiceStep(max);
+  a.max = std::max(a.step, std::ceil(max / a.step) * a.step);
+  return a;
+}
+
+std::string Frame(const Axis& a, Unit unit) {
+  std::string out;
+  // Value grid and labels.
+  for (double v = 0; v <= a.max + a.step / 2; v += a.step) {
+    const std::string y = Num(a.Y(v));
+    out += "<line class=\"grid\" x1=\"" + Num(kLeft) + "\" y1=\"" + y + "\" x2=\"" +
+           Num(kLeft + kPlotW) + "\" y2=\"" + y + "\"/>";
+    out += "<text class=\"ylabel\" x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(a.Y(v) + 4) +
+           "\" text-anchor=\"end\">" + XmlEscape(TickLabel(v, unit)) + "</text>";
+  }
+  // Date ticks: whole days, as many as fit side by side.
+  const double label_w = 10 * kCharWidthPx + 10;
+  const int64_t span_days = (a.t1 - a.t0) / kDay;
+  int64_t step_days = 1;
+  for (int64_t s : {1, 2, 3, 7, 14, 28, 56, 91, 182, 364, 728, 1456}) {
+    step_days = s;
+    if (span_days == 0 || static_cast<double>(s) / span_days * kPlotW >= label_w) break;
+  }
+  const int64_t first = (a.t0 + kDay - 1) / kDay * kDay;  // the first midnight at or after t0
+  auto tick = [&](int64_t t) {
+    const double x = a.X(t);
+    if (x - label_w / 2 < 0 || x + label_w / 2 > kChartWidth) return;
+    out += "<line class=\"tick\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop + kPlotH) + "\" x2=\"" +
+           Num(x) + "\" y2=\"" + Num(kTop + kPlotH + 4) + "\"/>";
+    out += "<text class=\"xlabel\" x=\"" + Num(x) + "\" y=\"" + Num(kTop + kPlotH + 18) +
+           "\" text-anchor=\"middle\">" + IsoDate(t) + "</text>";
+  };
+  if (a.t1 == a.t0)
+    tick(a.t0);
+  else
+    for (int64_t t = first; t <= a.t1; t += step_days * kDay) tick(t);
+  out += "<line class=\"axis\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kTop + kPlotH) + "\" x2=\"" +
+         Num(kLeft + kPlotW) + "\" y2=\"" + Num(kTop + kPlotH) + "\"/>";
+  return out;
+}
+
+std::string Open() {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" viewBox=\"0 0 " +
+         std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
+         "\" width=\"100%\" role=\"img\">";
+}
+
+std::string PointTitle(int64_t t, const std::string& name, double v, Unit unit) {
+  return "<title>" + IsoDate(t) + " " + XmlEscape(name) + ": " + XmlEscape(TickLabel(v, unit)) +
+         "</title>";
+}
+
+}  // namespace
+
+std::string XmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string TickLabel(double v, Unit unit) {
+  char text[32];
+  switch (unit) {
+    case Unit::Bytes:
+      if (v >= 1e9) std::snprintf(text, sizeof text, "%g GB", v / 1e9);
+      else if (v >= 1e6) std::snprintf(text, sizeof text, "%g MB", v / 1e6);
+      else if (v >= 1e3) std::snprintf(text, sizeof text, "%g kB", v / 1e3);
+      else std::snprintf(text, sizeof text, "%g B", v);
+      break;
+    case Unit::Seconds:
+      if (v >= 3600) std::snprintf(text, sizeof text, "%g h", v / 3600);
+      else if (v >= 60) std::snprintf(text, sizeof text, "%g min", v / 60);
+      else std::snprintf(text, sizeof text, "%g s", v);
+      break;
+    case Unit::Count:
+      if (v >= 1e6) std::snprintf(text, sizeof text, "%gM", v / 1e6);
+      else if (v >= 1e4) std::snprintf(text, sizeof text, "%gk", v / 1e3);
+      else std::snprintf(text, sizeof text, "%g", v);
+      break;
+  }
+  return text;
+}
+
+std::string LineChart(const Chart& chart) {
+  double max = 0;
+  for (const ChartSeries& s : chart.series)
+    for (double v : s.values) max = std::max(max, v);
+  const Axis a = MakeAxis(chart, max);
+  std::string out = Open() + Frame(a, chart.unit);
+  for (const ChartSeries& s : chart.series) {
+    std::string line;
+    for (size_t i = 0; i < s.values.size() && i < chart.times.size(); ++i) {
+      if (s.values[i] < 0) continue;
+      line += Num(a.X(chart.times[i])) + "," + Num(a.Y(s.values[i])) + " ";
+    }
+    out += "<polyline class=\"series\" fill=\"none\" stroke=\"" + s.colour + "\" points=\"" +
+           line + "\"/>";
+    for (size_t i = 0; i < s.values.size() && i < chart.times.size(); ++i) {
+      if (s.values[i] < 0) continue;
+      out += "<circle class=\"point\" data-series=\"" + XmlEscape(s.name) + "\" cx=\"" +
+             Num(a.X(chart.times[i])) + "\" cy=\"" + Num(a.Y(s.values[i])) + "\" r=\"2.5\" fill=\"" +
+             s.colour + "\">" + PointTitle(chart.times[i], s.name, s.values[i], chart.unit) +
+             "</circle>";
+    }
+  }
+  return out + "</svg>";
+}
+
+std::string StackedBars(const Chart& chart) {
+  const size_t n = chart.times.size();
+  double max = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double sum = 0;
+    for (const ChartSeries& s : chart.series)
+      if (i < s.values.size() && s.values[i] > 0) sum += s.values[i];
+    max = std::max(max, sum);
+  }
+  const Axis a = MakeAxis(chart, max);
+  // Bars sit on their night's time; their width leaves a gap between neighbours.
+  double width = n > 1 ? kPlotW / static_cast<double>(n) * 0.8 : 24;
+  width = std::clamp(width, 0.5, 24.0);
+  std::string out = Open() + Frame(a, chart.unit);
+  for (size_t i = 0; i < n; ++i) {
+    out += "<g class=\"night\" data-date=\"" + IsoDate(chart.times[i]) + "\">";
+    double base = 0;
+    const double x = a.X(chart.times[i]) - width / 2;
+    for (const ChartSeries& s : chart.series) {
+      if (i >= s.values.size() || s.values[i] <= 0) continue;
+      const double top = a.Y(base + s.values[i]);
+      out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(top) + "\" width=\"" + Num(width) +
+             "\" height=\"" + Num(a.Y(base) - top) + "\" fill=\"" + s.colour + "\">" +
+             PointTitle(chart.times[i], s.name, s.values[i], chart.unit) + "</rect>";
+      base += s.values[i];
+    }
+    out += "</g>";
+  }
+  return out + "</svg>";
+}
+
+}  // namespace morvek::report

@@ -1,0 +1,43 @@
+#pragma once
+// Hand-written SVG charts for the report page: a line chart (one circle per point) and
+// stacked bars (one group per night), both over a time axis labelled with ISO dates.
+// The SVG scales to its container (viewBox, width 100%); tick labels are spaced from an
+// estimate of their width so that none overlap at any number of nights.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "morvek/report/run_record.h"
+
+namespace morvek::report {
+
+enum class Unit { Count, Bytes, Seconds };
+
+struct ChartSeries {
+  std::string name;
+  std::string colour;          // CSS colour
+  std::vector<double> values;  // one per point of the chart; negative: no value
+};
+
+struct Chart {
+  std::vector<int64_t> times;  // one per point: local calendar seconds (UTC + offset)
+  std::vector<ChartSeries> series;
+  Unit unit = Unit::Count;
+};
+
+// Geometry shared by the charts and their tests.
+inline constexpr int kChartWidth = 720;
+inline constexpr int kChartHeight = 220;
+inline constexpr int kLabelFontPx = 11;
+// The width estimate of a label: a generous average advance of the page's sans font.
+inline constexpr double kCharWidthPx = 7.0;
+
+std::string LineChart(const Chart& chart);
+std::string StackedBars(const Chart& chart);
+
+// The tick label of a value: "2k", "1.5 MB", "30 s".
+std::string TickLabel(double value, Unit unit);
+// Escapes &, <, >, " for text and attribute values.
+std::string XmlEscape(std::string_view text);
+
+}  // namespace morvek::report

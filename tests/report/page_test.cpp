@@ -1,0 +1,163 @@
+// The report page: well-formed, self-contained, one point per night in every chart, and
+// no two date labels overlapping at a month or a year of nights.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "morvek/report/report_page.h"
+#include "morvek/report/svg_chart.h"
+#include "report_fixture.h"
+
+namespace {
+
+using namespace report_test;
+
+std::string Attr(xmlNode* n, const char* name) {
+  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+  std::string out = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return out;
+}
+std::string Name(xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
+std::string Text(xmlNode* n) {
+  xmlChar* v = xmlNodeGetContent(n);
+  std::string out = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return out;
+}
+
+void Walk(xmlNode* n, const std::function<void(xmlNode*)>& each) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    each(n);
+    Walk(n->children, each);
+  }
+}
+
+// The page parsed as XML (it is written well-formed), freed with the object.
+class Page {
+ public:
+  explicit Page(const std::string& html) {
+    doc_ = xmlReadMemory(html.data(), static_cast<int>(html.size()), "page.html", nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  }
+  ~Page() { xmlFreeDoc(doc_); }
+  bool ok() const { return doc_ != nullptr; }
+  std::vector<xmlNode*> Charts() const {
+    std::vector<xmlNode*> out;
+    Walk(xmlDocGetRootElement(doc_), [&](xmlNode* n) {
+      if (Name(n) == "svg") out.push_back(n);
+    });
+    return out;
+  }
+  xmlNode* root() const { return xmlDocGetRootElement(doc_); }
+
+ private:
+  xmlDocPtr doc_ = nullptr;
+};
+
+int CountIn(xmlNode* chart, const std::string& element, const std::string& cls) {
+  int count = 0;
+  Walk(chart->children, [&](xmlNode* n) {
+    if (Name(n) == element && Attr(n, "class") == cls) ++count;
+  });
+  return count;
+}
+
+TEST(ReportPage, FourHundredNightsGiveOnePointPerNightInEveryChart) {
+  const int nights = 400;
+  const int down = 57;  // nights i with i % 7 == 3: no bases, no events
+  const History history = Nights(nights);
+  const std::string html = ReportPage(history);
+  Page page(html);
+  ASSERT_TRUE(page.ok());
+  const std::vector<xmlNode*> charts = page.Charts();
+  // callers, messages, file records; purged; backup size and duration.
+  ASSERT_EQ(charts.size(), 6u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CountIn(charts[i], "circle", "point"), nights - down);
+  EXPECT_EQ(CountIn(charts[3], "g", "night"), nights - down);
+  EXPECT_EQ(CountIn(charts[4], "circle", "point"), nights);
+  EXPECT_EQ(CountIn(charts[5], "circle", "point"), nights);
+
+  // Self-contained: nothing refers to anything outside the page.
+  int external = 0;
+  Walk(page.root(), [&](xmlNode* n) {
+    for (const char* a : {"src", "href", "xlink:href"})
+      if (!Attr(n, a).empty()) ++external;
+    if (Name(n) == "script" || Name(n) == "link" || Name(n) == "img") ++external;
+  });
+  EXPECT_EQ(external, 0);
+  EXPECT_EQ(html.find("url("), std::string::npos);
+  EXPECT_EQ(html.find("@import"), std::string::npos);
+}
+
+TEST(ReportPage, TheSummaryAndTheNightsThatDidNotComplete) {
+  History history = Nights(11);  // nights 3 and 10 found the server down
+  history.damaged = 2;
+  const std::string html = ReportPage(history);
+  ASSERT_TRUE(Page(html).ok());
+  EXPECT_NE(html.find("<span class=\"outcome unreachable\">unreachable</span> exit status 2: "
+                      "Unable to contact The Quarn"),
+            std::string::npos);
+  EXPECT_NE(html.find("<tr><td>2026-01-04</td><td>system event</td><td>unreachable</td>"
+                      "<td>Unable to contact The Quarn</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(html.find("11 runs in the history, 2 damaged lines skipped."), std::string::npos);
+
+  // Names from the files are escaped; a lone run of another kind makes a page too.
+  RunRecord odd = Night(0);
+  odd.kind = Kind::Backup;
+  odd.events.clear();
+  odd.backup_files[0].name = "<b>&.qrd";
+  History one;
+  one.records.push_back(odd);
+  const std::string single = ReportPage(one);
+  ASSERT_TRUE(Page(single).ok());
+  EXPECT_NE(single.find("&lt;b&gt;&amp;.qrd"), std::string::npos);
+}
+
+TEST(ReportPage, DateLabelsNeverOverlapAndStayInTheChart) {
+  for (int nights : {1, 2, 7, 30, 90, 365, 400}) {
+    SCOPED_TRACE(nights);
+    Page page(ReportPage(Nights(nights)));
+    ASSERT_TRUE(page.ok());
+    for (xmlNode* chart : page.Charts()) {
+      struct Span {
+        double left, right;
+      };
+      std::vector<Span> labels;
+      Walk(chart->children, [&](xmlNode* n) {
+        if (Name(n) != "text" || Attr(n, "class") != "xlabel") return;
+        const double x = std::stod(Attr(n, "x"));
+        const double w = static_cast<double>(Text(n).size()) * kCharWidthPx;
+        labels.push_back({x - w / 2, x + w / 2});
+      });
+      EXPECT_GE(labels.size(), 1u);
+      for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i].left, 0);
+        EXPECT_LE(labels[i].right, kChartWidth);
+        if (i > 0) {
+          EXPECT_LT(labels[i - 1].right, labels[i].left);
+        }
+      }
+    }
+  }
+}
+
+TEST(SvgChart, TickLabelsCarryTheirUnit) {
+  const struct {
+    double value;
+    Unit unit;
+    const char* text;
+  } cases[] = {{0, Unit::Count, "0"},          {2500, Unit::Count, "2500"},
+               {20000, Unit::Count, "20k"},    {1.5e6, Unit::Bytes, "1.5 MB"},
+               {250e3, Unit::Bytes, "250 kB"}, {30, Unit::Seconds, "30 s"},
+               {90, Unit::Seconds, "1.5 min"}, {7200, Unit::Seconds, "2 h"}};
+  for (const auto& c : cases) EXPECT_EQ(TickLabel(c.value, c.unit), c.text);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The run record as JSON, the history file, the times with their offset, the text form,
+// the metrics file's format and the mail handed to sendmail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "morvek/report/mail.h"
+#include "morvek/report/metrics.h"
+#include "morvek/report/record_json.h"
+#include "morvek/report/report_text.h"
+#include "report_fixture.h"
+
+namespace {
+
+using namespace report_test;
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "morvek-report-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data()) ? tmpl : "";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
+  RunRecord night = Night(1);
+  night.skipped = {{"file.qrd", "cannot read file.qrd, skipped..."}};
+  const std::string line = RecordLine(night);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+
+  nlohmann::json j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["schema"], 1);
+  EXPECT_EQ(j["kind"], "system event");
+  EXPECT_EQ(j["start"], "2026-01-02T03:00:00+01:00");
+  EXPECT_EQ(j["end"], "2026-01-02T03:01:35+01:00");
+  EXPECT_EQ(j["outcome"], "completed");
+  EXPECT_EQ(j["exit_status"], 0);
+  EXPECT_TRUE(j["reason"].is_null());
+  EXPECT_EQ(j["events"][1], nlohmann::json::parse(
+                                R"({"key":"PurgNoCall","ran":true,"purged":4,"seconds":0.4})"));
+  EXPECT_TRUE(j["events"][0]["purged"].is_null());
+  EXPECT_EQ(j["backup"]["files"][0]["name"], "user.qrd");
+  EXPECT_EQ(j["backup"]["files"][0]["source_bytes"], 65636);
+  EXPECT_EQ(j["backup"]["files"][0]["qrz_bytes"], 15020);
+  EXPECT_EQ(j["backup"]["skipped"][0]["reason"], "cannot read file.qrd, skipped...");
+  EXPECT_EQ(j["bases"], nlohmann::json::parse(R"({"users":2005,"messages":20060,"files":4002})"));
+
+  for (const std::string& text : {line, RecordPretty(night)}) {
+    RunRecord back;
+    ASSERT_TRUE(ParseRecord(text, &back));
+    EXPECT_EQ(RecordLine(back), line);
+  }
+  // A run that read nothing has nulls, not zeros.
+  RunRecord down = Night(3);
+  down.has_backup = false;
+  j = nlohmann::json::parse(RecordLine(down));
+  EXPECT_EQ(j["outcome"], "unreachable");
+  EXPECT_EQ(j["reason"], "Unable to contact The Quarn");
+  EXPECT_TRUE(j["backup"].is_null());
+  EXPECT_TRUE(j["bases"]["users"].is_null());
+}
+
+TEST(RecordJson, TimesKeepTheirOffset) {
+  const struct {
+    Moment moment;
+    const char* text;
+  } cases[] = {
+      {{1767232800, 3600}, "2026-01-01T03:00:00+01:00"},
+      {{1767232800, 0}, "2026-01-01T02:00:00+00:00"},
+      {{1767232800, -19800}, "2025-12-31T20:30:00-05:30"},
+      {{0, 0}, "1970-01-01T00:00:00+00:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsoTime(c.moment), c.text);
+    Moment back;
+    ASSERT_TRUE(ParseIsoTime(c.text, &back)) << c.text;
+    EXPECT_EQ(back.seconds, c.moment.seconds) << c.text;
+    EXPECT_EQ(back.utc_offset, c.moment.utc_offset) << c.text;
+  }
+  Moment m;
+  for (const char* bad : {"", "2026-01-01", "2026-01-01T03:00:00", "2026-13-01T03:00:00+01:00",
+                          "2026-01-01T03:00:00+01:00x"})
+    EXPECT_FALSE(ParseIsoTime(bad, &m)) << bad;
+}
+
+TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
+  TempDir dir;
+  const std::string path = dir / "morvek-history.jsonl";
+  std::string good = RecordLine(Night(0));
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << good << "\n"
+        << "not json at all\n"
+        << good.substr(0, good.size() / 2) << "\n"               // cut short
+        << R"({"schema":2,"kind":"run","outcome":"completed"})" << "\n"  // unknown schema
+        << R"({"schema":1,"kind":"nap","start":"x"})" << "\r\n"
+        << "\n"
+        << good;  // no line break: a write that was cut after it
+  }
+  History history;
+  std::string error;
+  ASSERT_TRUE(ReadHistory(path, &history, &error)) << error;
+  EXPECT_EQ(history.records.size(), 2u);
+  EXPECT_EQ(history.damaged, 4);
+
+  ASSERT_TRUE(AppendHistory(path, RecordLine(Night(1)), &error)) << error;
+  History after;
+  ASSERT_TRUE(ReadHistory(path, &after, &error));
+  EXPECT_EQ(after.records.size(), 3u);
+  EXPECT_EQ(after.damaged, 4);
+  EXPECT_EQ(ReadFile(path).back(), '\n');
+
+  History none;
+  EXPECT_TRUE(ReadHistory(dir / "missing.jsonl", &none, &error));
+  EXPECT_TRUE(none.records.empty());
+}
+
+TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
+  const std::string text = ReportText(Night(1));
+  EXPECT_EQ(text.rfind("Morvek system event: completed (exit status 0)\n", 0), 0u) << text;
+  EXPECT_NE(text.find("PurgNoCall              4 purged"), std::string::npos) << text;
+  EXPECT_NE(text.find("PurgAllFile      off"), std::string::npos) << text;
+  EXPECT_NE(text.find("backup: 2 files"), std::string::npos) << text;
+  EXPECT_NE(text.find("bases: 2005 users, 20060 messages, 4002 files"), std::string::npos);
+  const RunRecord down = Night(3);
+  EXPECT_NE(ReportText(down).find("why: Unable to contact The Quarn\n"), std::string::npos);
+  EXPECT_EQ(Subject(down), "Morvek: system event unreachable: Unable to contact The Quarn");
+  RunRecord odd = down;
+  odd.reason = "two\nlines";
+  EXPECT_EQ(Subject(odd).find('\n'), std::string::npos);
+}
+
+// A reader of the Prometheus text format: families declared before their samples, valid
+// names, label values quoted with their escapes, numbers that parse.
+void CheckExposition(const std::string& text, std::map<std::string, double>* samples) {
+  const std::regex help(R"(# HELP ([a-zA-Z_:][a-zA-Z0-9_:]*) \S.*)");
+  const std::regex type(R"(# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|untyped))");
+  const std::regex sample(
+      R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\["\\n])*"\})? (\S+))");
+  std::set<std::string> typed;
+  std::istringstream in(text);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_match(line, m, help)) continue;
+    if (std::regex_match(line, m, type)) {
+      EXPECT_TRUE(typed.insert(m[1]).second) << "declared twice: " << line;
+      continue;
+    }
+    ASSERT_TRUE(std::regex_match(line, m, sample)) << line;
+    EXPECT_TRUE(typed.count(m[1])) << "sample before its TYPE: " << line;
+    char* end = nullptr;
+    const std::string number = m[3];
+    double v = std::strtod(number.c_str(), &end);
+    EXPECT_EQ(*end, '\0') << line;
+    (*samples)[m[1].str() + m[2].str()] = v;
+  }
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(Metrics, TheTextFormatOfTheLastRunAndTheHistory) {
+  History history = Nights(5);
+  history.records[4].backup_files.push_back({"od\"d\\na\nme.qrd", 10, 7, 0.1});
+  const std::string text = MetricsText(history);
+  std::map<std::string, double> s;
+  CheckExposition(text, &s);
+  EXPECT_EQ(s["morvek_last_run_success"], 1);
+  EXPECT_EQ(s["morvek_last_run_timestamp_seconds"], history.records[4].end.seconds);
+  EXPECT_EQ(s["morvek_run_duration_seconds"], 95);
+  // Summed over the nights that ran the event (night 3 found the server down).
+  EXPECT_EQ(s["morvek_items_purged_total{event=\"PurgNoCall\"}"], 3 + 4 + 5 + 7);
+  EXPECT_EQ(s["morvek_backup_bytes{file=\"user.qrd\"}"], 15080);
+  EXPECT_EQ(s["morvek_backup_bytes{file=\"od\\\"d\\\\na\\nme.qrd\"}"], 7);
+  EXPECT_EQ(s["morvek_base_records{base=\"messages\"}"], 20240);
+  EXPECT_EQ(s.count("morvek_items_purged_total{event=\"PurgLog\"}"), 0u);
+
+  history.records.push_back(Night(10));  // unreachable
+  s.clear();
+  CheckExposition(MetricsText(history), &s);
+  EXPECT_EQ(s["morvek_last_run_success"], 0);
+  EXPECT_EQ(s["morvek_last_run_exit_status"], 2);
+
+  // Debian's promtool, where it is installed, has the last word.
+  if (std::system("command -v promtool >/dev/null 2>&1") == 0) {
+    TempDir dir;
+    std::ofstream(dir / "m.prom") << text;
+    EXPECT_EQ(std::system(("promtool check metrics < " + (dir / "m.prom")).c_str()), 0);
+  }
+}
+
+TEST(Mail, SendmailGetsAWellFormedMessageAndItsFailureIsReported) {
+  TempDir dir;
+  const std::string fake = dir / "sendmail";
+  {
+    std::ofstream out(fake);
+    out << "#!/bin/sh\necho \"$@\" > \"" << (dir / "args") << "\"\ncat > \"" << (dir / "message")
+        << "\"\nexit ${FAKE_SENDMAIL_STATUS:-0}\n";
+  }
+  ::chmod(fake.c_str(), 0755);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  ::setenv("PATH", (dir / "" + ":" + saved).c_str(), 1);
+
+  const RunRecord down = Night(3);
+  const std::string message =
+      MailMessage("sysop@bbs.example", Subject(down), ReportText(down));
+  std::string error;
+  EXPECT_TRUE(SendMail(message, &error)) << error;
+  EXPECT_EQ(ReadFile(dir / "args"), "-t -i\n");
+  const std::string got = ReadFile(dir / "message");
+  EXPECT_EQ(got, message);
+  const size_t blank = got.find("\n\n");
+  ASSERT_NE(blank, std::string::npos);
+  const std::string headers = got.substr(0, blank + 1);
+  EXPECT_NE(headers.find("To: sysop@bbs.example\n"), std::string::npos);
+  EXPECT_NE(headers.find("Subject: Morvek: system event unreachable: Unable to contact The "
+                         "Quarn\n"),
+            std::string::npos);
+  EXPECT_NE(headers.find("Content-Type: text/plain; charset=UTF-8\n"), std::string::npos);
+  EXPECT_EQ(got.substr(blank + 2), ReportText(down));
+
+  ::setenv("FAKE_SENDMAIL_STATUS", "75", 1);
+  EXPECT_FALSE(SendMail(message, &error));
+  EXPECT_NE(error.find("exit status 75"), std::string::npos) << error;
+  ::unsetenv("FAKE_SENDMAIL_STATUS");
+  ::setenv("PATH", saved.c_str(), 1);
+
+  for (const char* bad : {"", "a@b\nBcc: x@y", "-oQ/tmp", "a@b\r"})
+    EXPECT_FALSE(MailAddressUsable(bad)) << bad;
+  EXPECT_TRUE(MailAddressUsable("sysop@bbs.example, night@bbs.example"));
+}
+
+}  // namespace
