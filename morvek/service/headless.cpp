@@ -28,6 +28,7 @@
 #include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/service/service_texts.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
@@ -92,11 +93,11 @@ void WaitForNextSecond() {
 
 void AnnounceSchedule() {
   if (run_state.run_once) {
-    std::fputs("morvek: run-once mode: the maintenance run starts now\n", stderr);
+    std::fputs(text::kRunOnceNow, stderr);
   } else if (run_state.event_hour >= 0) {
-    std::fprintf(stderr, "morvek: system event at %02d:%02d:00\n", run_state.event_hour, run_state.event_minute);
+    std::fprintf(stderr, text::kSystemEventAt, EventTimeText().c_str());
   } else {
-    std::fputs("morvek: <no event scheduled>\n", stderr);
+    std::fprintf(stderr, "morvek: %s\n", std::string(text::kNoEvent).c_str());
   }
 }
 
@@ -167,8 +168,7 @@ std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
-    std::fprintf(stderr, "morvek: the backup directory %s (SYSTEM BUDir) does not exist\n",
-                 bu_dir.c_str());
+    std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
     return std::string();
   }
   return bu_host;
@@ -222,7 +222,7 @@ int RunHeadless(const CommandLine& cl) {
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
-      std::fprintf(stderr, "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n", fake);
+      std::fprintf(stderr, text::kBadFakeTime, fake);
       return ExitCode(ExitStatus::Usage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
@@ -230,8 +230,7 @@ int RunHeadless(const CommandLine& cl) {
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
-    std::fprintf(stderr, "morvek: --from takes a date YYYY-MM-DD, not '%s'\n",
-                 cl.Value("--from").c_str());
+    std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
   }
   // Reading the backups needs neither the data directory nor the server.

@@ -56,7 +56,8 @@ namespace {
 
 // At or after event_hour:event_minute, on hours and minutes only.
 bool EventTimeReached(const std::tm& now) {
-  return now.tm_hour > run_state.event_hour || (now.tm_hour == run_state.event_hour && now.tm_min >= run_state.event_minute);
+  return now.tm_hour > run_state.event_hour ||
+         (now.tm_hour == run_state.event_hour && now.tm_min >= run_state.event_minute);
 }
 
 // "%d:%d" into the two scheduler fields; false when two numbers were not obtained (the
@@ -149,8 +150,8 @@ void TimerTick(Host& host) {
   }
 
   int16_t today = static_cast<int16_t>(now.tm_yday);
-  if (run_state.event_hour >= 0 && run_state.busy_flag == 0 && run_state.run_once == 0 && EventTimeReached(now) &&
-      today != run_state.last_event_day) {
+  if (run_state.event_hour >= 0 && run_state.busy_flag == 0 && run_state.run_once == 0 &&
+      EventTimeReached(now) && today != run_state.last_event_day) {
     int16_t day_before = run_state.last_event_day;
     run_state.last_event_day = today;
     bool rescue = run_state.fooling_flag == 1;
@@ -199,7 +200,8 @@ bool ChangeEventTime(Host& host, std::string_view text) {
   host.SetItemText(kEventId, EventTimeText());
   if (run_state.event_hour >= 0) {
     std::tm now = platform::LocalNow();
-    run_state.last_event_day = EventTimeReached(now) ? static_cast<int16_t>(now.tm_yday) : int16_t{-1};
+    run_state.last_event_day =
+        EventTimeReached(now) ? static_cast<int16_t>(now.tm_yday) : int16_t{-1};
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of the scheduler and the start-up check, as the sysop sees them.
+// The texts of the scheduler, the start-up check and the headless program, as the sysop
+// sees them.
 #include <string_view>
 
 namespace morvek::text {
@@ -23,5 +24,14 @@ inline constexpr char kAnotherInstance[] =
 inline constexpr char kAnotherInstanceUnnamed[] =
     "morvek: another Morvek runs on this Windows directory; this one ends\n";
 inline constexpr char kInstanceLockFailed[] = "morvek: instance lock: %s; running without it\n";
+
+// The headless program's lines on standard error.
+inline constexpr char kRunOnceNow[] = "morvek: run-once mode: the maintenance run starts now\n";
+inline constexpr char kSystemEventAt[] = "morvek: system event at %s\n";  // EventTimeText
+inline constexpr char kNoBackupDirectory[] =
+    "morvek: the backup directory %s (SYSTEM BUDir) does not exist\n";
+inline constexpr char kBadFakeTime[] =
+    "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n";
+inline constexpr char kBadFromDate[] = "morvek: --from takes a date YYYY-MM-DD, not '%s'\n";
 
 }  // namespace morvek::text
