@@ -94,17 +94,23 @@ BrakeReference ReadReference() {
   int error = host.empty() ? ENOENT : platform::ReadWholeFile(host, &data);
   if (error == ENOENT) return reference;
   reference.state = BrakeReference::State::kDamaged;
-  if (error != 0 || data.rfind(kStateHeader, 0) != 0) return reference;
-  size_t at = data.find(std::string("\n") + kLastRunKey);
-  if (at == std::string::npos) return reference;
-  at += 1 + std::string_view(kLastRunKey).size();
-  size_t end = data.find('\n', at);
-  if (end == std::string::npos) return reference;
-  int64_t v = 0;
-  if (!ParseNumber(std::string_view(data).substr(at, end - at), 0, UINT32_MAX, &v))
-    return reference;
-  reference.state = BrakeReference::State::kPresent;
-  reference.last_run = static_cast<ServerTimeValue>(v);
+  if (error != 0) return reference;
+  // One "LastRun=" line decides; comment lines (";") and line ends of either kind pass.
+  std::string_view rest(data);
+  const std::string_view key(kLastRunKey);
+  while (!rest.empty()) {
+    size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, key.size()) != key) continue;
+    int64_t v = 0;
+    if (ParseNumber(line.substr(key.size()), 0, UINT32_MAX, &v)) {
+      reference.state = BrakeReference::State::kPresent;
+      reference.last_run = static_cast<ServerTimeValue>(v);
+    }
+    break;
+  }
   return reference;
 }
 
