@@ -146,6 +146,11 @@ bool IsDirectory(std::string_view path) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
 bool IsRegularFile(std::string_view path) {
   std::string host = HostPath(path);
   struct stat st;

@@ -30,6 +30,10 @@ bool IsDirectory(std::string_view path);
 // True for a regular file (a link to one included); false for a FIFO, socket or device.
 bool IsRegularFile(std::string_view path);
 
+// True for a plain file name, one that stays in the directory it is joined to: not
+// empty, not "." or "..", and without "\", "/" or ":".
+bool PlainFileName(std::string_view name);
+
 // Delete and rename by DOS or host path (unlink / rename). True on success.
 bool RemoveFile(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);

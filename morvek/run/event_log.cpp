@@ -8,6 +8,7 @@
 
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
+#include "morvek/settings/log_name.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/path_join.h"
@@ -109,7 +110,8 @@ void EventLog::Start(Host& host, int64_t start_time) {
   allowance_ = static_cast<int32_t>(limit);
 
   std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
-  std::string name = ReadValue(section::LOGGING, key::LogFileName, "morvek.log", 254);
+  bool refused = false;
+  std::string name = EventLogName(&refused);
   log_path_ = platform::JoinPath(dir, name);
   backup_path_ = platform::JoinPath(dir, kBackupName);
   platform::RemoveFile(backup_path_);
@@ -123,6 +125,11 @@ void EventLog::Start(Host& host, int64_t start_time) {
     return;
   }
   Line(Format(text::kLogBegin, CtimeText(start_time_).c_str()));
+  if (refused) {
+    std::string setting = ReadValue(section::LOGGING, key::LogFileName, kLogNameDefault, 255);
+    host.ShowStatus(Format(text::kStatusLogNameRefused, kLogNameDefault));
+    Line(Format(text::kLogNameRefused, setting.c_str(), kLogNameDefault));
+  }
 }
 
 int64_t EventLog::WriteText(std::string_view text) {
@@ -169,7 +176,7 @@ void EventLog::End() {
 
   if (ReadSwitch(section::LOGGING, key::DisplayLog)) {
     std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
-    std::string name = ReadValue(section::LOGGING, key::LogFileName, "morvek.log", 254);
+    std::string name = EventLogName();
     std::string command = Format(text::kNotepadCommand, dir.c_str(), name.c_str());
     // A blank in the path would split it into two arguments: quote it then.
     if (dir.find(' ') != std::string::npos || name.find(' ') != std::string::npos)

@@ -14,6 +14,7 @@ namespace morvek {
 // The C ctime text of a calendar time (local time): 24 characters and a line feed.
 std::string CtimeText(int64_t calendar_time);
 
+
 class EventLog {
  public:
   EventLog() = default;

@@ -34,9 +34,6 @@ void RunExternalProgram(RunContext& run);
 
 // True when the text holds only decimal digits (the empty text included).
 bool DigitsOnly(std::string_view text);
-// True when a FILE Name reply is a plain name: not empty, not "." or "..", and
-// without "\", "/" or ":".
-bool PlainFileName(std::string_view name);
 // The path of a file on disk: the library path without its trailing backslashes, one
 // backslash, the name.
 std::string LibraryFilePath(std::string_view library_path, std::string_view name);

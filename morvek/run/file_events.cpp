@@ -46,7 +46,7 @@ class DriveTests {
 // a name that is not a plain file name.
 std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
   dde_block reply = run.RequestItem(Format(text::kItemFileName, Ld(file_id)));
-  if (!reply || !PlainFileName(reply.text())) return std::nullopt;
+  if (!reply || !platform::PlainFileName(reply.text())) return std::nullopt;
   return std::string(reply.text());
 }
 
@@ -156,11 +156,6 @@ void OldFilesSummary(RunContext& run, const char* format, unsigned purged,
 }
 
 }  // namespace
-
-bool PlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("\\/:") == std::string_view::npos;
-}
 
 std::string LibraryFilePath(std::string_view library_path, std::string_view name) {
   while (library_path.size() > 1 && (library_path.back() == '\\' || library_path.back() == '/'))

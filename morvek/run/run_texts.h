@@ -34,6 +34,8 @@ inline constexpr char kStatusCollectOldFiles[] = "collecting old files...";
 inline constexpr char kStatusPurgeFile[] = "purging file #%lu...";
 inline constexpr char kStatusCollectDeadFiles[] = "collecting dead files...";
 inline constexpr char kStatusPurgeFileRef[] = "purging file reference #%lu...";
+inline constexpr char kStatusLogNameRefused[] =
+    "LogFileName leaves the backup directory: logging to %s...";
 inline constexpr char kStatusLost[] = "lost the connection to The Quarn during %s: run stopped";
 inline constexpr char kStatusSilent[] = "The Quarn stopped answering during %s: run stopped";
 
@@ -86,6 +88,9 @@ inline constexpr char kLessThan[] = "less than";
 inline constexpr char kLogPurgeFileRef[] = "    Purging dead file reference #%lu.\n";
 inline constexpr char kLogFileRefsTotal[] =
     "  %u Dead Files references purged from Quarn's FILE.QRD.\n\n";
+inline constexpr char kLogNameRefused[] =
+    "  LogFileName \"%s\" is not a plain file name in the backup directory; this log is "
+    "%s.\n\n";
 inline constexpr char kLogLost[] =
     "  Lost the connection to The Quarn during %s; run stopped, nothing more purged.\n\n";
 inline constexpr char kLogSilent[] =

@@ -6,6 +6,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
 #include "morvek/resources/resource_ids.h"
+#include "morvek/settings/log_name.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/dialog_commands.h"
@@ -131,7 +132,7 @@ void HaltCommand(TMorvek& w) {
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
   std::string dir = ReadSetting(section::SYSTEM, key::BUDir, text::kBuDirDefault, 255);
-  std::string file = ReadSetting(section::LOGGING, key::LogFileName, text::kLogFileDefault, 255);
+  std::string file = EventLogName();  // the log's own name: never one outside BUDir
   std::string line(text::kViewLogCommand.size() + dir.size() + file.size(), '\0');
   int n = std::snprintf(line.data(), line.size() + 1, std::string(text::kViewLogCommand).c_str(),
                         dir.c_str(), file.c_str());

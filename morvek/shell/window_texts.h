@@ -39,7 +39,6 @@ inline constexpr std::string_view kHaltActionText =
 inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
 inline constexpr std::string_view kViewLogCommand = "NOTEPAD.EXE %s\\%s";
 inline constexpr std::string_view kBuDirDefault = "none";
-inline constexpr std::string_view kLogFileDefault = "morvek.log";
 
 // The message a second start sends the running instance.
 inline constexpr std::string_view kSecondStart = "centre";

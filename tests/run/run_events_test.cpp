@@ -4,6 +4,7 @@
 
 #include "morvek/run/events.h"
 #include "morvek/run/run_maintenance.h"
+#include "platform/dos_path.h"
 #include "run_fixture.h"
 
 namespace {
@@ -675,9 +676,9 @@ TEST_F(RunTest, ExternalProgram) {
 // --- helpers ---
 
 TEST(RunHelpersTest, NamesAndPaths) {
-  EXPECT_TRUE(PlainFileName("FILE.ZIP"));
-  EXPECT_TRUE(PlainFileName(".HIDDEN"));
-  for (const char* bad : {"", ".", "..", "A\\B", "A/B", "C:X"}) EXPECT_FALSE(PlainFileName(bad)) << bad;
+  EXPECT_TRUE(platform::PlainFileName("FILE.ZIP"));
+  EXPECT_TRUE(platform::PlainFileName(".HIDDEN"));
+  for (const char* bad : {"", ".", "..", "A\\B", "A/B", "C:X"}) EXPECT_FALSE(platform::PlainFileName(bad)) << bad;
   EXPECT_TRUE(DigitsOnly(""));
   EXPECT_TRUE(DigitsOnly("0123"));
   EXPECT_FALSE(DigitsOnly(" 1"));

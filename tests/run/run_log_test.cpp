@@ -121,6 +121,31 @@ TEST_F(LogTest, CloseLeavesTheBlockWithoutEndAndThePreviousLogInTheBackupCopy) {
   EXPECT_EQ(ReadFile(tree.log()), Crlf(Block()) + halted);
 }
 
+// A log name that would leave the backup directory is refused once, in the status line
+// and the log, and the default name is used; a plain name stays.
+TEST_F(LogTest, LogNamesThatLeaveTheBackupDirectory) {
+  for (const char* bad : {"..\\..\\..\\escape.log", "../escape.log", "sub/x.log", "C:x.log", "..", ""}) {
+    SCOPED_TRACE(bad);
+    fs::remove(tree.log());
+    host = ScriptedHost();
+    TempTree::Set(section::LOGGING, key::LogFileName, bad);
+    RunLog({"  line\n"});
+    const std::string log = ReadFile(tree.log());
+    EXPECT_NE(log.find("is not a plain file name in the backup directory; this log is morvek.log."),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("  line\r\n"), std::string::npos);
+    ASSERT_EQ(host.statuses.size(), 1u);
+    EXPECT_EQ(host.statuses[0], "LogFileName leaves the backup directory: logging to morvek.log...");
+  }
+  EXPECT_FALSE(fs::exists(tree.root() / "escape.log"));
+  EXPECT_FALSE(fs::exists(tree.backup().parent_path().parent_path() / "escape.log"));
+  host = ScriptedHost();
+  TempTree::Set(section::LOGGING, key::LogFileName, "nightly.log");
+  RunLog({});
+  EXPECT_TRUE(fs::exists(tree.backup() / "nightly.log"));
+  EXPECT_TRUE(host.statuses.empty());
+}
+
 TEST_F(LogTest, MissingLogDirectoryShowsTheBoxAndDisablesTheLog) {
   TempTree::Set(section::SYSTEM, key::BUDir, (tree.root() / "no-such-dir").string());
   EventLog log;

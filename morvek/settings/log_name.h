@@ -1,0 +1,15 @@
+#pragma once
+// The event log's file name in BUDir, for the run that writes it and the commands that
+// open it.
+#include <string>
+
+namespace morvek {
+
+inline constexpr char kLogNameDefault[] = "morvek.log";
+
+// LOGGING LogFileName, or kLogNameDefault when that is not a plain file name (empty,
+// ".", "..", or holding "\\", "/" or ":"), which would put the log outside the backup
+// directory; *refused (when given) tells which.
+std::string EventLogName(bool* refused = nullptr);
+
+}  // namespace morvek
