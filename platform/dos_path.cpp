@@ -162,6 +162,27 @@ bool RemoveFile(std::string_view path) {
   return !host.empty() && unlink(host.c_str()) == 0;
 }
 
+bool RemoveNamedFile(std::string_view path) {
+  size_t sep = path.find_last_of("\\/");
+  if (sep == std::string_view::npos) return false;
+  std::string_view name = path.substr(sep + 1);
+  std::string dir = HostPath(path.substr(0, sep + 1));
+  if (dir.empty() || name.empty()) return false;
+  std::string exact = Join(dir, name);
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return unlink(exact.c_str()) == 0;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  std::string only;
+  int matches = 0;
+  while (struct dirent* e = readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry != "." && entry != ".." && EqualNoCase(entry, name) && ++matches == 1) only = entry;
+  }
+  closedir(d);
+  return matches == 1 && unlink(Join(dir, only).c_str()) == 0;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
   std::string host_from = HostPath(from);
   std::string host_to = HostPath(to);

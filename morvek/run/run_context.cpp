@@ -128,7 +128,7 @@ void RunContext::RemoveFile(const std::string& path) {
     rehearsal_->DiskDelete(path);
     return;
   }
-  platform::RemoveFile(path);
+  platform::RemoveNamedFile(path);
 }
 
 void RunContext::PurgeItem(const char* status_format, const char* log_format,

@@ -575,6 +575,28 @@ TEST_F(FileEventTest, PhysicalDeletionAndFileNameReplies) {
                          "  4 Files older than 999 days and less than 999 d/l's purged (global).\n\n"));
 }
 
+// Names that differ only in case: the exact one is deleted, never the other; a name with
+// no exact file and two that differ in case deletes neither; one that differs alone in
+// case is still found.
+TEST_F(FileEventTest, DeletionOnDiskTakesTheExactName) {
+  File(1, 1, 0, DaysAgo(1000), true, "Twin.zip");
+  WriteFile(HostDir(1) / "TWIN.ZIP", "the other record's");
+  File(2, 1, 0, DaysAgo(1000), false, "pair.ZIP");
+  WriteFile(HostDir(1) / "PAIR.ZIP", "a");
+  WriteFile(HostDir(1) / "pair.zip", "b");
+  File(3, 1, 0, DaysAgo(1000), false, "lone.zip");
+  WriteFile(HostDir(1) / "LONE.ZIP", "c");
+  WriteBase();
+  TempTree::Event(key::PurgAllFile, "Yes");
+  TempTree::Event(key::DontFileAround, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_FALSE(fs::exists(HostDir(1) / "Twin.zip"));
+  EXPECT_TRUE(fs::exists(HostDir(1) / "TWIN.ZIP"));
+  EXPECT_TRUE(fs::exists(HostDir(1) / "PAIR.ZIP"));
+  EXPECT_TRUE(fs::exists(HostDir(1) / "pair.zip"));
+  EXPECT_FALSE(fs::exists(HostDir(1) / "LONE.ZIP"));
+}
+
 TEST_F(FileEventTest, EveryRecordAndEveryItemAsksTheServerAgain) {
   File(1, 1, 0, DaysAgo(1000));
   File(2, 1, 0, DaysAgo(10));  // too young: its library is asked for all the same
