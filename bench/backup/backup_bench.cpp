@@ -3,7 +3,10 @@
 // generations, as before there were any), verified (each .qrz expanded again and held
 // against the bytes read, the manifest written), and verified with generations (a
 // second night: the previous set kept under history/); the same directory with tar -czf
-// (gzip -6); and --verify over the two sets that then exist; all in the same run. Also times the copy step alone with a host whose message pump costs as
+// (gzip -6); and --verify over the two sets that then exist; all in the same run. The
+// verified backup also with [BACKUP] CodecThreads 1 (one file at a time, the serial
+// coder), 2 and 8 (files at once and codec threads on that budget of cores), every .qrz
+// held to the serial run's. Also times the copy step alone with a host whose message pump costs as
 // much as a pass of a real event loop, to show what copying and pumping add to the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "morvek/backup/backup_check.h"
@@ -160,6 +165,8 @@ uint64_t DirBytes(const fs::path& dir, const std::string& ext) {
 double g_plain_s = 0, g_verified_s = 0, g_generations_s = 0, g_tar_s = 0, g_copy_s = 0;
 double g_plain_cpu = 0, g_verified_cpu = 0, g_generations_cpu = 0;
 double g_verify_all_s = 0;
+std::map<int, double> g_threads_s;             // verified backup by CodecThreads
+std::map<std::string, std::string> g_serial_qrz;  // the serial coder's files
 uint64_t g_qrz_bytes = 0, g_tgz_bytes = 0;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -220,6 +227,29 @@ void BM_BackupNowVerifiedGenerations(benchmark::State& state) {
   g_generations_s = TimedBackup(state, true, "7", false, &g_generations_cpu);
 }
 
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The argument is [BACKUP] CodecThreads.
+void BM_BackupNowThreads(benchmark::State& state) {
+  Tree& t = TheTree();
+  const int threads = static_cast<int>(state.range(0));
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::CodecThreads, std::to_string(threads));
+  double cpu = 0;
+  g_threads_s[threads] = TimedBackup(state, true, "0", true, &cpu);
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::CodecThreads, "");
+  for (const auto& e : fs::directory_iterator(t.backup)) {
+    if (e.path().extension() != ".qrz") continue;
+    std::string name = e.path().filename().string();
+    std::string bytes = ReadAll(e.path());
+    if (threads == 1) g_serial_qrz[name] = bytes;
+    else if (!g_serial_qrz.empty() && g_serial_qrz[name] != bytes)
+      state.SkipWithError("a .qrz differs from the serial coder's");
+  }
+}
+
 // --verify over the backup directory and its one generation.
 void BM_VerifyBackups(benchmark::State& state) {
   Tree& t = TheTree();
@@ -268,6 +298,7 @@ BENCHMARK(BM_BackupNowVerifiedGenerations)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_VerifyBackups)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackupNowThreads)->Arg(1)->Arg(2)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TarGzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -277,6 +308,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const auto& [threads, seconds] : g_threads_s) {
+    if (g_tar_s > 0)
+      std::printf("CodecThreads %d: verified BackupNow %.2f s, %.2f times tar -czf's %.2f s\n",
+                  threads, seconds, seconds / g_tar_s, g_tar_s);
+  }
   if (g_plain_s > 0 && g_verified_s > 0 && g_generations_s > 0 && g_tar_s > 0) {
     Tree& t = TheTree();
     std::printf("\ndata %.1f MB, %.1f MB of .qrz, %.1f MB of .tar.gz\n", t.data_bytes / 1e6,

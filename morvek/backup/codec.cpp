@@ -1,6 +1,7 @@
 #include "morvek/backup/codec.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,8 +104,12 @@ CodecResult CodecFail(Host& host, std::string_view message) {
 }
 
 int DefaultCodecThreads() {
-  unsigned hardware = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(hardware), 1, kDefaultCodecThreadsMax);
+  // The processors this process may run on (taskset, CPUAffinity=), else all of them.
+  cpu_set_t set;
+  int hardware = sched_getaffinity(0, sizeof set, &set) == 0
+                     ? CPU_COUNT(&set)
+                     : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(hardware, 1, kDefaultCodecThreadsMax);
 }
 
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,

@@ -30,8 +30,8 @@ constexpr std::uint64_t kQrzMaxLength = 0xFFFFFFFFu;
 // The most threads that compression uses by default.
 constexpr int kDefaultCodecThreadsMax = 8;
 
-// The number of threads compression uses unless told otherwise: the hardware's, at most
-// kDefaultCodecThreadsMax.
+// The number of threads compression uses unless told otherwise: the processors the
+// process may run on, at most kDefaultCodecThreadsMax.
 int DefaultCodecThreads();
 
 constexpr std::uint64_t kQrzHeaderBytes = 4;

@@ -64,10 +64,32 @@ struct Finder {
   }
 };
 
-// The finders and their threads: each block is started on all of them at once.
+// The blocks in flight: read, being searched or waiting for the coder.
+constexpr int kSlots = 4;
+
+struct Slot {
+  InputBlock in;
+  std::vector<Found> found;
+  std::array<std::uint8_t, 256> owner{};  // the deal from this block on
+  bool redeal = false;  // the trees change hands before this block
+  int arrived = 0;      // finders waiting for that
+  bool redealt = false;
+  int finished = 0;     // finders done with the block
+};
+
+void Redeal(std::vector<std::unique_ptr<Finder>>& finders, const std::array<std::uint8_t, 256>& from,
+            const std::array<std::uint8_t, 256>& to);
+
+// The finders and their threads. Each goes through the blocks at its own pace, so that
+// one with much work in a block catches up in the next; they all meet only where the
+// trees change hands, and the last to arrive there moves them.
 class Crew {
  public:
-  explicit Crew(int n) {
+  Crew(int n, std::uint32_t block) {
+    for (Slot& slot : slots_) {
+      slot.in.bytes.resize(std::size_t{block} + kLookAhead - 1);
+      slot.found.resize(block);
+    }
     for (int i = 0; i < n; ++i) finders_.push_back(std::make_unique<Finder>());
     for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Loop(i); });
   }
@@ -76,58 +98,68 @@ class Crew {
       std::lock_guard lock(mutex_);
       quit_ = true;
     }
-    start_.notify_all();
+    changed_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
-  int Size() const { return static_cast<int>(finders_.size()); }
-  Finder& operator[](int i) { return *finders_[static_cast<std::size_t>(i)]; }
+  // The slot of block j. The coder may reuse it once block j - kSlots is coded.
+  Slot& operator[](std::uint64_t j) { return slots_[j % kSlots]; }
 
-  void Start(const InputBlock& in, Found* found) {
+  // Block j may be searched (its slot is filled).
+  void Publish() {
     {
       std::lock_guard lock(mutex_);
-      block_ = &in;
-      found_ = found;
-      pending_ = Size();
-      ++generation_;
+      ++published_;
     }
-    start_.notify_all();
+    changed_.notify_all();
   }
-  // True once every finder is done with the block; waits at most timeout.
-  bool WaitFor(std::chrono::milliseconds timeout) {
+  // True once every finder is done with block j; waits at most timeout.
+  bool WaitFor(std::uint64_t j, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return done_.wait_for(lock, timeout, [this] { return pending_ == 0; });
+    Slot& slot = (*this)[j];
+    return finished_.wait_for(lock, timeout, [&] { return slot.finished == Size(); });
   }
 
  private:
+  int Size() const { return static_cast<int>(finders_.size()); }
+
   void Loop(int i) {
-    std::uint64_t seen = 0;
+    std::uint64_t j = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-      start_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      changed_.wait(lock, [&] { return quit_ || j < published_; });
       if (quit_) return;
-      seen = generation_;
-      const InputBlock* in = block_;
-      Found* found = found_;
+      Slot& slot = (*this)[j];
+      if (slot.redeal) {
+        if (++slot.arrived == Size()) {
+          Redeal(finders_, dealt_, slot.owner);
+          dealt_ = slot.owner;
+          slot.redealt = true;
+          changed_.notify_all();
+        } else {
+          changed_.wait(lock, [&] { return quit_ || slot.redealt; });
+          if (quit_) return;
+        }
+      }
       lock.unlock();
-      finders_[static_cast<std::size_t>(i)]->Run(*in, found);
+      finders_[static_cast<std::size_t>(i)]->Run(slot.in, slot.found.data());
       lock.lock();
-      if (--pending_ == 0) done_.notify_one();
+      if (++slot.finished == Size()) finished_.notify_all();
+      ++j;
     }
   }
 
+  Slot slots_[kSlots];
   std::vector<std::unique_ptr<Finder>> finders_;
   std::vector<std::thread> threads_;
+  std::array<std::uint8_t, 256> dealt_{};  // the deal the finders hold
   std::mutex mutex_;
-  std::condition_variable start_;
-  std::condition_variable done_;
-  std::uint64_t generation_ = 0;
-  int pending_ = 0;
+  std::condition_variable changed_;
+  std::condition_variable finished_;
+  std::uint64_t published_ = 0;
   bool quit_ = false;
-  const InputBlock* block_ = nullptr;
-  Found* found_ = nullptr;
 };
 
 // Deals the first bytes out, the most frequent first, each to the least loaded finder.
@@ -146,22 +178,30 @@ void Deal(const std::array<std::uint32_t, 256>& counts, int n, std::array<std::u
   }
 }
 
+// The largest load a deal gives the finders.
+std::uint64_t MostLoad(const std::array<std::uint32_t, 256>& counts, int n,
+                       const std::array<std::uint8_t, 256>& owner) {
+  std::vector<std::uint64_t> load(static_cast<std::size_t>(n), 0);
+  for (int c = 0; c < 256; ++c) load[owner[c]] += counts[c];
+  return *std::max_element(load.begin(), load.end());
+}
+
 // Moves every tree whose owner changes to its new finder; the finders are all waiting.
-void Redeal(Crew& crew, const std::array<std::uint8_t, 256>& from,
+void Redeal(std::vector<std::unique_ptr<Finder>>& finders, const std::array<std::uint8_t, 256>& from,
             const std::array<std::uint8_t, 256>& to) {
   // Every finder holds the same ring; a position in a tree still holds its first byte.
-  const std::uint8_t* text = crew[0].tree.text;
+  const std::uint8_t* text = finders[0]->tree.text;
   for (int p = 0; p < kRing; ++p) {
     std::uint8_t c = text[p];
-    if (from[c] != to[c] && crew[from[c]].tree.Holds(p)) {
-      crew[from[c]].tree.MoveNode(p, crew[to[c]].tree);
+    if (from[c] != to[c] && finders[from[c]]->tree.Holds(p)) {
+      finders[from[c]]->tree.MoveNode(p, finders[to[c]]->tree);
     }
   }
   for (int c = 0; c < 256; ++c) {
-    if (from[c] != to[c]) crew[from[c]].tree.MoveRoot(static_cast<std::uint8_t>(c), crew[to[c]].tree);
+    if (from[c] != to[c]) finders[from[c]]->tree.MoveRoot(static_cast<std::uint8_t>(c), finders[to[c]]->tree);
   }
-  for (int i = 0; i < crew.Size(); ++i) {
-    for (int c = 0; c < 256; ++c) crew[i].owned[c] = to[c] == i;
+  for (std::size_t i = 0; i < finders.size(); ++i) {
+    for (int c = 0; c < 256; ++c) finders[i]->owned[c] = to[c] == i;
   }
 }
 
@@ -181,14 +221,6 @@ CodecResult EncodeThreaded(Source& source, std::uint32_t size, Sink& sink,
   BitWriter bits(*writer);
   PumpTimer pump(observer);
 
-  // Two blocks and their findings: the finders work on one while the other is read
-  // and coded.
-  InputBlock blocks[2];
-  std::vector<Found> found[2];
-  for (int b = 0; b < 2; ++b) {
-    blocks[b].bytes.resize(std::size_t{block} + kLookAhead - 1);
-    found[b].resize(block);
-  }
   std::uint64_t end = UINT64_MAX;  // the input's length once its end has been read
   auto fill = [&](InputBlock& in, const InputBlock* previous) {
     std::uint32_t kept = 0;
@@ -238,41 +270,43 @@ CodecResult EncodeThreaded(Source& source, std::uint32_t size, Sink& sink,
     return true;
   };
 
-  Crew crew(threads);
+  Crew crew(threads, block);
   std::array<std::uint32_t, 256> counts{};
-  std::array<std::uint8_t, 256> owner{};
-  fill(blocks[0], nullptr);
-  if (blocks[0].count > 0) {
-    count(blocks[0], counts);
-    counts[' '] += kLookAhead;  // the positions added before the first
-    std::array<std::uint8_t, 256> first = owner;
-    Deal(counts, threads, first);
-    Redeal(crew, owner, first);
-    owner = first;
-    crew.Start(blocks[0], found[0].data());
-    int current = 0;
-    std::uint32_t previous_start = 0;
-    std::uint32_t previous_count = 0;
-    for (;;) {
-      InputBlock& following = blocks[current ^ 1];
-      fill(following, &blocks[current]);
-      count(following, counts);
-      // (On a failed write the crew finishes its block before it is let go.)
-      if (previous_count > 0 && !code(found[current ^ 1].data(), previous_start, previous_count)) {
-        return CodecResult::WriteFailed;
+  std::array<std::uint8_t, 256> planned{};  // the deal of the last block handed out
+  std::uint64_t filled = 0;
+  std::uint64_t coded = 0;
+  bool input_done = false;
+  for (;;) {
+    // Read ahead as far as the slots go; deal the trees out again only where the deal
+    // in force would load one finder more than 1.5 times as much as a new one (every
+    // new deal makes the finders wait for each other).
+    while (!input_done && filled < coded + kSlots) {
+      Slot& slot = crew[filled];
+      fill(slot.in, filled == 0 ? nullptr : &crew[filled - 1].in);
+      if (slot.in.count == 0) {
+        input_done = true;
+        break;
       }
-      while (!crew.WaitFor(PumpTimer::kPumpInterval)) pump.Pump();
-      previous_start = blocks[current].start;
-      previous_count = blocks[current].count;
-      if (following.count == 0) break;
-      std::array<std::uint8_t, 256> dealt = owner;
+      count(slot.in, counts);
+      if (filled == 0) counts[' '] += kLookAhead;  // the positions added before the first
+      std::array<std::uint8_t, 256> dealt = planned;
       Deal(counts, threads, dealt);
-      Redeal(crew, owner, dealt);
-      owner = dealt;
-      crew.Start(following, found[current ^ 1].data());
-      current ^= 1;
+      slot.redeal = filled == 0 || MostLoad(counts, threads, planned) * 2 >
+                                       MostLoad(counts, threads, dealt) * 3;
+      if (slot.redeal) planned = dealt;
+      slot.owner = planned;
+      slot.arrived = 0;
+      slot.redealt = false;
+      slot.finished = 0;
+      crew.Publish();
+      ++filled;
     }
-    if (!code(found[current].data(), previous_start, previous_count)) return CodecResult::WriteFailed;
+    if (coded == filled) break;
+    while (!crew.WaitFor(coded, PumpTimer::kPumpInterval)) pump.Pump();
+    const Slot& slot = crew[coded];
+    // (On a failed write the crew finishes the blocks it is on before it is let go.)
+    if (!code(slot.found.data(), slot.in.start, slot.in.count)) return CodecResult::WriteFailed;
+    ++coded;
   }
   bits.Flush();
   if (!writer->Flush()) return CodecResult::WriteFailed;

@@ -15,9 +15,11 @@
 // the positions whose first byte it owns, in the serial order. The coder then takes, at
 // each position where a symbol starts, the match the owner found there.
 //
-// The input goes in blocks; before each block the first bytes are dealt out again by
-// their counts in it, and a tree that changes hands is moved between the threads'
-// tables while they wait.
+// The input goes in blocks, a few of them in flight, and each thread goes through them
+// at its own pace. The first bytes are dealt out by their counts in a block, and dealt
+// again only where the deal in force fits a block much worse than a new one: there the
+// threads wait for each other, and a tree that changes hands is moved between their
+// tables.
 #include <cstddef>
 #include <cstdint>
 
