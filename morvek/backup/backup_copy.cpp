@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/sha256.h"
 #include "platform/share.h"
 
@@ -40,7 +41,7 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     std::fclose(in);
     return CopyResult::TempUnwritable;
   }
-  host.ShowStatus(StatusText("reading %s...", name));
+  host.ShowStatus(StatusText(text::kStatusReading, name));
   Sha256 hash;
   std::uint64_t copied = 0;
   if (facts) {

@@ -2,6 +2,7 @@
 
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/generations.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -27,7 +28,7 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
   if (bare_ || !platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> read;
   if (ReadManifest(manifest_path_, &read) == ManifestState::Damaged)
-    host_.ShowStatus(StatusText("%s was unreadable, a new one is written...", kManifestName));
+    host_.ShowStatus(StatusText(text::kStatusManifestRenewed, kManifestName));
   entries_ = DescribeSet(bu_dir_, read);
 }
 
@@ -35,12 +36,12 @@ const char* BackupRecord::Replace(const std::string& new_target, const std::stri
                                   ManifestEntry entry) {
   if (bare_)
     return platform::CommitFile(new_target, target) ? nullptr
-                                                    : "cannot write the backup of %s, skipped...";
+                                                    : text::kSkipUnwritable;
   std::string target_host = platform::HostPath(target);
   entry.qrz_name = BaseName(target_host);
   if (generations_ > 0 && !saved_) {
     if (!SaveGenerations(bu_host_, entries_))
-      return "cannot keep the last backup of %s in history, skipped...";
+      return text::kSkipNoHistory;
     saved_ = true;
   }
   bool recordable = Recordable(entry.qrz_name);
@@ -48,9 +49,9 @@ const char* BackupRecord::Replace(const std::string& new_target, const std::stri
     std::vector<ManifestEntry> both = entries_;
     both.push_back(entry);
     if (!WriteManifest(manifest_path_, both))
-      return "cannot write the manifest, the backup of %s skipped...";
+      return text::kSkipNoManifest;
   }
-  if (!platform::CommitFile(new_target, target)) return "cannot write the backup of %s, skipped...";
+  if (!platform::CommitFile(new_target, target)) return text::kSkipUnwritable;
   std::erase_if(entries_, [&](const ManifestEntry& e) { return e.qrz_name == entry.qrz_name; });
   if (recordable) entries_.push_back(entry);
   return nullptr;
@@ -61,7 +62,7 @@ void BackupRecord::Finish(bool completed) {
   std::vector<ManifestEntry> final_entries = DescribeSet(bu_dir_, entries_);
   if (final_entries.empty() && !platform::PathExists(manifest_path_)) return;
   if (!WriteManifest(manifest_path_, final_entries))
-    host_.ShowStatus(StatusText("cannot write %s...", kManifestName));
+    host_.ShowStatus(StatusText(text::kStatusCannotWrite, kManifestName));
   if (completed && generations_ > 0) PruneGenerations(bu_host_, generations_);
 }
 

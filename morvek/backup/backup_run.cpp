@@ -7,6 +7,7 @@
 #include "morvek/backup/backup_record.h"
 #include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/backup_workers.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/qrz_verify.h"
@@ -92,14 +93,14 @@ BackupOutcome BackupDatabases(Host& host) {
   if (!completed) return BackupOutcome::Halted;
   // The run keeps no log: the last status text is the one trace of a skipped file.
   if (!skipped.empty()) {
-    host.ShowStatus(StatusText("backup incomplete, skipped %s...", JoinNames(skipped)));
+    host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
     run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
   }
   return BackupOutcome::Completed;
 }
 
 void MirrorScreens(Host& host) {
-  host.ShowStatus("mirroring screens...");
+  host.ShowStatus(text::kStatusMirroring);
   std::string scr_dir = ReadDirectory(key::SCRDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
   ForEachFile(platform::JoinPath(scr_dir, "*.*"), [&](const std::string& name, int) {

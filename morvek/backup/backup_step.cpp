@@ -2,6 +2,7 @@
 
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/manifest.h"
 #include "morvek/report/recorder.h"
@@ -29,14 +30,14 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
   const uint32_t tick = platform::TickCount();
   CopyResult copy = CopyToTemp(host, source, temp_copy, name, &prepared.read);
   if (copy == CopyResult::SourceUnreadable) {
-    prepared.skip = "cannot read %s, skipped...";
+    prepared.skip = text::kSkipUnreadable;
     return prepared;
   }
   if (copy == CopyResult::TempUnwritable) {
-    prepared.skip = "cannot write the backup of %s, skipped...";
+    prepared.skip = text::kSkipUnwritable;
     return prepared;
   }
-  host.ShowStatus(StatusText("compressing %s...", name));
+  host.ShowStatus(StatusText(text::kStatusCompressing, name));
   CodecResult coded =
       compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
                               name, file_number)
@@ -45,12 +46,12 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
   if (coded == CodecResult::Failed) {
     prepared.failed = true;
   } else if (coded == CodecResult::SourceTooLarge) {
-    prepared.skip = "%s is too large to back up, skipped...";
+    prepared.skip = text::kSkipTooLarge;
   } else if (coded != CodecResult::Done) {
-    prepared.skip = "cannot write the backup of %s, skipped...";
+    prepared.skip = text::kSkipUnwritable;
   } else if (checks && VerifyQrz(platform::HostPath(new_target), prepared.read.size, prepared.read.sha256,
                        &prepared.written) != QrzCheck::Sound) {
-    prepared.skip = "the backup of %s does not verify, skipped...";
+    prepared.skip = text::kSkipNotVerified;
   }
   if (prepared.failed || prepared.skip) platform::RemoveFile(new_target);
   prepared.seconds = static_cast<uint32_t>(platform::TickCount() - tick) / 1000.0;

@@ -10,6 +10,7 @@
 
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
@@ -17,14 +18,13 @@
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
+#include "platform/format.h"
 #include "platform/share.h"
 
 namespace morvek {
 
 namespace {
 
-constexpr const char* kCannotRestore = "Cannot restore file.";
-constexpr const char* kRestoreHalted = "Restore HALTED!";
 
 // Why the generation of date cannot be restored (each of its files is checked, with
 // "verifying %s..." in the status line); empty when every file is sound.
@@ -33,22 +33,22 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
   std::string bu_host = platform::HostPath(bu_dir);
   std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
   if (!IsGenerationDate(date) || !platform::IsDirectory(folder))
-    return "There is no generation of " + label + " in " + bu_dir + ". Nothing was restored.";
+    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str());
   SetCheck set = CheckSet(folder, date, [&](const std::string& name) {
-    host.ShowStatus(StatusText("verifying %s...", name));
+    host.ShowStatus(StatusText(text::kStatusVerifying, name));
   });
   if (set.files.empty())
-    return "The generation of " + label + " holds no backup. Nothing was restored.";
+    return platform::Format(text::kEmptyGeneration, label.c_str());
   std::string faults;
   for (const FileCheck& f : set.files) {
     if (f.state == FileState::Ok) continue;
     faults += faults.empty() ? " " : "; ";
     faults += f.name + (f.reason.empty() ? std::string() : ": " + f.reason);
-    if (f.state == FileState::Missing) faults += ": missing";
-    if (f.state == FileState::NotInManifest) faults += ": not in the manifest";
+    if (f.state == FileState::Missing) faults += text::kFaultMissing;
+    if (f.state == FileState::NotInManifest) faults += text::kFaultNotInManifest;
   }
   if (faults.empty()) return std::string();
-  return "The generation of " + label + " does not verify:" + faults + ". Nothing was restored.";
+  return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
 }
 
 // One backup to restore: where it is, the database file it replaces and the temporary
@@ -66,18 +66,18 @@ struct Planned {
 // stated length.
 std::string CheckBackup(const std::string& source, uint64_t* length) {
   int fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
-  if (fd < 0) return StatusText("%s cannot be opened.", source);
+  if (fd < 0) return StatusText(text::kCannotOpen, source);
   struct stat st;
   unsigned char header[4];
   bool sized = ::fstat(fd, &st) == 0;
   bool whole = sized && st.st_size >= 4 && ::pread(fd, header, 4, 0) == 4;
   platform::CloseFile(fd);
-  if (!sized) return StatusText("%s cannot be read.", source);
-  if (!whole) return StatusText("%s is too short to be a backup.", source);
+  if (!sized) return StatusText(text::kCannotRead, source);
+  if (!whole) return StatusText(text::kTooShort, source);
   *length = header[0] | header[1] << 8 | header[2] << 16 |
             static_cast<uint64_t>(header[3]) << 24;
   if (!QrzLengthPossible(*length, static_cast<uint64_t>(st.st_size)))
-    return StatusText("%s is damaged: its stream cannot hold the length it states.", source);
+    return StatusText(text::kDamagedLength, source);
   return std::string();
 }
 
@@ -88,11 +88,8 @@ std::string CheckSpace(const std::vector<Planned>& plan, const std::string& qrd_
   for (const Planned& p : plan) total += p.length;
   int64_t free_space = platform::FreeDiskSpace(qrd_dir);
   if (free_space < 0 || total <= static_cast<uint64_t>(free_space)) return std::string();
-  char text[128];
-  std::snprintf(text, sizeof text,
-                "The backups need %llu bytes in %%s, more than its free disk space.",
-                static_cast<unsigned long long>(total));
-  return StatusText(text, qrd_dir);
+  return platform::Format(text::kNeedSpace, static_cast<unsigned long long>(total),
+                          qrd_dir.c_str());
 }
 
 // Expands one backup into its temporary file; why it was refused, or empty (also when
@@ -104,10 +101,10 @@ std::string ExpandOne(Host& host, const Planned& p, bool* failed) {
     case CodecResult::Done: return std::string();
     case CodecResult::Failed: *failed = true; return std::string();
     case CodecResult::Truncated:
-      return StatusText("%s is damaged: its stream ends before the length it states.", p.source);
+      return StatusText(text::kDamagedEnd, p.source);
     case CodecResult::SourceUnopenable:
-    case CodecResult::ReadFailed: return StatusText("%s cannot be read.", p.source);
-    default: return StatusText("%s cannot be written.", p.temp);
+    case CodecResult::ReadFailed: return StatusText(text::kCannotRead, p.source);
+    default: return StatusText(text::kCannotWrite, p.temp);
   }
 }
 
@@ -116,13 +113,13 @@ void RemoveTemps(const std::vector<Planned>& plan) {
 }
 
 void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
-  host.ShowStatus("removing old indici...");
+  host.ShowStatus(text::kStatusRemovingIndexes);
   for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
       std::string path = platform::JoinPath(qrd_dir, name);
       if (!platform::RemoveFile(path)) {
         report::NoteEnd(report::Outcome::Failed, "Cannot remove file. " + path);
-        host.MessageBox(path, "Cannot remove file.", BoxIcon::Stop, BoxButtons::Ok);
+        host.MessageBox(path, text::kCannotRemove, BoxIcon::Stop, BoxButtons::Ok);
       }
       return true;
     });
@@ -132,8 +129,8 @@ void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
 RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::string& why) {
   RemoveTemps(plan);
   report::NoteEnd(report::Outcome::Failed, why);
-  host.MessageBox(why, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
-  host.ShowStatus("restore refused: nothing changed...");
+  host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+  host.ShowStatus(text::kStatusRestoreRefused);
   return RestoreResult::Refused;
 }
 
@@ -148,12 +145,12 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     std::string refusal = CheckGeneration(host, bu_dir, generation);
     if (!refusal.empty()) {
       report::NoteEnd(report::Outcome::Failed, refusal);
-      host.MessageBox(refusal, kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+      host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
       return RestoreResult::Refused;
     }
     bu_dir = platform::JoinPath(platform::JoinPath(bu_dir, kHistoryName), generation);
   }
-  host.ShowStatus("checking Quarn...");
+  host.ShowStatus(text::kStatusCheckingServer);
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string probe_path = platform::JoinPath(qrd_dir, "system.qrd");
 
@@ -161,11 +158,9 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
                                    platform::Share::DenyNone, platform::kCreate);
   if (probe < 0) {
-    constexpr const char* kServerRunning =
-        "Quarn appears to be running.  Please shut down Quarn before attempting restore.";
-    report::NoteEnd(report::Outcome::Failed, kServerRunning);
+    report::NoteEnd(report::Outcome::Failed, text::kServerRunning);
     report::NoteExitStatus(ExitCode(ExitStatus::RestoreRefused));
-    host.MessageBox(kServerRunning, kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    host.MessageBox(text::kServerRunning, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::ServerRunning;
   }
   platform::CloseFile(probe);
@@ -178,7 +173,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
               platform::JoinPath(qrd_dir, ReplaceLastChar(name, 'd')), "", number, 0};
     p.temp = p.target + ".new";
     if (!platform::IsRegularFile(p.source)) {
-      host.ShowStatus(StatusText("%s is not a regular file, skipped...", name));
+      host.ShowStatus(StatusText(text::kStatusNotRegular, name));
       return true;
     }
     plan.push_back(std::move(p));
@@ -192,7 +187,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     return Refuse(host, {}, refused);
 
   for (const Planned& p : plan) {
-    host.ShowStatus(StatusText("decompressing %s...", p.name));
+    host.ShowStatus(StatusText(text::kStatusDecompressing, p.name));
     bool failed = false;
     std::string refused = ExpandOne(host, p, &failed);
     if (failed) {
@@ -213,13 +208,13 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   // that fails leaves that database file as it was and the others restored.
   bool incomplete = false;
   for (const Planned& p : plan) {
-    host.ShowStatus(StatusText("restoring %s...", p.name));
+    host.ShowStatus(StatusText(text::kStatusRestoring, p.name));
     if (!platform::CommitFile(p.temp, p.target)) {
       platform::RemoveFile(p.temp);
       incomplete = true;
-      const std::string why = StatusText("%s cannot be written.", p.target);
+      const std::string why = StatusText(text::kCannotWrite, p.target);
       report::NoteEnd(report::Outcome::Failed, why);
-      host.MessageBox(why, kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+      host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
     }
   }
   RemoveIndexFiles(host, qrd_dir);

@@ -1,0 +1,57 @@
+#pragma once
+// The texts of the backups and the restore, wsprintf-style, as the sysop sees them in the
+// status line and the boxes (the codec's own are in codec_texts.h).
+
+namespace morvek::text {
+
+// Status lines and skip texts of the backups (%s: the file name).
+inline constexpr char kStatusReading[] = "reading %s...";
+inline constexpr char kStatusCompressing[] = "compressing %s...";
+inline constexpr char kStatusMirroring[] = "mirroring screens...";
+inline constexpr char kStatusBackupIncomplete[] = "backup incomplete, skipped %s...";
+inline constexpr char kSkipUnreadable[] = "cannot read %s, skipped...";
+inline constexpr char kSkipUnwritable[] = "cannot write the backup of %s, skipped...";
+inline constexpr char kSkipTooLarge[] = "%s is too large to back up, skipped...";
+inline constexpr char kSkipNotVerified[] = "the backup of %s does not verify, skipped...";
+inline constexpr char kSkipNoHistory[] = "cannot keep the last backup of %s in history, skipped...";
+inline constexpr char kSkipNoManifest[] = "cannot write the manifest, the backup of %s skipped...";
+inline constexpr char kStatusManifestRenewed[] = "%s was unreadable, a new one is written...";
+inline constexpr char kStatusCannotWrite[] = "cannot write %s...";
+
+// Status lines of the restore.
+inline constexpr char kStatusCheckingServer[] = "checking Quarn...";
+inline constexpr char kStatusRemovingIndexes[] = "removing old indici...";
+inline constexpr char kStatusRestoreRefused[] = "restore refused: nothing changed...";
+inline constexpr char kStatusVerifying[] = "verifying %s...";
+inline constexpr char kStatusDecompressing[] = "decompressing %s...";
+inline constexpr char kStatusRestoring[] = "restoring %s...";
+inline constexpr char kStatusNotRegular[] = "%s is not a regular file, skipped...";
+
+// Why a backup is not restored ("Cannot restore file." boxes), and the other boxes.
+inline constexpr char kCannotOpen[] = "%s cannot be opened.";
+inline constexpr char kCannotRead[] = "%s cannot be read.";
+inline constexpr char kCannotWrite[] = "%s cannot be written.";
+inline constexpr char kTooShort[] = "%s is too short to be a backup.";
+inline constexpr char kDamagedLength[] =
+    "%s is damaged: its stream cannot hold the length it states.";
+inline constexpr char kDamagedEnd[] = "%s is damaged: its stream ends before the length it states.";
+inline constexpr char kCannotRemove[] = "Cannot remove file.";
+inline constexpr char kServerRunning[] =
+    "Quarn appears to be running.  Please shut down Quarn before attempting restore.";
+
+inline constexpr char kCannotRestore[] = "Cannot restore file.";
+inline constexpr char kRestoreHalted[] = "Restore HALTED!";
+// Why nothing was restored.
+inline constexpr char kNeedSpace[] =
+    "The backups need %llu bytes in %s, more than its free disk space.";
+inline constexpr char kNoGeneration[] =
+    "There is no generation of %s in %s. Nothing was restored.";  // date, BUDir
+inline constexpr char kEmptyGeneration[] =
+    "The generation of %s holds no backup. Nothing was restored.";
+// date, then "; "-separated faults of its files, each after a space
+inline constexpr char kGenerationFaults[] =
+    "The generation of %s does not verify:%s. Nothing was restored.";
+inline constexpr char kFaultMissing[] = ": missing";
+inline constexpr char kFaultNotInManifest[] = ": not in the manifest";
+
+}  // namespace morvek::text
