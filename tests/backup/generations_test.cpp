@@ -39,6 +39,20 @@ TEST_F(GenerationsTest, SecondRunOfADayReplacesThatDaysGeneration) {
   EXPECT_TRUE(SameBytes(Expanded(backup / "history" / Date(2) / "USERS.QRz"), second));
 }
 
+// history/ cannot be made (here a file stands in its way, as a full disk would stop it):
+// the last good set stays in place and every file counts as skipped.
+TEST_F(GenerationsTest, GenerationThatCannotBeKeptKeepsTheCurrentSet) {
+  std::string users = Night(1);
+  Write(backup / "history", "in the way");
+  host.statuses.clear();
+  Night(2);
+  EXPECT_TRUE(SameBytes(Expanded(backup / "USERS.QRz"), users));
+  EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped MSGS.QRD USERS.QRD...");
+  std::vector<ManifestEntry> entries;
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
+  for (const ManifestEntry& e : entries) EXPECT_EQ(e.MadeDate(), Date(1));
+}
+
 TEST_F(GenerationsTest, ZeroKeepsNoHistory) {
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::Generations, "0"));
   Night(1);
