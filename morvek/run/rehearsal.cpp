@@ -65,9 +65,9 @@ void Rehearsal::Command(const std::string& command) {
 
 void Rehearsal::DiskDelete(const std::string& path) {
   std::string key = DiskKey(path);
-  // Listed only when there is a file to delete; gone either way.
-  if (EventRecord* event = current(); event && platform::PathExists(key))
-    event->files.push_back(key);
+  // Listed only when there is a file to delete (not one already deleted); gone either way.
+  const bool there = platform::PathExists(key) && !gone_files_.count(key);
+  if (EventRecord* event = current(); event && there) event->files.push_back(key);
   gone_files_.insert(key);
 }
 
