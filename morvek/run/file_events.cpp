@@ -65,6 +65,31 @@ bool OnDisk(const std::string& library_path, const std::string& name) {
   return !platform::IsDirectory(LibraryFilePath(library_path, "."));
 }
 
+// Libraries whose directory holds no ordinary file at all: what a mount point looks like
+// when its mount failed. Not one record's file can be found there, and taking them all
+// for dead would empty the library's records; it keeps them that night, and the run
+// names it once (status line and log). Looked at once per library path in an event.
+class EmptyLibraries {
+ public:
+  explicit EmptyLibraries(RunContext& run) : run_(run) {}
+  bool Empty(const std::string& library_path) {
+    auto it = empty_.find(library_path);
+    if (it != empty_.end()) return it->second;
+    platform::FileFinder finder;
+    platform::FindData found;
+    const bool empty = !finder.First(LibraryFilePath(library_path, "*"), 0, &found);
+    if (empty) {
+      run_.ShowStatus(Format(text::kStatusEmptyLibrary, library_path.c_str()));
+      run_.LogLine(Format(text::kLogEmptyLibrary, library_path.c_str()));
+    }
+    return empty_.emplace(library_path, empty).first->second;
+  }
+
+ private:
+  RunContext& run_;
+  std::unordered_map<std::string, bool> empty_;
+};
+
 struct FileEvent {
   const char* collecting_text;
   const char* status;
@@ -214,6 +239,7 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
 
 Flow LoseOldFileRefs(RunContext& run) {
   DriveTests drives;
+  EmptyLibraries empties(run);
   FileEvent event{
       text::kStatusCollectDeadFiles, text::kStatusPurgeFileRef, text::kLogPurgeFileRef,
       kFileIdsBytes, false,
@@ -221,8 +247,10 @@ Flow LoseOldFileRefs(RunContext& run) {
         const auto library = LibraryPath(run, f.library_id);
         if (!library || !drives.Usable(*library)) return false;
         const auto name = FileName(run, f.file_id);
-        return name && (!OnDisk(*library, *name) ||
-                        run.GoneFromDisk(LibraryFilePath(*library, *name)));
+        if (!name) return false;
+        const bool gone = !OnDisk(*library, *name) ||
+                          run.GoneFromDisk(LibraryFilePath(*library, *name));
+        return gone && !empties.Empty(*library);
       },
       [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
   return RunFileBatches(run, event);

@@ -36,6 +36,8 @@ inline constexpr char kStatusCollectDeadFiles[] = "collecting dead files...";
 inline constexpr char kStatusPurgeFileRef[] = "purging file reference #%lu...";
 inline constexpr char kStatusLogNameRefused[] =
     "LogFileName leaves the backup directory: logging to %s...";
+inline constexpr char kStatusEmptyLibrary[] =
+    "library %s holds no file at all (not mounted?): its records kept...";
 inline constexpr char kStatusLost[] = "lost the connection to The Quarn during %s: run stopped";
 inline constexpr char kStatusSilent[] = "The Quarn stopped answering during %s: run stopped";
 
@@ -91,6 +93,9 @@ inline constexpr char kLogFileRefsTotal[] =
 inline constexpr char kLogNameRefused[] =
     "  LogFileName \"%s\" is not a plain file name in the backup directory; this log is "
     "%s.\n\n";
+inline constexpr char kLogEmptyLibrary[] =
+    "  Library %s holds no file at all (a share or drive not mounted?): none of its file "
+    "references purged.\n\n";
 inline constexpr char kLogLost[] =
     "  Lost the connection to The Quarn during %s; run stopped, nothing more purged.\n\n";
 inline constexpr char kLogSilent[] =

@@ -2,6 +2,8 @@
 // requests, the log and the host's texts and boxes, event by event.
 #include <sys/xattr.h>
 
+#include <algorithm>
+
 #include "morvek/run/events.h"
 #include "morvek/run/run_maintenance.h"
 #include "platform/dos_path.h"
@@ -613,20 +615,20 @@ TEST_F(FileEventTest, EveryRecordAndEveryItemAsksTheServerAgain) {
   // Dead references: the library and the name of each record, and the disk as it is then.
   TempTree::Event(key::PurgAllFile, "No");
   TempTree::Event(key::LoseOldFileRefs, "Yes");
-  fs::remove(HostDir(1) / "F2.ZIP");
   Restart();
   for (int id = 1; id <= 3; ++id) quarn->Item("FILE Name id==" + U(id), "F" + U(id) + ".ZIP");
   EXPECT_EQ(Run(), RunResult::Completed);
   EXPECT_EQ(quarn->Journal(),
             (Lines{"R LIBRARY Path id==1", "R FILE Name id==1", "R LIBRARY Path id==1",
                    "R FILE Name id==2", "R LIBRARY Path id==1", "R FILE Name id==3",
-                   "X [delete(file,1)]", "X [delete(file,2)]", "X [delete(file,3)]"}));
+                   "X [delete(file,1)]", "X [delete(file,3)]"}));
 }
 
 TEST_F(FileEventTest, DeadFileReferences) {
   File(1, 1, 0, 1);                       // on disk: kept
   File(2, 1, 0, 1, false);                // missing: purged
   File(3, 5, 0, 1, false);                // missing in the root library: purged
+  File(12, 5, 0, 1, true);                // on disk in the root library: kept
   File(4, 1, 0, 1, true, ".HIDDEN");      // hidden counts as missing: purged
   File(5, 2, 0, 1, false);                // removable drive: never
   File(6, 1, 0, 1, false, "..");          // not a plain name: never
@@ -654,6 +656,28 @@ TEST_F(FileEventTest, DeadFileReferences) {
   EXPECT_NE(Log().find("    Purging dead file reference #" + last + ".\n  " + U(expected.size()) +
                        " Dead Files references purged from Quarn's FILE.QRD.\n\n"),
             std::string::npos);
+}
+
+// A share whose mount failed is an empty directory: none of its records' files is found,
+// and the library keeps them all, named once; a library with one file left is purged.
+TEST_F(FileEventTest, AnEmptyMountPointKeepsItsLibrary) {
+  fs::create_directories(HostDir(3));  // N:\NET, remote, empty
+  for (uint32_t id = 1; id <= 4; ++id) File(id, 3, 0, 1, false);
+  File(5, 1, 0, 1, true);
+  File(6, 1, 0, 1, false);
+  WriteBase();
+  TempTree::Event(key::LoseOldFileRefs, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_EQ(Commands(), Lines{"[delete(file,6)]"});
+  const std::string log = Log();
+  const std::string line =
+      "  Library N:\\NET holds no file at all (a share or drive not mounted?): none of its file "
+      "references purged.\n";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line));
+  EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(),
+                       "library N:\\NET holds no file at all (not mounted?): its records kept..."),
+            1);
 }
 
 TEST_F(FileEventTest, MissingFileBase) {
