@@ -12,11 +12,14 @@
 #include "morvek/backup/codec.h"
 #include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
+#include "morvek/run/event_log.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/settings/settings.h"
 #include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
+#include "platform/format.h"
 #include "platform/szdd.h"
 
 namespace morvek {
@@ -91,12 +94,21 @@ BackupOutcome BackupDatabases(Host& host) {
   record.Finish(completed);
   if (failed) return BackupOutcome::Failed;
   if (!completed) return BackupOutcome::Halted;
-  // The run keeps no log: the last status text is the one trace of a skipped file.
-  if (!skipped.empty()) {
-    host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
-    run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
-  }
-  return BackupOutcome::Completed;
+  if (skipped.empty()) return BackupOutcome::Completed;
+  host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
+  run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
+  LogSkippedFiles(host, skipped);
+  return BackupOutcome::Incomplete;
+}
+
+void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped) {
+  EventLog log;
+  log.Start(host, platform::Now());
+  if (!log.enabled()) return;
+  for (const std::string& name : skipped)
+    log.Line(platform::Format(text::kLogBackupSkipped, name.c_str()));
+  log.Line(platform::Format(text::kLogBackupIncomplete, static_cast<unsigned>(skipped.size())));
+  log.End(EventLog::Display::Never);
 }
 
 void MirrorScreens(Host& host) {
@@ -109,9 +121,10 @@ void MirrorScreens(Host& host) {
   });
 }
 
-// Ends the run for a backup that did not complete; false when it completed.
+// Ends the run for a backup that did not get through; false when it did (also with
+// skipped files).
 bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
-  if (outcome == BackupOutcome::Completed) return false;
+  if (outcome == BackupOutcome::Completed || outcome == BackupOutcome::Incomplete) return false;
   if (outcome == BackupOutcome::Failed) {
     EndForFailure(host, busy);
   } else {
@@ -121,11 +134,20 @@ bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
   return true;
 }
 
-int BackupNow(Host& host) {
-  if (run_state.busy_flag) return 0;
+BackupOutcome BackupNowOutcome(Host& host) {
+  if (run_state.busy_flag) return BackupOutcome::Halted;
   BusyRun busy(host);
-  if (EndUnlessCompleted(host, busy, BackupDatabases(host))) return 0;
-  return 1;
+  BackupOutcome outcome = BackupDatabases(host);
+  if (EndUnlessCompleted(host, busy, outcome)) return outcome;
+  if (outcome == BackupOutcome::Incomplete)
+    host.MessageBox(text::kBoxBackupIncomplete, text::kCaptionBackupIncomplete,
+                    BoxIcon::Exclamation, BoxButtons::Ok);
+  return outcome;
+}
+
+int BackupNow(Host& host) {
+  BackupOutcome outcome = BackupNowOutcome(host);
+  return outcome == BackupOutcome::Completed || outcome == BackupOutcome::Incomplete ? 1 : 0;
 }
 
 int EventBackup(Host& host) {

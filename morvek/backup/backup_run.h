@@ -9,26 +9,37 @@
 // one whose qrz.new does not expand to the bytes read (same length, same SHA-256): only a
 // verified .qrz replaces the old one (morvek/backup/backup_record.h: the manifest and
 // the generations).
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "morvek/backup/codec.h"
 #include "morvek/host/host.h"
 
 namespace morvek {
 
-// Failed: the codec showed its failure box; the program ends with ExitStatus::Failure.
-enum class BackupOutcome { Completed, Halted, Failed };
+// Incomplete: every file was tried and at least one was skipped (named in the status line
+// and, with the log on, in the event log). Failed: the codec showed its failure box; the
+// program ends with ExitStatus::Failure.
+enum class BackupOutcome { Completed, Incomplete, Halted, Failed };
 
 // Run Now > Backup: database files only. Returns 1 when completed, 0 when halted or failed
 // (or when another run was busy and nothing was done). A halted run that finds exit_flag
 // set ends the program with ExitStatus::Halted; a codec failure with ExitStatus::Failure.
 int BackupNow(Host& host);
+// Run Now > Backup with its outcome (Halted also when another run was busy). A backup
+// that skipped files ends with the box "Backup incomplete" naming none of them: the
+// status line and the log do.
+BackupOutcome BackupNowOutcome(Host& host);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
-// start it only while busy_flag is clear. Returns 1 when completed, 0 when halted.
+// start it only while busy_flag is clear. Returns 1 when completed (also with skipped
+// files: the purges that follow go by the safety brake), 0 when halted.
 int EventBackup(Host& host);
 
 // The steps the two entries share; busy_flag must already be set.
 BackupOutcome BackupDatabases(Host& host);
+// When the event log is on: an entry of its own that names each skipped file.
+void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped);
 void MirrorScreens(Host& host);
 
 // The compression step of BackupDatabases, CompressFile unless a test puts a faulty one

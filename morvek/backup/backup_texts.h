@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the backups and the restore, wsprintf-style, as the sysop sees them in the
-// status line and the boxes (the codec's own are in codec_texts.h).
+// status line, the boxes and the event log (the codec's own are in codec_texts.h).
+#include <string_view>
 
 namespace morvek::text {
 
@@ -53,5 +54,14 @@ inline constexpr char kGenerationFaults[] =
     "The generation of %s does not verify:%s. Nothing was restored.";
 inline constexpr char kFaultMissing[] = ": missing";
 inline constexpr char kFaultNotInManifest[] = ": not in the manifest";
+
+// A backup that skipped files: the event log, in an entry of its own (BEGIN ... END)
+// when the log is on, and the box at the end of Run Now > Backup.
+inline constexpr char kLogBackupSkipped[] = "    Backup of %s skipped; its old backup stays.\n";
+inline constexpr char kLogBackupIncomplete[] = "  Backup incomplete: %u database files skipped.\n\n";
+inline constexpr std::string_view kBoxBackupIncomplete =
+    "The backup skipped database files; their old backups stay.  The status line and the "
+    "event log name them.";
+inline constexpr std::string_view kCaptionBackupIncomplete = "Backup incomplete";
 
 }  // namespace morvek::text

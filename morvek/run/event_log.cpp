@@ -152,7 +152,7 @@ void EventLog::Verbose(std::string_view text) {
   if (verbose_) WriteText(text);
 }
 
-void EventLog::End() {
+void EventLog::End(Display display) {
   if (!enabled_ || fd_ < 0) return;
   std::string when = CtimeText(start_time_);
   Line(Format(text::kLogEnd, when.c_str(), text::kProgramTitle));
@@ -174,7 +174,7 @@ void EventLog::End() {
   Close();
   platform::RemoveFile(backup_path_);
 
-  if (ReadSwitch(section::LOGGING, key::DisplayLog)) {
+  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
     std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
     std::string name = EventLogName();
     std::string command = Format(text::kNotepadCommand, dir.c_str(), name.c_str());

@@ -30,8 +30,9 @@ class EventLog {
   void Verbose(std::string_view text);
   // End of a completed run: END line, the carry-over of the previous runs up to the
   // allowance in pieces of 1024 characters, morvklog.bak deleted, and Notepad when
-  // DisplayLog is on.
-  void End();
+  // DisplayLog is on (Display::AsSet; a backup's own entry shows nothing: Never).
+  enum class Display { AsSet, Never };
+  void End(Display display = Display::AsSet);
   // Closes the file, writing nothing more (halt, unreachable server).
   void Close();
 

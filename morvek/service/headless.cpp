@@ -117,13 +117,19 @@ ExitStatus RunTicks(ConsoleHost& host) {
 }
 
 ExitStatus BackupStatus(ConsoleHost& host) {
-  int done;
+  BackupOutcome outcome;
   {
     report::Recording record(report::Kind::Backup);
-    done = BackupNow(host);
+    outcome = BackupNowOutcome(host);
   }
   if (host.ended()) return host.exit_status();
-  return done == 1 ? ExitStatus::Done : ExitStatus::Halted;
+  switch (outcome) {
+    case BackupOutcome::Completed: return ExitStatus::Done;
+    case BackupOutcome::Incomplete: return ExitStatus::Failure;  // cron's && must not go on
+    case BackupOutcome::Halted: return ExitStatus::Halted;
+    case BackupOutcome::Failed: break;
+  }
+  return ExitStatus::Failure;
 }
 
 ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {

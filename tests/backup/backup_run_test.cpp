@@ -144,6 +144,33 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped A.QRD C.QRD...");
 }
 
+// Skipped files are not lost from view: Run Now > Backup ends with a box, and with the
+// log on each skipped file has a line in an entry of the backup's own; the system event's
+// backup shows no box and still counts as done.
+TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "1"));  // one temporary copy
+  Write(data / "A.QRD", Sample(3000, 1));
+  Write(data / "C.QRD", Sample(3000, 3));
+  std::filesystem::create_directory(backup / "qrd.tmp");  // no temporary copy: both skipped
+  ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
+
+  EXPECT_EQ(BackupNowOutcome(host), BackupOutcome::Incomplete);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].caption, "Backup incomplete");
+  std::string log = Read(backup / "morvek.log");
+  EXPECT_NE(log.find("    Backup of A.QRD skipped; its old backup stays.\r\n"
+                     "    Backup of C.QRD skipped; its old backup stays.\r\n"
+                     "  Backup incomplete: 2 database files skipped.\r\n"),
+            std::string::npos)
+      << log;
+
+  host.boxes.clear();
+  EXPECT_EQ(EventBackup(host), 1);
+  EXPECT_TRUE(host.boxes.empty());
+  log = Read(backup / "morvek.log");
+  EXPECT_LT(log.find("Backup of A.QRD"), log.rfind("Backup of A.QRD")) << log;  // two entries
+}
+
 TEST_F(BackupRunTest, RunNowBackupNeverMirrors) {
   Write(screens / "WELCOME.SCR", "hello");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));

@@ -186,6 +186,17 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
   EXPECT_EQ(after.Wait(), 0) << after.Output();
 }
 
+// A backup that saved nothing is a failure: with BUDir missing every file is skipped and
+// the status is 1, so that "--backup && -E" never purges without a backup.
+TEST_F(HeadlessTest, BackupThatSkippedFilesEndsWithOne) {
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, dir.root() + "/no-such-dir"));
+  MorvekProcess backup_run({"--headless", "--backup"});
+  EXPECT_EQ(backup_run.Wait(), 1) << backup_run.Output();
+  const std::string out = backup_run.Output();
+  EXPECT_NE(out.find("cannot write the backup of user.qrd, skipped..."), std::string::npos) << out;
+  EXPECT_NE(out.find("[Backup incomplete]"), std::string::npos) << out;
+}
+
 TEST_F(HeadlessTest, BackupAndRestoreCommands) {
   MorvekProcess backup_run({"--headless", "--backup"});
   EXPECT_EQ(backup_run.Wait(), 0) << backup_run.Output();
