@@ -13,7 +13,6 @@
 #include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
 #include "morvek/run/event_log.h"
-#include "morvek/backup/backup_texts.h"
 #include "morvek/settings/settings.h"
 #include "morvek/report/recorder.h"
 #include "platform/clock.h"
