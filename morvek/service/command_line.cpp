@@ -67,7 +67,9 @@ constexpr const char* kEnvironment =
     "             $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
     "  the event log, morvek.log, and the backups are in SYSTEM BUDir of MORVEK.INI;\n"
     "  beside them each run's record: morvek-history.jsonl, morvek-report.json and the\n"
-    "  page morvek-report.html\n";
+    "  page morvek-report.html; what each backup holds: morvek-manifest.txt (sha256sum -c\n"
+    "  checks the .qrz files); earlier nights' backups: history/YYYY-MM-DD/ (BACKUP\n"
+    "  Generations, default 7); the last --verify: morvek-checks.txt\n";
 
 struct StatusLine {
   ExitStatus status;
@@ -76,7 +78,8 @@ struct StatusLine {
 constexpr StatusLine kExitStatuses[] = {
     {ExitStatus::Done, "done"},
     {ExitStatus::Failure,
-     "failure: codec, a file not read or written, a backup that skipped a file"},
+     "failure: codec, a file not read or written, a backup that skipped a file or does not\n"
+     "      verify, --verify finding a file not sound"},
     {ExitStatus::Unreachable, "the BBS server could not be reached or was lost during the run"},
     {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
     {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},
