@@ -33,8 +33,14 @@ bool IsButton(Kind kind) {
          kind == Kind::PictureButton;
 }
 
-// Typing stops once the text fills the field (an edit field without kScroll), letters
-// become capitals with kUppercase. Deleting is always allowed.
+// A DOS path: a drive letter and a colon first.
+bool IsDosPath(const QString& s) {
+  return s.size() >= 2 && s[1] == QLatin1Char(':') && s[0].unicode() < 128 && s[0].isLetter();
+}
+
+// Typing stops once the text fills the field (an edit field without kScroll); with
+// kUppercase letters become capitals while the text is a DOS path, so that a host path
+// (/srv/bbs/data) keeps its case. Deleting is always allowed.
 class EditValidator : public QValidator {
  public:
   EditValidator(QLineEdit* edit, bool fit, bool upper)
@@ -43,7 +49,7 @@ class EditValidator : public QValidator {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { length_ = t.size(); });
   }
   State validate(QString& input, int&) const override {
-    if (upper_) input = input.toUpper();
+    if (upper_ && IsDosPath(input)) input = input.toUpper();
     if (fit_ && input.size() > length_) {
       int frame = edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_);
       QMargins m = edit_->textMargins();
@@ -84,6 +90,23 @@ class PictureButton : public QPushButton {
   int id_;
   std::string text_;
 };
+
+// A check box or radio button whose text is wider than its rectangle (another font than
+// the template was made for): its letters closer together, at most a pixel each, then
+// the button as wide as the rest needs, so that the whole text shows where it stood.
+void FitButtonText(QAbstractButton* button, QRect* rect) {
+  int excess = button->sizeHint().width() - rect->width();
+  if (excess <= 0) return;
+  QString text = button->text();
+  text.remove(QLatin1Char('&'));
+  if (text.size() > 1) {
+    QFont f = button->font();
+    qreal squeeze = qMin(1.0, (excess + 1.0) / (text.size() - 1));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -squeeze);
+    button->setFont(f);
+  }
+  rect->setWidth(qMax(rect->width(), button->sizeHint().width()));
+}
 
 QFrame* MakeFrame(QWidget* parent, int shape, int shadow) {
   auto* frame = new QFrame(parent);
@@ -211,6 +234,8 @@ QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
   }
   if (IsStatic(c.kind) || c.kind == Kind::Icon) w->setFocusPolicy(Qt::NoFocus);
   if (c.id != -1) w->setObjectName(QStringLiteral("item%1").arg(c.id));
+  if (c.kind == Kind::CheckBox || c.kind == Kind::Radio)
+    FitButtonText(static_cast<QAbstractButton*>(w), &rect);
   w->setGeometry(rect);
   return w;
 }

@@ -34,7 +34,7 @@ enum Style : unsigned {
                          // stops when the text fills the field's width
   kAlignRight = 1u << 4, // edit: text right-aligned
   kAlignCentre = 1u << 5,// edit: text centred
-  kUppercase = 1u << 6,  // edit: letters typed become capitals
+  kUppercase = 1u << 6,  // edit: letters typed become capitals while it holds a DOS path
   kGroup = 1u << 7,      // radio: starts a new group even right after another radio
 };
 

@@ -97,7 +97,10 @@ QPixmap ButtonFace(int id, std::string_view text, QSize size, bool enabled) {
   if (glyph) {
     qreal g = h * 0.5;
     glyph_rect = QRectF((size.width() - g) / 2.0, h * 0.08, g, g);
+    // The glyph's pen and font (the "?" is bold) stay with the glyph, not the word.
+    p.save();
     glyph(p, glyph_rect, colour);
+    p.restore();
   }
   QFont f = p.font();
   f.setPixelSize(qMax(8, h * 3 / 10));

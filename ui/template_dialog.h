@@ -40,6 +40,10 @@ class TemplateDialog : public QDialog, public DialogItems {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The title bar's room beside the caption, in lines of its font.
+  static constexpr int kTitleBarRoom = 10;
+  // The template's size, widened when the caption would be clipped in the title bar.
+  QSize SizeForCaption();
   void Place();
   QWidget* owner_;
   bool set_up_ = false;

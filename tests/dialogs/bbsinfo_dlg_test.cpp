@@ -1,4 +1,4 @@
-// The BBS dialog: defaults and what OK stores, Cancel, and capitals in the data directory.
+// The BBS dialog: defaults and what OK stores, Cancel, and capitals in a DOS data directory.
 #include <QTest>
 
 #include "morvek/dialogs/bbsinfo_dlg.h"
@@ -41,8 +41,14 @@ class BBSDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfBBSDlg d(nullptr);
     dlgtest::Open(d);
-    dlgtest::Type(d, 604, "d:\\bbs\\data");
-    QCOMPARE(d.GetItemText(604), std::string("D:\\BBS\\DATA"));
+    // Capitals only while the field holds a DOS path: a host path keeps its case.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/srv/bbs/Data", "/srv/bbs/Data"}, {"data:x", "data:x"}, {"d", "d"},
+        {"d:\\bbs\\data", "D:\\BBS\\DATA"}};
+    for (auto [typed, shown] : cases) {
+      dlgtest::Type(d, 604, typed);
+      QCOMPARE(d.GetItemText(604), std::string(shown));
+    }
     dlgtest::Type(d, 600, "Night Owl");  // the other fields keep their case
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();

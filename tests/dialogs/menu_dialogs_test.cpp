@@ -1,8 +1,10 @@
 // The main window's Configure and Help commands reach the dialogs: each dialog is owned by
-// TMorvek and opens at 20, 20 dialog units from its client area, the busy rule holds for
+// TMorvek, opens at 20, 20 dialog units from its client area and shows its labels whole, the busy rule holds for
 // the Configure commands and not for About, the help commands open the viewer, and
 // closing the main window closes the viewer.
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,13 +37,18 @@ class MenuDialogsTest : public QObject {
     QString caption;
     QWidget* parent = nullptr;
     QPoint at;
+    QStringList clipped;  // check boxes and radio buttons narrower than their text
   };
   Seen Run(int command) {
     Seen seen;
     QTimer::singleShot(0, [&seen] {
       auto* d = dynamic_cast<ui::TemplateDialog*>(QApplication::activeModalWidget());
       if (!d) return;
-      seen = {true, d->windowTitle(), d->parentWidget(), d->pos()};
+      seen = {true, d->windowTitle(), d->parentWidget(), d->pos(), {}};
+      for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) &&
+            b->width() < b->sizeHint().width())
+          seen.clipped << b->text();
       d->reject();
     });
     frame_->Client().Command(command);
@@ -87,6 +94,7 @@ class MenuDialogsTest : public QObject {
     QVERIFY(seen.opened);
     QCOMPARE(seen.caption, caption);
     QCOMPARE(seen.parent, static_cast<QWidget*>(&client));
+    QCOMPARE(seen.clipped, QStringList());  // every label shows whole
     ui::BaseUnits units = ui::BaseUnitsOf(ui::DialogFont());
     QCOMPARE(seen.at, client.mapToGlobal(QPoint(ui::UnitsToPixelsX(20, units),
                                                 ui::UnitsToPixelsY(20, units))));

@@ -139,6 +139,13 @@ class UiBoxMenuTest : public QObject {
     QImage ok = ui::ButtonFace(ui::kIdOk, "", QSize(50, 36), true).toImage();
     QImage grey = ui::ButtonFace(ui::kIdOk, "", QSize(50, 36), false).toImage();
     QVERIFY(ok != grey);
+    // The word under a glyph is drawn alike under each: the Help face's bold "?" does not
+    // make its caption bold.
+    const QSize face(60, 40);
+    const QRect caption(0, 25, 60, 15);
+    QImage help = ui::ButtonFace(ui::kIdHelp, "Word", face, true).toImage().copy(caption);
+    QImage cancel = ui::ButtonFace(ui::kIdCancel, "Word", face, true).toImage().copy(caption);
+    QCOMPARE(help, cancel);
   }
 
   void singleInstance() {
