@@ -19,57 +19,16 @@
 #include "quarn-sim/le.h"
 #include "quarn-sim/page_format.h"
 #include "quarn-sim/records.h"
+#include "quarn-sim/sample_data.h"
 
 namespace quarn {
 namespace {
 
-// SplitMix64: small, fast and the same on every platform.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint32_t Below(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(Next() % n); }
-  uint32_t Between(uint32_t lo, uint32_t hi) { return lo + Below(hi - lo + 1); }
-  bool Percent(uint32_t p) { return Below(100) < p; }
-
- private:
-  uint64_t state_;
-};
-
-const char* const kSyllables[] = {"ar", "bel", "cor", "dan", "el",  "fen", "gar", "hol",
-                                  "ix", "jor", "kal", "lum", "mor", "nix", "or",  "pel",
-                                  "qua", "ren", "sol", "tor", "ul", "vek", "wyn", "zar"};
-const char* const kWords[] = {"modem", "baud",   "upload", "door",  "game",  "sysop", "night",
-                              "file",  "thread", "reply",  "ansi",  "zip",   "fido",  "echo",
-                              "mail",  "chat",   "page",   "ratio", "board", "line",  "call"};
-const char* const kExtensions[] = {"ZIP", "ARC", "LZH", "TXT", "EXE", "GIF"};
-
-std::string Name(Random& r, int syllables) {
-  std::string s;
-  for (int i = 0; i < syllables; ++i) s += kSyllables[r.Below(std::size(kSyllables))];
-  s[0] = static_cast<char>(s[0] - 'a' + 'A');
-  return s;
-}
-
-std::string Words(Random& r, size_t length) {
-  std::string s;
-  while (s.size() < length) {
-    if (!s.empty()) s += ' ';
-    s += kWords[r.Below(std::size(kWords))];
-  }
-  s.resize(length);
-  return s;
-}
-
-uint32_t DaysAgo(uint32_t now, uint32_t days, Random& r) {
-  uint64_t back = static_cast<uint64_t>(days) * kMinutesPerDay + r.Below(kMinutesPerDay);
-  return back >= now ? 1 : now - static_cast<uint32_t>(back);
-}
+using sample::DaysAgo;
+using sample::kExtensions;
+using sample::Name;
+using sample::Random;
+using sample::Words;
 
 std::string Join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 

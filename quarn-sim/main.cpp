@@ -1,5 +1,5 @@
 // quarn-sim: the stand-in BBS server. Serves a data directory over DDE, makes sample
-// data, and prints counts or records of a data directory.
+// data, grows it by a day of a live board, and prints counts or records of it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "quarn-sim/bbs_data.h"
 #include "quarn-sim/generator.h"
+#include "quarn-sim/grow.h"
 #include "quarn-sim/server.h"
 #include "quarn-sim/stats.h"
 
@@ -19,10 +20,13 @@ constexpr const char kUsage[] =
     "                 [--silent] [--refuse] [--exit-after N]\n"
     "       quarn-sim --generate DIR [--users N] [--messages N] [--files N] [--mail N]\n"
     "                 [--calls N] [--seed S] [--now SECONDS] [--bbs-name TEXT]\n"
+    "       quarn-sim --grow DIR [--users N] [--calls N] [--messages N] [--files N]\n"
+    "                 [--mail N] [--seed S] [--now SECONDS]   (the server stopped)\n"
     "       quarn-sim --stats DIR [--now SECONDS]\n"
     "       quarn-sim --print DIR TABLE   (user message file subject library mail call)\n"
     "defaults: --users 100 --messages 500 --files 200, mail twice and calls three times\n"
-    "the users, --seed 1, --now the current time, --name quarn-sim\n";
+    "the users, --seed 1, --now the current time, --name quarn-sim; --grow adds a day\n"
+    "before --now: --users 3 --calls 40 --messages 60 --files 5 --mail 20\n";
 
 // Writes the message and returns the exit status: 2 for a usage error, 1 for a failure.
 int Fail(const std::string& message, int status = 2) {
@@ -85,7 +89,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string dir, error;
-  if (mode != "--data" && mode != "--generate" && mode != "--stats" && mode != "--print") {
+  if (mode != "--data" && mode != "--generate" && mode != "--grow" && mode != "--stats" &&
+      mode != "--print") {
     return Fail("unknown mode " + mode + " (see --help)");
   }
   if (!args.Value(mode, &dir, &error)) return Fail(error);
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
   serve.dir = dir;
   quarn::GenerateOptions generate;
   generate.dir = dir;
+  quarn::GrowOptions grow;
+  grow.dir = dir;
   std::string table;
   int64_t now = -1;
   if (mode == "--print") {
@@ -102,7 +109,7 @@ int main(int argc, char** argv) {
   while (!args.Done()) {
     std::string option = args.Take();
     uint64_t n = 0;
-    bool serving = mode == "--data", generating = mode == "--generate";
+    bool serving = mode == "--data", generating = mode == "--generate", growing = mode == "--grow";
     if (serving && option == "--journal") {
       if (!args.Value(option, &serve.journal, &error)) return Fail(error);
     } else if (serving && option == "--name") {
@@ -117,20 +124,22 @@ int main(int argc, char** argv) {
       serve.silent = true;
     } else if (serving && option == "--refuse") {
       serve.refuse = true;
-    } else if (generating && (option == "--users" || option == "--messages" ||
-                              option == "--files" || option == "--mail" || option == "--calls")) {
+    } else if ((generating || growing) &&
+               (option == "--users" || option == "--messages" || option == "--files" ||
+                option == "--mail" || option == "--calls")) {
       if (!args.Number(option, 10000000, &n, &error)) return Fail(error);
       uint32_t v = static_cast<uint32_t>(n);
-      if (option == "--users") generate.users = v;
-      if (option == "--messages") generate.messages = v;
-      if (option == "--files") generate.files = v;
-      if (option == "--mail") generate.mail = v;
-      if (option == "--calls") generate.calls = v;
-    } else if (generating && option == "--seed") {
+      if (option == "--users") generate.users = grow.users = v;
+      if (option == "--messages") generate.messages = grow.messages = v;
+      if (option == "--files") generate.files = grow.files = v;
+      if (option == "--mail") generate.mail = grow.mail = v;
+      if (option == "--calls") generate.calls = grow.calls = v;
+    } else if ((generating || growing) && option == "--seed") {
       if (!args.Number(option, UINT64_MAX / 10, &generate.seed, &error)) return Fail(error);
+      grow.seed = generate.seed;
     } else if (generating && option == "--bbs-name") {
       if (!args.Value(option, &generate.bbs_name, &error)) return Fail(error);
-    } else if ((generating || mode == "--stats") && option == "--now") {
+    } else if ((generating || growing || mode == "--stats") && option == "--now") {
       if (!args.Number(option, 0x7FFFFFFF, &n, &error)) return Fail(error);
       now = static_cast<int64_t>(n);
     } else {
@@ -143,6 +152,13 @@ int main(int argc, char** argv) {
     generate.now = now;
     std::string summary;
     if (!quarn::Generate(generate, &summary, &error)) return Fail(error, 1);
+    std::printf("%s\n", summary.c_str());
+    return 0;
+  }
+  if (mode == "--grow") {
+    grow.now = now;
+    std::string summary;
+    if (!quarn::Grow(grow, &summary, &error)) return Fail(error, 1);
     std::printf("%s\n", summary.c_str());
     return 0;
   }

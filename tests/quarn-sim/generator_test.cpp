@@ -12,6 +12,7 @@
 #include "platform/dos_path.h"
 #include "platform/profile.h"
 #include "quarn-sim/bbs_data.h"
+#include "quarn-sim/grow.h"
 #include "quarn-sim/le.h"
 #include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
@@ -142,3 +143,56 @@ TEST(Generator, RefusesADirectoryThatHoldsABbs) {
 }
 
 }  // namespace
+
+// A day of growth: the same seed and day give the same bases, the counts move as the
+// options say, the uploads are on disk, and a server that holds the data keeps it whole.
+TEST(Grow, ADayOfALiveBoard) {
+  SimDir a, b;
+  for (SimDir* sim : {&a, &b}) {
+    sim->Generate(60, 200, 80, 4);
+    GrowOptions o;
+    o.dir = sim->data();
+    o.seed = 4;
+    o.now = SimDir::kNow + 86400;
+    std::string summary, error;
+    ASSERT_TRUE(Grow(o, &summary, &error)) << error;
+  }
+  for (Table t : kAllTables) {
+    const char* name = InfoOf(t).file_name;
+    EXPECT_TRUE(ReadFile(a.data() + "/" + name) == ReadFile(b.data() + "/" + name)) << name;
+  }
+  BbsData data;
+  std::string error, warnings;
+  ASSERT_TRUE(data.Open(a.data(), false, &error, &warnings)) << error;
+  const GrowOptions defaults;
+  EXPECT_EQ(data.base(Table::kUser).count(), 60 + defaults.users);
+  EXPECT_EQ(data.base(Table::kMessage).count(), 200 + defaults.messages);
+  EXPECT_EQ(data.base(Table::kFile).count(), 80 + defaults.files);
+  EXPECT_EQ(data.base(Table::kCall).count(), 180 + defaults.calls);
+  const uint32_t day_end = morvek::ServerTime(SimDir::kNow + 86400);
+  int uploads = 0;
+  for (const Page& p : data.base(Table::kFile).pages())
+    for (const std::string& body : p.records) {
+      FileRecord f;
+      ASSERT_TRUE(Decode(body, &f));
+      if (f.name.rfind("UP", 0) != 0) continue;
+      ++uploads;
+      EXPECT_GT(f.date, day_end - kMinutesPerDay);
+      const std::string* library = data.base(Table::kLibrary).Find(f.library_id);
+      ASSERT_NE(library, nullptr);
+      LibraryRecord l;
+      ASSERT_TRUE(Decode(*library, &l));
+      EXPECT_TRUE(platform::PathExists(l.path + "\\" + f.name)) << f.name;
+    }
+  EXPECT_EQ(uploads, static_cast<int>(defaults.files));
+
+  const std::string before = ReadFile(a.data() + "/message.qrd");
+  quarn_test::SimProcess server({"--data", a.data()});
+  ASSERT_TRUE(server.ready());
+  GrowOptions o;
+  o.dir = a.data();
+  std::string summary;
+  EXPECT_FALSE(Grow(o, &summary, &error));
+  EXPECT_NE(error.find("server"), std::string::npos) << error;
+  EXPECT_TRUE(ReadFile(a.data() + "/message.qrd") == before);
+}
