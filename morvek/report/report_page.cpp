@@ -188,7 +188,10 @@ std::string ReportPage(const History& history) {
   for (const RunRecord& r : history.records) runs.push_back(&r);
   std::string page =
       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><head>"
-      "<meta charset=\"utf-8\"/><meta name=\"viewport\" "
+      "<meta charset=\"utf-8\"/>"
+      // Nothing from outside the file, ever: a browser refuses it and says so.
+      "<meta http-equiv=\"Content-Security-Policy\" "
+      "content=\"default-src 'none'; style-src 'unsafe-inline'\"/><meta name=\"viewport\" "
       "content=\"width=device-width, initial-scale=1\"/><title>Morvek: " +
       Esc(KindName(last.kind)) + " " + Esc(OutcomeName(last.outcome)) + "</title><style>" +
       kStyle + "</style></head><body>";

@@ -12,6 +12,9 @@ constexpr int kLeft = 64, kRight = 16, kTop = 12, kBottom = 30;
 constexpr int kPlotW = kChartWidth - kLeft - kRight;
 constexpr int kPlotH = kChartHeight - kTop - kBottom;
 constexpr int64_t kDay = 86400;
+// The first and last night sit this far inside the plot, so that a bar (at most 24 wide)
+// or a point never reaches the value labels or the edge.
+constexpr double kInset = 14;
 
 std::string Num(double v) {
   char text[32];
@@ -26,7 +29,8 @@ struct Axis {
 
   double X(int64_t t) const {
     if (t1 == t0) return kLeft + kPlotW / 2.0;
-    return kLeft + static_cast<double>(t - t0) / static_cast<double>(t1 - t0) * kPlotW;
+    return kLeft + kInset +
+           static_cast<double>(t - t0) / static_cast<double>(t1 - t0) * (kPlotW - 2 * kInset);
   }
   double Y(double v) const { return kTop + kPlotH - v / max * kPlotH; }
 };
@@ -64,11 +68,12 @@ std::string Frame(const Axis& a, Unit unit) {
   }
   // Date ticks: whole days, as many as fit side by side.
   const double label_w = 10 * kCharWidthPx + 10;
-  const int64_t span_days = (a.t1 - a.t0) / kDay;
+  const double px_per_day =
+      a.t1 == a.t0 ? kPlotW : (kPlotW - 2 * kInset) * kDay / static_cast<double>(a.t1 - a.t0);
   int64_t step_days = 1;
   for (int64_t s : {1, 2, 3, 7, 14, 28, 56, 91, 182, 364, 728, 1456}) {
     step_days = s;
-    if (span_days == 0 || static_cast<double>(s) / span_days * kPlotW >= label_w) break;
+    if (static_cast<double>(s) * px_per_day >= label_w) break;
   }
   const int64_t first = (a.t0 + kDay - 1) / kDay * kDay;  // the first midnight at or after t0
   auto tick = [&](int64_t t) {
@@ -174,7 +179,7 @@ std::string StackedBars(const Chart& chart) {
   }
   const Axis a = MakeAxis(chart, max);
   // Bars sit on their night's time; their width leaves a gap between neighbours.
-  double width = n > 1 ? kPlotW / static_cast<double>(n) * 0.8 : 24;
+  double width = n > 1 ? (kPlotW - 2 * kInset) / static_cast<double>(n) * 0.8 : 24;
   width = std::clamp(width, 0.5, 24.0);
   std::string out = Open() + Frame(a, chart.unit);
   for (size_t i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 #include "morvek/host/console_host.h"
 #include "morvek/report/record_json.h"
 #include "morvek/report/recorder.h"
+#include "morvek/run/brake.h"
 #include "morvek/run/run_maintenance.h"
 #include "platform/dos_path.h"
 #include "quarn-sim/generator.h"
@@ -227,7 +228,6 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
     run_state.halt_flag = 1;
     return RunMaintenance(h);
   });
-  sim->Stop();
   EXPECT_EQ(result, RunResult::Halted);
   night = Record();
   EXPECT_EQ(night.kind, report::Kind::Run);
@@ -236,9 +236,33 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
   EXPECT_EQ(night.reason, "halted by the sysop");
   EXPECT_EQ(night.server_time, ServerTime(run_test::kStartTime));
 
-  // Both nights are in the history, and the page lists them.
+  // The clock looks a hundred days on from the last completed run: the brake holds the
+  // purges, the record says which and why, and the run is held.
+  ASSERT_TRUE(WriteReference(ServerTime(run_test::kStartTime - 100 * 86400)));
+  host = ScriptedHost();
+  result = run_test::RunAt(host, [](Host& h) {
+    report::Recording record(report::Kind::SystemEvent);
+    return RunMaintenance(h);
+  });
+  EXPECT_EQ(result, RunResult::Completed);
+  night = Record();
+  EXPECT_EQ(night.outcome, report::Outcome::Held);
+  EXPECT_EQ(night.exit_status, 6);
+  ASSERT_TRUE(night.reason);
+  EXPECT_NE(night.reason->find("more than 45 days after the last completed run"),
+            std::string::npos)
+      << *night.reason;
+  for (const report::EventRecord& e : night.events) {
+    SCOPED_TRACE(e.key);
+    const bool purge = e.key != "RunProg";
+    EXPECT_EQ(e.held.has_value(), purge);
+    EXPECT_EQ(e.ran, !purge);
+  }
+  sim->Stop();
+
+  // The nights are in the history, and the page lists them.
   const std::string history = ReadFile(tree.backup() / "morvek-history.jsonl");
-  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2);
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 3);
   const std::string page = ReadFile(tree.backup() / "morvek-report.html");
   EXPECT_NE(page.find("<td>unreachable</td><td>Unable to contact The Quarn</td>"),
             std::string::npos);

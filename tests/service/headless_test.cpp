@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,6 +110,66 @@ TEST_F(HeadlessTest, RunOnceEndsWithTheRunsStatus) {
   EXPECT_EQ(Count("purgelog"), 1);
   EXPECT_TRUE(Backups().empty());
   EXPECT_NE(Log().find("END Log File for"), std::string::npos);
+}
+
+// Every run leaves its record: --report prints it and ends with that run's status, the
+// [REPORT] mail goes to the sendmail on PATH and the metrics file follows the last run.
+TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
+  const std::string bin = dir.root() + "/bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/sendmail") << "#!/bin/sh\necho \"$@\" >> \"" << dir.root()
+                                   << "/sendmail.args\"\ncat >> \"" << dir.root()
+                                   << "/mail.txt\"\n";
+  std::filesystem::permissions(bin + "/sendmail", std::filesystem::perms::owner_all);
+  const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
+  const std::string metrics = dir.root() + "/morvek.prom";
+  ASSERT_TRUE(WriteSetting(section::REPORT, key::MailTo, "sysop@bbs.example"));
+  ASSERT_TRUE(WriteSetting(section::REPORT, key::MetricsFile, metrics));
+  auto report = [&](int* status) {
+    std::string out;
+    FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
+    for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
+    const int st = p ? ::pclose(p) : -1;
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+  };
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  int status = -1;
+  EXPECT_NE(report(&status).find("no report yet"), std::string::npos);
+  EXPECT_EQ(status, 1);
+  {
+    MorvekProcess morvek({"-E", "--headless"});  // no server
+    EXPECT_EQ(morvek.Wait(), 2);
+  }
+  std::string text = report(&status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(text.rfind("Morvek run once: unreachable (exit status 2)\n", 0), 0u) << text;
+  EXPECT_NE(text.find("why: Unable to contact The Quarn\n"), std::string::npos) << text;
+  EXPECT_EQ(read(dir.root() + "/sendmail.args"), "-t -i\n");
+  const std::string mail = read(dir.root() + "/mail.txt");
+  EXPECT_NE(mail.find("To: sysop@bbs.example\nSubject: Morvek: run once unreachable: Unable to "
+                      "contact The Quarn\n"),
+            std::string::npos)
+      << mail;
+  EXPECT_NE(mail.find("\n\n" + text), std::string::npos) << mail;  // the same text
+  EXPECT_NE(read(metrics).find("\nmorvek_last_run_success 0\n"), std::string::npos);
+
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"-E", "--headless"}, kAtThree);
+  EXPECT_EQ(morvek.Wait(), 0) << morvek.Output();
+  text = report(&status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(text.find("PurgLog               ran"), std::string::npos) << text;
+  EXPECT_NE(read(metrics).find("\nmorvek_last_run_success 1\n"), std::string::npos);
+  const std::string history = read(backup + "/morvek-history.jsonl");
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2);
+  ::setenv("PATH", saved_path.c_str(), 1);
 }
 
 // A server that dies under the run: status 2, the loss on standard error and in the
