@@ -28,8 +28,13 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
   if (bare_ || !platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> read;
   if (ReadManifest(manifest_path_, &read) == ManifestState::Damaged)
-    host_.ShowStatus(StatusText(text::kStatusManifestRenewed, kManifestName));
+    Tell(StatusText(text::kStatusManifestRenewed, kManifestName));
   entries_ = DescribeSet(bu_dir_, read);
+}
+
+void BackupRecord::Tell(const std::string& text) {
+  host_.ShowStatus(text);
+  host_.Note(text);  // a line of its own without a window, also when output is quiet
 }
 
 const char* BackupRecord::Replace(const std::string& new_target, const std::string& target,
@@ -62,7 +67,7 @@ void BackupRecord::Finish(bool completed) {
   std::vector<ManifestEntry> final_entries = DescribeSet(bu_dir_, entries_);
   if (final_entries.empty() && !platform::PathExists(manifest_path_)) return;
   if (!WriteManifest(manifest_path_, final_entries))
-    host_.ShowStatus(StatusText(text::kStatusCannotWrite, kManifestName));
+    Tell(StatusText(text::kStatusCannotWrite, kManifestName));
   if (completed && generations_ > 0) PruneGenerations(bu_host_, generations_);
 }
 

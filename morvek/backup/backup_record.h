@@ -31,6 +31,9 @@ class BackupRecord {
   void Finish(bool completed);
 
  private:
+  // What the sysop must hear of the manifest: the status line and a note.
+  void Tell(const std::string& text);
+
   Host& host_;
   std::string bu_dir_;
   std::string bu_host_;
