@@ -23,7 +23,8 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;width:100%;font-size:.9em}"
     "th,td{text-align:left;padding:.2em .5em;border-bottom:1px solid #d0d7de}"
     "td.n,th.n{text-align:right}"
-    ".chart{display:block;max-width:100%;height:auto}"
+    // On a phone a chart keeps a readable size and scrolls sideways.
+    ".figure{overflow-x:auto}.chart{display:block;min-width:640px;height:auto}"
     ".chart text{font-size:11px;fill:#57606a}"
     ".chart .grid{stroke:#eaeef2}.chart .axis,.chart .tick{stroke:#8c959f}"
     ".chart .series{stroke-width:1.5}"
@@ -49,6 +50,8 @@ int64_t Local(const Moment& m) { return m.seconds + m.utc_offset; }
 bool IsMaintenance(const RunRecord& r) {
   return r.kind == Kind::SystemEvent || r.kind == Kind::RunOnce || r.kind == Kind::Run;
 }
+
+std::string Figure(const std::string& svg) { return "<div class=\"figure\">" + svg + "</div>"; }
 
 std::string Legend(const std::vector<ChartSeries>& series) {
   std::string out = "<p class=\"legend\">";
@@ -118,7 +121,7 @@ std::string BaseCharts(const std::vector<const RunRecord*>& runs) {
     }
     if (chart.times.empty()) continue;
     chart.series.push_back(std::move(s));
-    out += "<h3>" + std::string(pick.name) + " (records)</h3>" + LineChart(chart);
+    out += "<h3>" + std::string(pick.name) + " (records)</h3>" + Figure(LineChart(chart));
   }
   return out;
 }
@@ -143,7 +146,7 @@ std::string PurgeChart(const std::vector<const RunRecord*>& runs) {
     }
   }
   if (chart.times.empty()) return {};
-  return "<h2>Items purged per night (items, by event)</h2>" + StackedBars(chart) +
+  return "<h2>Items purged per night (items, by event)</h2>" + Figure(StackedBars(chart)) +
          Legend(chart.series);
 }
 
@@ -162,8 +165,8 @@ std::string BackupCharts(const std::vector<const RunRecord*>& runs) {
   if (size.times.empty()) return {};
   size.series.push_back(std::move(bytes));
   time.series.push_back(std::move(seconds));
-  return "<h2>Backup per night</h2><h3>size of the .qrz files (bytes)</h3>" + LineChart(size) +
-         "<h3>duration (seconds)</h3>" + LineChart(time);
+  return "<h2>Backup per night</h2><h3>size of the .qrz files (bytes)</h3>" +
+         Figure(LineChart(size)) + "<h3>duration (seconds)</h3>" + Figure(LineChart(time));
 }
 
 std::string NotCompleted(const std::vector<const RunRecord*>& runs) {

@@ -25,6 +25,7 @@
 #include "tests/quarn-sim/sim_process.h"
 #include "morvek/service/real_runs.h"
 #include "morvek/shell/window_position.h"
+#include "morvek/report/record_json.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
 #include "ui/window_rect.h"
@@ -99,6 +100,18 @@ class WindowE2eTest : public ::testing::Test {
     std::ifstream in(backup + "/morvek.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // The kinds and outcomes of the runs in the history, in order.
+  std::vector<std::string> Records() const {
+    std::ifstream in(backup + "/morvek-history.jsonl", std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+      morvek::report::RunRecord r;
+      if (!morvek::report::ParseRecord(line, &r)) return {"damaged: " + line};
+      out.push_back(std::string(morvek::report::KindName(r.kind)) + " " +
+                    std::string(morvek::report::OutcomeName(r.outcome)));
+    }
+    return out;
+  }
   int Backups() const {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(backup))
@@ -142,6 +155,9 @@ TEST_F(WindowE2eTest, SystemEventBackupAndRestoreFromTheMenu) {
   EXPECT_TRUE(SawStatus("decompressing ")) << testing::PrintToString(statuses);
   EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
   EXPECT_FALSE(frame->Destroyed());
+  // Each Run Now item left its record.
+  EXPECT_EQ(Records(), (std::vector<std::string>{"run completed", "backup completed",
+                                                  "restore completed"}));
 }
 
 TEST_F(WindowE2eTest, HaltDuringASlowRunStopsItAndTheNextCommandWorks) {
