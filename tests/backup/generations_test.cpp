@@ -1,6 +1,7 @@
 // Generations: each night's verified backups push the previous set into
 // history/YYYY-MM-DD/, at most [BACKUP] Generations folders are kept, and 0 keeps the
 // backup directory as the Part's runs leave it.
+#include "morvek/backup/backup_check.h"
 #include "morvek/backup/manifest.h"
 #include "tests/backup/nightly_fixture.h"
 
@@ -51,6 +52,31 @@ TEST_F(GenerationsTest, GenerationThatCannotBeKeptKeepsTheCurrentSet) {
   std::vector<ManifestEntry> entries;
   ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
   for (const ManifestEntry& e : entries) EXPECT_EQ(e.MadeDate(), Date(1));
+}
+
+// A kill between the manifest's write and the rename leaves the old .qrz with two lines of
+// its name: it verifies by the old one, and the next run keeps it under its own date.
+TEST_F(GenerationsTest, KillBeforeTheRenameLeavesTwoLinesAndTheRightOneWins) {
+  std::string users1 = Night(1);
+  std::string old_qrz = Read(backup / "USERS.QRz");
+  std::vector<ManifestEntry> old_entries;
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &old_entries), ManifestState::Read);
+  Night(2);
+  // As the kill leaves it: the old file back in place, the new line beside the old one.
+  std::vector<ManifestEntry> both;
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &both), ManifestState::Read);
+  both.insert(both.begin(), *FindEntry(old_entries, "USERS.QRz"));
+  ASSERT_TRUE(WriteManifest(backup / "morvek-manifest.txt", both));
+  Write(backup / "USERS.QRz", old_qrz);
+  EXPECT_TRUE(CheckSet(backup.string(), kCurrentSet).Sound());
+
+  Night(3);
+  for (const BackupSet& set : BackupSets(backup.string()))
+    EXPECT_TRUE(CheckSet(set.dir_host, set.label).Sound()) << set.label;
+  EXPECT_TRUE(SameBytes(Expanded(backup / "history" / Date(1) / "USERS.QRz"), users1));
+  std::vector<ManifestEntry> entries;
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
+  EXPECT_EQ(entries.size(), 2u);
 }
 
 TEST_F(GenerationsTest, ZeroKeepsNoHistory) {
