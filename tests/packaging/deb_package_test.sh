@@ -1,7 +1,9 @@
 #!/bin/sh
 # The Debian package that CPack makes from the install rules: its file list holds the
 # programs, the unit (with the installed path), the manual pages, the desktop entry and
-# icon, and lintian (when installed) reports no error.
+# icon, and lintian (when installed) reports no error. Then cmake --install under a
+# prefix: the installed morvek runs, and its unit names it and passes
+# systemd-analyze --user verify (where systemd-analyze works here).
 #   deb_package_test.sh BUILD_DIR
 set -u
 build=$1
@@ -29,5 +31,19 @@ if command -v lintian >/dev/null 2>&1; then
   lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; status=1; }
 else
   echo "lintian is not installed: the package is not checked"
+fi
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+"$prefix/bin/morvek" --version | grep -q '^morvek ' || { echo "the installed morvek does not run"; status=1; }
+unit="$prefix/lib/systemd/user/morvek.service"
+grep -qx "ExecStart=$prefix/bin/morvek --headless" "$unit" || { echo "unit without $prefix/bin/morvek"; status=1; }
+if command -v systemd-analyze >/dev/null 2>&1; then
+  mkdir -m 700 "$work/run"
+  printf '[Service]\nExecStart=/bin/true\n' >"$work/probe.service"
+  if XDG_RUNTIME_DIR="$work/run" systemd-analyze --user verify "$work/probe.service" >/dev/null 2>&1; then
+    XDG_RUNTIME_DIR="$work/run" systemd-analyze --user verify "$unit" || status=1
+  else
+    echo "systemd-analyze cannot verify units here: the unit is not checked"
+  fi
 fi
 exit $status
