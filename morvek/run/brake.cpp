@@ -127,23 +127,25 @@ std::string ServerTimeText(ServerTimeValue t) {
   return WithoutNewline(CtimeText(calendar));
 }
 
-std::string ClockReason(const SafetySettings& settings, const BrakeReference& reference,
-                        ServerTimeValue server_now, int64_t start_time) {
-  if (!settings.clock_brake || reference.state != BrakeReference::State::kPresent) return "";
+HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,
+                       ServerTimeValue server_now, int64_t start_time) {
+  if (!settings.clock_brake || reference.state != BrakeReference::State::kPresent) return {};
   const std::string now = WithoutNewline(CtimeText(start_time));
   const std::string last = ServerTimeText(reference.last_run);
   if (server_now < reference.last_run)
-    return Format(text::kWhyClockBack, now.c_str(), last.c_str());
+    return {Format(text::kWhyClockBack, now.c_str(), last.c_str()), text::kBriefClockBack};
   if (uint64_t{server_now} - reference.last_run > uint64_t(settings.max_gap_days) * 1440u)
-    return Format(text::kWhyClockGap, now.c_str(), Ld(settings.max_gap_days), last.c_str());
-  return "";
+    return {Format(text::kWhyClockGap, now.c_str(), Ld(settings.max_gap_days), last.c_str()),
+            Format(text::kBriefClockGap, Ld(settings.max_gap_days))};
+  return {};
 }
 
-std::string ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records) {
-  if (settings.max_purge_share <= 0) return "";
-  if (removed * 100 <= uint64_t(settings.max_purge_share) * records) return "";
-  return Format(text::kWhyShare, static_cast<unsigned long>(removed),
-                static_cast<unsigned long>(records), Ld(settings.max_purge_share));
+HoldReason ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records) {
+  if (settings.max_purge_share <= 0) return {};
+  if (removed * 100 <= uint64_t(settings.max_purge_share) * records) return {};
+  return {Format(text::kWhyShare, static_cast<unsigned long>(removed),
+                 static_cast<unsigned long>(records), Ld(settings.max_purge_share)),
+          Format(text::kBriefShare, Ld(settings.max_purge_share))};
 }
 
 void Brake::Start(RunContext& run) {
@@ -171,18 +173,18 @@ void Brake::Start(RunContext& run) {
     return;
   }
   all_held_ = ClockReason(settings_, reference_, run.server_now(), run.start_time());
-  clock_held_ = !all_held_.empty();
-  if (all_held_.empty() && settings_.backup_brake && backup_incomplete &&
+  clock_held_ = all_held_.holds();
+  if (!all_held_.holds() && settings_.backup_brake && backup_incomplete &&
       ReadSwitch(section::EVENTS, key::BuQRDs))
-    all_held_ = text::kWhyBackup;
+    all_held_ = {text::kWhyBackup, text::kBriefBackup};
 }
 
-void Brake::Held(RunContext& run, std::string_view title, const std::string& why) {
+void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why) {
   held_any_ = true;
-  if (!run.preview()) report::NoteHeld(title, why);
+  if (!run.preview()) report::NoteHeld(title, why.words);
   const std::string name(title);
-  run.host().ShowStatus(Format(text::kStatusBrakeHeld, name.c_str(), why.c_str()));
-  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.c_str()));
+  run.host().ShowStatus(Format(text::kStatusBrakeHeld, name.c_str(), why.brief.c_str()));
+  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()));
 }
 
 void Brake::Record(RunContext& run) {

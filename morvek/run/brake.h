@@ -48,12 +48,19 @@ bool WriteReference(ServerTimeValue server_now);
 // The file's text for a reference (its format, one place).
 std::string ReferenceText(ServerTimeValue server_now);
 
-// The clock check: empty when the clock passes, else the reason, in words.
-// start_time is the calendar time ServerNow came from, for the words.
-std::string ClockReason(const SafetySettings& settings, const BrakeReference& reference,
-                        ServerTimeValue server_now, int64_t start_time);
-// The share check: empty when `removed` of `records` is within the share.
-std::string ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records);
+// Why the brake holds: in words for the log and the preview, in brief for the status
+// line. Empty words: nothing holds.
+struct HoldReason {
+  std::string words;
+  std::string brief;
+  bool holds() const { return !words.empty(); }
+};
+
+// The clock check. start_time is the calendar time ServerNow came from, for the words.
+HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,
+                       ServerTimeValue server_now, int64_t start_time);
+// The share check: nothing holds when `removed` of `records` is within the share.
+HoldReason ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records);
 
 // A ServerTime as the log writes dates ("Thu Dec 24 02:00:00 2026").
 std::string ServerTimeText(ServerTimeValue t);
@@ -64,15 +71,15 @@ class Brake {
   // Reads the settings and the reference and decides whether every purge event of the run
   // is held; says once what was wrong with them (status line and log).
   void Start(RunContext& run);
-  // The reason that holds every purge event, or empty.
-  const std::string& all_held() const { return all_held_; }
+  // The reason that holds every purge event, if any.
+  const HoldReason& all_held() const { return all_held_; }
   // Whether each purge event is counted before it acts.
   bool counts_share() const { return !released_ && settings_.max_purge_share > 0; }
   const SafetySettings& settings() const { return settings_; }
   const BrakeReference& reference() const { return reference_; }
   bool released() const { return released_; }
   // Says which event was held and why (status line, log) and remembers that one was.
-  void Held(RunContext& run, std::string_view title, const std::string& why);
+  void Held(RunContext& run, std::string_view title, const HoldReason& why);
   bool held_any() const { return held_any_; }
   // After a completed run: records it as the reference unless the clock held it (a clock
   // that reads wrong must not become the reference). Not in a preview.
@@ -81,7 +88,7 @@ class Brake {
  private:
   SafetySettings settings_;
   BrakeReference reference_;
-  std::string all_held_;
+  HoldReason all_held_;
   bool clock_held_ = false;
   bool released_ = false;
   bool held_any_ = false;

@@ -71,7 +71,7 @@ GoneTable TableOf(Counted base) {
 Flow Purge(RunContext& run, Brake& brake, const Step& step, const std::function<Flow()>& body) {
   Rehearsal* outer = run.rehearsal();
   const bool count = brake.counts_share() && step.base != Counted::kNone;
-  if (brake.all_held().empty() && !count) {
+  if (!brake.all_held().holds() && !count) {
     if (outer) {
       run.host().ShowStatus(Format(text::kStatusRecording, step.title.c_str()));
       outer->BeginEvent(step.key, step.title);
@@ -92,14 +92,14 @@ Flow Purge(RunContext& run, Brake& brake, const Step& step, const std::function<
   run.Rehearse(outer);
   if (flow == Flow::kHalted) return flow;
   EventRecord& event = *recorded.current();
-  std::string why = brake.all_held();
-  if (why.empty() && count)
+  HoldReason why = brake.all_held();
+  if (!why.holds() && count)
     why = ShareReason(brake.settings(), event.removed[static_cast<size_t>(TableOf(step.base))],
                       records);
-  if (!why.empty()) {
+  if (why.holds()) {
     brake.Held(run, step.title, why);
     if (outer) {
-      event.held = why;
+      event.held = why.words;
       outer->events().push_back(std::move(event));
     }
     return Flow::kGoOn;
@@ -210,7 +210,7 @@ RunResult Run(RunContext& run, PreviewBrake* preview_brake) {
   Brake brake;
   brake.Start(run);
   if (preview_brake) {
-    preview_brake->clock = brake.all_held();
+    preview_brake->clock = brake.all_held().words;
     preview_brake->settings = brake.settings();
     preview_brake->reference = brake.reference();
   }

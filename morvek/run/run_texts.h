@@ -121,13 +121,18 @@ inline constexpr char kEventDeadFiles[] = "the dead file reference purge";
 // --- the safety brake: status line, log lines and the reasons they give ---
 inline constexpr char kStatusRecording[] = "previewing %s...";
 inline constexpr char kStatusCounting[] = "safety brake counting %s...";
-inline constexpr char kStatusBrakeHeld[] = "safety brake holds %s: %s...";
+// The status line has room for little: the reason in brief there, in full in the log.
+inline constexpr char kStatusBrakeHeld[] = "brake: %s held, %s...";
 inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
 inline constexpr char kWhyClockBack[] =
     "the clock reads %s, earlier than the last completed run (%s)";
 inline constexpr char kWhyClockGap[] =
     "the clock reads %s, more than %ld days after the last completed run (%s)";
 inline constexpr char kWhyBackup[] = "the backup before the run skipped a database file";
+inline constexpr char kBriefClockBack[] = "clock before the last run";
+inline constexpr char kBriefClockGap[] = "clock over %ld days after the last run";
+inline constexpr char kBriefBackup[] = "backup incomplete";
+inline constexpr char kBriefShare[] = "over %ld%% of its base";
 inline constexpr char kWhyShare[] =
     "it would remove %lu of %lu records, more than MaxPurgeShare %ld%%";
 inline constexpr char kLogBrakeReleased[] = "  Safety brake released for this run.\n\n";

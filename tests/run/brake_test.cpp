@@ -49,21 +49,21 @@ TEST(Brake, ClockWindowAndShareBound) {
   const SafetySettings on;  // ClockBrake on, 45 days, share off
   const BrakeReference last{State::kPresent, 1000000000u};
   const uint32_t day = 1440;
-  EXPECT_EQ(ClockReason(on, last, last.last_run, 0), "");
-  EXPECT_EQ(ClockReason(on, last, last.last_run + 45 * day, 0), "");
-  EXPECT_NE(ClockReason(on, last, last.last_run + 45 * day + 1, 0), "");
-  EXPECT_NE(ClockReason(on, last, last.last_run - 1, 0), "");
-  EXPECT_EQ(ClockReason(on, BrakeReference{}, 0, 0), "") << "a first run passes";
+  EXPECT_EQ(ClockReason(on, last, last.last_run, 0).words, "");
+  EXPECT_EQ(ClockReason(on, last, last.last_run + 45 * day, 0).words, "");
+  EXPECT_NE(ClockReason(on, last, last.last_run + 45 * day + 1, 0).words, "");
+  EXPECT_NE(ClockReason(on, last, last.last_run - 1, 0).words, "");
+  EXPECT_EQ(ClockReason(on, BrakeReference{}, 0, 0).words, "") << "a first run passes";
   SafetySettings off = on;
   off.clock_brake = false;
-  EXPECT_EQ(ClockReason(off, last, last.last_run - 1, 0), "");
+  EXPECT_EQ(ClockReason(off, last, last.last_run - 1, 0).words, "");
 
   SafetySettings share = on;
   share.max_purge_share = 50;
-  EXPECT_EQ(ShareReason(share, 50, 100), "");
-  EXPECT_NE(ShareReason(share, 51, 100), "");
-  EXPECT_EQ(ShareReason(share, 0, 0), "") << "an empty base";
-  EXPECT_EQ(ShareReason(on, 100, 100), "") << "MaxPurgeShare 0 is off";
+  EXPECT_EQ(ShareReason(share, 50, 100).words, "");
+  EXPECT_NE(ShareReason(share, 51, 100).words, "");
+  EXPECT_EQ(ShareReason(share, 0, 0).words, "") << "an empty base";
+  EXPECT_EQ(ShareReason(on, 100, 100).words, "") << "MaxPurgeShare 0 is off";
 }
 
 TEST(Brake, SettingsOutOfRangeFallBackToTheirDefaults) {
