@@ -37,6 +37,8 @@ inline constexpr char kDamagedLength[] =
     "%s is damaged: its stream cannot hold the length it states.";
 inline constexpr char kDamagedEnd[] = "%s is damaged: its stream ends before the length it states.";
 inline constexpr char kCannotRemove[] = "Cannot remove file.";
+inline constexpr char kNoDataDirectory[] =
+    "The Quarn data directory %s does not exist.  Nothing was restored.";
 inline constexpr char kServerRunning[] =
     "Quarn appears to be running.  Please shut down Quarn before attempting restore.";
 

@@ -153,6 +153,14 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   host.ShowStatus(text::kStatusCheckingServer);
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string probe_path = platform::JoinPath(qrd_dir, "system.qrd");
+  // The probe below creates system.qrd: in a directory that is not there it fails as if
+  // the server held the file.
+  if (!platform::IsDirectory(qrd_dir)) {
+    std::string refusal = platform::Format(text::kNoDataDirectory, qrd_dir.c_str());
+    report::NoteEnd(report::Outcome::Failed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    return RestoreResult::Refused;
+  }
 
   // The server keeps system.qrd open denying writers while it runs.
   int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,

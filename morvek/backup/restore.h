@@ -19,8 +19,8 @@ namespace morvek {
 
 // Busy: another run was working, nothing was done. Failed: the codec showed its failure
 // box and the program ends with ExitStatus::Failure. Refused: a backup was refused (its
-// box shown), or the generation asked for does not verify (or does not exist); nothing
-// was touched. Incomplete: a rename failed (box shown); the other files were restored.
+// box shown), the generation asked for does not verify (or does not exist), or the data
+// directory does not exist; nothing was touched. Incomplete: a rename failed (box shown); the other files were restored.
 enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
 
 // Run Now > Restore. ServerRunning after the "Restore HALTED!" box (nothing changed).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "morvek/host/run_control.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "morvek/settings/log_name.h"
@@ -125,6 +126,7 @@ void EventLog::Start(Host& host, int64_t start_time) {
     return;
   }
   Line(Format(text::kLogBegin, CtimeText(start_time_).c_str()));
+  if (run_state.fake_time) Line(text::kLogFakeTime);
   if (refused) {
     std::string setting = ReadValue(section::LOGGING, key::LogFileName, kLogNameDefault, 255);
     host.ShowStatus(Format(text::kStatusLogNameRefused, kLogNameDefault));

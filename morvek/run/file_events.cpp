@@ -65,20 +65,26 @@ bool OnDisk(const std::string& library_path, const std::string& name) {
   return !platform::IsDirectory(LibraryFilePath(library_path, "."));
 }
 
-// Libraries whose directory holds no ordinary file at all: what a mount point looks like
-// when its mount failed. Not one record's file can be found there, and taking them all
-// for dead would empty the library's records; it keeps them that night, and the run
-// names it once (status line and log). Looked at once per library path in an event.
+// Libraries whose directory is not there, or holds no ordinary file at all: what a mount
+// point looks like when its mount failed. Not one record's file can be found there, and
+// taking them all for dead would empty the library's records; it keeps them that night,
+// and the run names it once (status line and log). Looked at once per library path in
+// an event.
 class EmptyLibraries {
  public:
   explicit EmptyLibraries(RunContext& run) : run_(run) {}
   bool Empty(const std::string& library_path) {
     auto it = empty_.find(library_path);
     if (it != empty_.end()) return it->second;
+    const bool missing = !platform::IsDirectory(LibraryFilePath(library_path, "."));
     platform::FileFinder finder;
     platform::FindData found;
-    const bool empty = !finder.First(LibraryFilePath(library_path, "*"), 0, &found);
-    if (empty) {
+    const bool empty =
+        missing || !finder.First(LibraryFilePath(library_path, "*"), 0, &found);
+    if (missing) {
+      run_.ShowStatus(Format(text::kStatusMissingLibrary, library_path.c_str()));
+      run_.LogLine(Format(text::kLogMissingLibrary, library_path.c_str()));
+    } else if (empty) {
       run_.ShowStatus(Format(text::kStatusEmptyLibrary, library_path.c_str()));
       run_.LogLine(Format(text::kLogEmptyLibrary, library_path.c_str()));
     }
@@ -248,9 +254,8 @@ Flow LoseOldFileRefs(RunContext& run) {
         if (!library || !drives.Usable(*library)) return false;
         const auto name = FileName(run, f.file_id);
         if (!name) return false;
-        const bool gone = !OnDisk(*library, *name) ||
-                          run.GoneFromDisk(LibraryFilePath(*library, *name));
-        return gone && !empties.Empty(*library);
+        if (empties.Empty(*library)) return false;
+        return !OnDisk(*library, *name) || run.GoneFromDisk(LibraryFilePath(*library, *name));
       },
       [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
   return RunFileBatches(run, event);

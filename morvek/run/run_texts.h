@@ -36,6 +36,8 @@ inline constexpr char kStatusCollectDeadFiles[] = "collecting dead files...";
 inline constexpr char kStatusPurgeFileRef[] = "purging file reference #%lu...";
 inline constexpr char kStatusLogNameRefused[] =
     "LogFileName leaves the backup directory: logging to %s...";
+inline constexpr char kStatusMissingLibrary[] =
+    "library directory %s is not there: its records kept...";
 inline constexpr char kStatusEmptyLibrary[] =
     "library %s holds no file at all (not mounted?): its records kept...";
 inline constexpr char kStatusLost[] = "lost the connection to The Quarn during %s: run stopped";
@@ -56,6 +58,8 @@ inline constexpr char kBoxExecFailed[] = "Execution of external program \"%s\" f
 inline constexpr char kProgramTitle[] = "Lord Morvek, the Velmoran v.3.3d";
 inline constexpr char kLogBegin[] = "\nBEGIN Lord Morvek System Event Log for %s";
 inline constexpr char kLogEnd[] = "END Log File for %s\n********** %s **********\n\n";
+inline constexpr char kLogFakeTime[] =
+    "  MORVEK_FAKE_TIME is set (a test aid): the times of this entry are not the real ones.\n\n";
 inline constexpr char kLogPurgLog[] = "  Call Log purged of entries %ld days old.\n\n";
 inline constexpr char kLogPurgRMail[] = "  Read Mail Items older than %ld days purged.\n\n";
 inline constexpr char kLogPurgUMail[] = "  Unread Mail Items older than %ld days purged.\n\n";
@@ -93,6 +97,8 @@ inline constexpr char kLogFileRefsTotal[] =
 inline constexpr char kLogNameRefused[] =
     "  LogFileName \"%s\" is not a plain file name in the backup directory; this log is "
     "%s.\n\n";
+inline constexpr char kLogMissingLibrary[] =
+    "  Library directory %s is not there: none of its file references purged.\n\n";
 inline constexpr char kLogEmptyLibrary[] =
     "  Library %s holds no file at all (a share or drive not mounted?): none of its file "
     "references purged.\n\n";

@@ -105,8 +105,11 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
       run.SendCommand(
           Format(text::kCmdSetExpiration, Lu(id), Lu(add ? now + shift : now - shift)));
     }
-    ++reset;
-    if (!run.rehearsal()) report::CountPurged();
+    // The total counts the memberships whose limits were reset, not those kept back.
+    if (limits_sendable) {
+      ++reset;
+      if (!run.rehearsal()) report::CountPurged();
+    }
     run.PumpMessages();
     if (run.CheckHalt()) return Flow::kHalted;
   }

@@ -233,6 +233,9 @@ int RunHeadless(const CommandLine& cl) {
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
+    // A variable inherited by mistake would move the scheduler's clock: said at once.
+    std::fprintf(stderr, text::kFakeTimeSet, fake);
+    run_state.fake_time = 1;
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {

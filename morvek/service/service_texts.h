@@ -30,6 +30,8 @@ inline constexpr char kRunOnceNow[] = "morvek: run-once mode: the maintenance ru
 inline constexpr char kSystemEventAt[] = "morvek: system event at %s\n";  // EventTimeText
 inline constexpr char kNoBackupDirectory[] =
     "morvek: the backup directory %s (SYSTEM BUDir) does not exist\n";
+inline constexpr char kFakeTimeSet[] =
+    "morvek: MORVEK_FAKE_TIME is set: the clock starts at %s seconds (a test aid)\n";
 inline constexpr char kBadFakeTime[] =
     "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n";
 inline constexpr char kBadFromDate[] = "morvek: --from takes a date YYYY-MM-DD, not '%s'\n";

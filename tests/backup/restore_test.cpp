@@ -94,9 +94,14 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
 }
 
 TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
-  UseDirectories("none", backup.string(), "none");
-  EXPECT_EQ(RestoreNow(host), RestoreResult::ServerRunning);
+  // Said as it is, not as a running server; nothing is created.
+  const std::string missing = (root / "no-data").string();
+  UseDirectories(missing, backup.string(), "none");
+  EXPECT_EQ(RestoreNow(host), RestoreResult::Refused);
   EXPECT_EQ(host.boxes.at(0).caption, "Restore HALTED!");
+  EXPECT_EQ(host.boxes.at(0).text,
+            "The Quarn data directory " + missing + " does not exist.  Nothing was restored.");
+  EXPECT_FALSE(std::filesystem::exists(missing));
 
   host.boxes.clear();
   host.statuses.clear();

@@ -246,6 +246,11 @@ TEST_F(UserEventTest, MembershipSettings) {
     EXPECT_EQ(log.find("inactive callers purged"), std::string::npos);
     const bool refused = std::string(c.day_time) == "1)]";
     EXPECT_EQ(log.find("Membership limits not sent") != std::string::npos, refused);
+    // Users 3 and 4 are expired; the total counts only limits that were sent.
+    EXPECT_NE(log.find(refused ? "  Total 0 expired memberships reset."
+                               : "  Total 2 expired memberships reset."),
+              std::string::npos)
+        << log;
     EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(),
                          "membership limits hold more than digits: limits not sent..."),
               refused ? 1 : 0);
@@ -638,6 +643,7 @@ TEST_F(FileEventTest, DeadFileReferences) {
   WriteFile(HostDir(1) / "F9.ZIP", "x");  // found without regard to case: kept
   Library(8, "C:\\UNMOUNTED");              // a library directory that is not there
   File(11, 8, 0, 1, false);                // says nothing about its files: never
+  File(13, 8, 0, 1, false);                // ... and is named once
   File(10, 1, 0, 1, true, "SYS.DAT");
   ::setxattr((HostDir(1) / "SYS.DAT").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
   WriteBase();
@@ -651,11 +657,18 @@ TEST_F(FileEventTest, DeadFileReferences) {
   EXPECT_EQ(Commands(), expected);
   EXPECT_TRUE(fs::exists(HostDir(1) / ".HIDDEN"));
   EXPECT_EQ(host.statuses[0], "collecting dead files...");
-  EXPECT_EQ(host.statuses[1], "purging file reference #2...");
+  EXPECT_EQ(host.statuses[2], "purging file reference #2...");
   const std::string last = expected.back().substr(13, expected.back().size() - 15);
   EXPECT_NE(Log().find("    Purging dead file reference #" + last + ".\n  " + U(expected.size()) +
                        " Dead Files references purged from Quarn's FILE.QRD.\n\n"),
             std::string::npos);
+  const std::string missing =
+      "  Library directory C:\\UNMOUNTED is not there: none of its file references purged.\n";
+  EXPECT_NE(Log().find(missing), std::string::npos) << Log();
+  EXPECT_EQ(Log().find(missing), Log().rfind(missing));
+  EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(),
+                       "library directory C:\\UNMOUNTED is not there: its records kept..."),
+            1);
 }
 
 // A share whose mount failed is an empty directory: none of its records' files is found,

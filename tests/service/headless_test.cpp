@@ -77,6 +77,12 @@ TEST_F(HeadlessTest, ServiceRunsTheDailyEventOnceWithItsBackupAndEndsOnSigterm) 
 
   std::string out = morvek.Output();
   EXPECT_NE(out.find("morvek: system event at 02:00:00\n"), std::string::npos) << out;
+  // The moved clock is said on standard error and in the log, never silently taken.
+  EXPECT_NE(out.find(std::string("morvek: MORVEK_FAKE_TIME is set: the clock starts at ") +
+                     kBeforeTwo + " seconds (a test aid)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(Log().find("MORVEK_FAKE_TIME is set (a test aid)"), std::string::npos) << Log();
   // The start and end lines nest: the event around its backup and its run.
   size_t at = 0;
   for (const char* line : {"system event started", "backup started", "backup done",
@@ -234,12 +240,12 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
                            std::to_string(service.pid()) + "); this one ends\n";
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--headless"}, {"-E", "--headless"}, {"--backup"}, {"--restore"}}) {
-    MorvekProcess second(args, kAtThree);
+    MorvekProcess second(args);
     EXPECT_EQ(second.Wait(), 5) << args[0];
     EXPECT_EQ(second.Output(), line) << args[0];
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the window too
-  MorvekProcess window({}, kAtThree);
+  MorvekProcess window({});
   ::unsetenv("QT_QPA_PLATFORM");
   EXPECT_EQ(window.Wait(), 5);
   EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
