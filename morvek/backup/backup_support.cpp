@@ -11,11 +11,11 @@
 namespace morvek {
 
 std::string ReadDirectory(std::string_view key) {
-  return ReadSetting(section::SYSTEM, key, "none", 255);
+  return ReadSetting(section::SYSTEM, key);
 }
 
 int ReadCodecThreads() {
-  std::int32_t n = AtoL(ReadSetting(section::BACKUP, key::CodecThreads, "", 16));
+  std::int32_t n = AtoL(ReadSetting(section::BACKUP, key::CodecThreads));
   if (n < 1) return DefaultCodecThreads();
   return n > qrz::kMaxCodecThreads ? qrz::kMaxCodecThreads : static_cast<int>(n);
 }

@@ -148,7 +148,7 @@ const ManifestEntry* Choose(const std::vector<const ManifestEntry*>& candidates,
 }  // namespace
 
 int ReadGenerations() {
-  std::string value = ReadSetting(section::BACKUP, key::Generations, "", 16);
+  std::string value = ReadSetting(section::BACKUP, key::Generations);
   size_t start = value.find_first_not_of(" \t");
   size_t end = value.find_last_not_of(" \t");
   if (start == std::string::npos) return kDefaultGenerations;

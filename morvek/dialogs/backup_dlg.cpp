@@ -11,8 +11,8 @@ namespace {
 constexpr Binding kBindings[] = {
     CheckKey(section::EVENTS, key::BuQRDs, 400),
     CheckKey(section::EVENTS, key::BuSCRs, 401),
-    EditKey(section::SYSTEM, key::BUDir, 402, "c:\\vandr\\data\\backup"),
-    EditKey(section::SYSTEM, key::SCRDir, 403, "c:\\vandr\\scr"),
+    EditKey(section::SYSTEM, key::BUDir, 402),
+    EditKey(section::SYSTEM, key::SCRDir, 403),
 };
 
 constexpr int kMasters[] = {400, 401};

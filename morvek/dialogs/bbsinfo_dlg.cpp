@@ -13,10 +13,10 @@ namespace {
 constexpr std::string_view S = section::SYSTEM;
 
 constexpr Binding kBindings[] = {
-    EditKey(S, key::BBSName, 600, ""),
-    EditKey(S, key::NumOfLines, 601, "1"),
-    EditKey(S, key::PriPhone, 602, "(   )    -    "),
-    EditKey(S, key::QRDDir, TCnfBBSDlg::kDataDirectory, "c:\\vandr\\data"),
+    EditKey(S, key::BBSName, 600),
+    EditKey(S, key::NumOfLines, 601),
+    EditKey(S, key::PriPhone, 602),
+    EditKey(S, key::QRDDir, TCnfBBSDlg::kDataDirectory),
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
 // The keys of a settings dialog as a table: each key of MORVEK.INI with the control that
-// shows it and the dialog's own default. LoadBindings and SaveBindings move the values
+// shows it; the dialog's default comes from morvek/settings/defaults.h. LoadBindings and SaveBindings move the values
 // between the file and the controls, the one way values ever move.
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "morvek/settings/defaults.h"
 #include "ui/dialog_items.h"
 
 namespace morvek {
@@ -28,18 +29,21 @@ struct Binding {
   std::string_view second_word{};  // Radio: saved otherwise
 };
 
+constexpr std::string_view DialogDefault(std::string_view section, std::string_view key) {
+  return DefaultOf(section, key, Reader::Dialog).value;
+}
 constexpr Binding CheckKey(std::string_view section, std::string_view key, int id) {
-  return {section, key, FieldKind::Check, id, "No"};
+  return {section, key, FieldKind::Check, id, DialogDefault(section, key)};
 }
 constexpr Binding EditKey(std::string_view section, std::string_view key, int id,
-                          std::string_view default_value, int limit = 254) {
-  return {section, key, FieldKind::Edit, id, default_value, limit};
+                          int limit = 254) {
+  return {section, key, FieldKind::Edit, id, DialogDefault(section, key), limit};
 }
 constexpr Binding RadioKey(std::string_view section, std::string_view key, int first,
                            int second, std::string_view first_word,
-                           std::string_view second_word, std::string_view default_value) {
-  return {section, key, FieldKind::Radio, first, default_value, 254, second, first_word,
-          second_word};
+                           std::string_view second_word) {
+  return {section, key, FieldKind::Radio, first, DialogDefault(section, key), 254, second,
+          first_word, second_word};
 }
 
 // Every dialog reads with room 255: at most 254 characters arrive.

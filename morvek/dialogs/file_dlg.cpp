@@ -13,16 +13,16 @@ constexpr std::string_view E = section::EVENTS;
 // In loading order.
 constexpr Binding kBindings[] = {
     CheckKey(E, key::PurgFilterFile, 800),                                    // 0
-    RadioKey(E, key::IncludeLibList, 801, 802, "Yes", "No", "Yes"),           // 1
-    EditKey(E, key::FileFilterList, 803, " "),                                // 2
-    EditKey(E, key::PurgFilterFileAge, 804, "9999"),                          // 3
-    RadioKey(E, key::PurgFilterMoreOrLess, 806, 807, "More", "Less", "Less"), // 4
-    EditKey(E, key::PurgFilterFileDLs, 805, "0"),                             // 5
+    RadioKey(E, key::IncludeLibList, 801, 802, "Yes", "No"),           // 1
+    EditKey(E, key::FileFilterList, 803),                                // 2
+    EditKey(E, key::PurgFilterFileAge, 804),                          // 3
+    RadioKey(E, key::PurgFilterMoreOrLess, 806, 807, "More", "Less"), // 4
+    EditKey(E, key::PurgFilterFileDLs, 805),                             // 5
     CheckKey(E, key::PurgAllFile, 808),                                       // 6
-    EditKey(E, key::PurgAllFileAge, 809, "9999"),                             // 7
-    RadioKey(E, key::PurgAllMoreOrLess, 811, 812, "More", "Less", "Less"),    // 8
-    EditKey(E, key::PurgAllFileDLs, 810, "0"),                                // 9
-    RadioKey(E, key::DontFileAround, 813, 814, "Yes", "No", "No"),            // 10
+    EditKey(E, key::PurgAllFileAge, 809),                             // 7
+    RadioKey(E, key::PurgAllMoreOrLess, 811, 812, "More", "Less"),    // 8
+    EditKey(E, key::PurgAllFileDLs, 810),                                // 9
+    RadioKey(E, key::DontFileAround, 813, 814, "Yes", "No"),            // 10
     CheckKey(E, key::LoseOldFileRefs, 815),                                   // 11
 };
 // The more/less choices are saved before the fields they go with.

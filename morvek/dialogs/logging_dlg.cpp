@@ -16,9 +16,9 @@ constexpr int kShortLimit = 12;
 constexpr Binding kBindings[] = {
     CheckKey(L, key::LogEvent, 500),                                             // 0
     CheckKey(L, key::DisplayLog, 501),                                           // 1
-    EditKey(L, key::LogFileName, 502, "morvek.log", kShortLimit),                // 2
-    RadioKey(L, key::LogEntries, 503, 505, "Simple", "Verbose", "Simple"),       // 3
-    EditKey(L, key::LogFileSize, 504, "100", kShortLimit),                       // 4
+    EditKey(L, key::LogFileName, 502, kShortLimit),                // 2
+    RadioKey(L, key::LogEntries, 503, 505, "Simple", "Verbose"),       // 3
+    EditKey(L, key::LogFileSize, 504, kShortLimit),                       // 4
 };
 constexpr int kSaveOrder[] = {0, 1, 2, 4, 3};
 

@@ -12,11 +12,11 @@ constexpr std::string_view E = section::EVENTS;
 
 constexpr Binding kBindings[] = {
     CheckKey(E, key::PurgFilterMssg, 700),
-    RadioKey(E, key::IncludeConfList, 701, 702, "Yes", "No", "Yes"),
-    EditKey(E, key::MssgFilterList, 703, " "),
-    EditKey(E, key::PurgFilterMssgAge, 704, "9999"),
+    RadioKey(E, key::IncludeConfList, 701, 702, "Yes", "No"),
+    EditKey(E, key::MssgFilterList, 703),
+    EditKey(E, key::PurgFilterMssgAge, 704),
     CheckKey(E, key::PurgAllMssg, 705),
-    EditKey(E, key::PurgAllMssgAge, 706, "9999"),
+    EditKey(E, key::PurgAllMssgAge, 706),
     CheckKey(E, key::SilenceInfidels, 707),
 };
 

@@ -11,7 +11,7 @@
 namespace morvek::report {
 
 std::string ReportFilePath(std::string_view name) {
-  std::string dir = platform::HostPath(ReadSetting(section::SYSTEM, key::BUDir, "none", 255));
+  std::string dir = platform::HostPath(ReadSetting(section::SYSTEM, key::BUDir));
   if (dir.empty() || !platform::IsDirectory(dir)) return {};
   if (dir.back() != '/') dir += '/';
   return dir + std::string(name);

@@ -5,9 +5,8 @@
 namespace morvek::report {
 
 ReportSettings ReadReportSettings() {
-  constexpr int kRoom = 1024;
-  return {ReadSetting(section::REPORT, key::MailTo, "", kRoom),
-          ReadSetting(section::REPORT, key::MetricsFile, "", kRoom)};
+  return {ReadSetting(section::REPORT, key::MailTo),
+          ReadSetting(section::REPORT, key::MetricsFile)};
 }
 
 }  // namespace morvek::report

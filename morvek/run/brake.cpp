@@ -61,7 +61,7 @@ std::string WithoutNewline(std::string text) {
   return text;
 }
 
-std::string BackupDirectory() { return ReadValue(section::SYSTEM, key::BUDir, "none", 254); }
+std::string BackupDirectory() { return ReadValue(section::SYSTEM, key::BUDir); }
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace {
 void AgePurge(RunContext& run, const char* status, std::string_view age_key,
               const char* command, const char* log_line) {
   run.ShowStatus(status);
-  int32_t days = AtoL(ReadValue(section::EVENTS, age_key, "999", 4));
+  int32_t days = AtoL(ReadValue(section::EVENTS, age_key));
   ServerTimeValue cutoff = run.DaysCutoff(days);
   run.SendCommand(Format(command, Ld(cutoff)));
   if (!run.lost()) run.LogLine(Format(log_line, Ld(days)));

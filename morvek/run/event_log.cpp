@@ -101,16 +101,16 @@ void EventLog::Start(Host& host, int64_t start_time) {
   start_time_ = start_time;
   if (!ReadSwitch(section::LOGGING, key::LogEvent)) return;
   enabled_ = true;
-  std::string entries = ReadValue(section::LOGGING, key::LogEntries, "Simple", 254);
+  std::string entries = ReadValue(section::LOGGING, key::LogEntries);
   verbose_ = !entries.empty() && (entries[0] == 'V' || entries[0] == 'v');
   // Kilobytes in 32 bits; a limit too large for them keeps everything.
   int64_t limit =
-      int64_t{AtoL(ReadValue(section::LOGGING, key::LogFileSize, "100", 254))} * 1024;
+      int64_t{AtoL(ReadValue(section::LOGGING, key::LogFileSize))} * 1024;
   if (limit > INT32_MAX) limit = INT32_MAX;
   if (limit < INT32_MIN) limit = INT32_MIN;
   allowance_ = static_cast<int32_t>(limit);
 
-  std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
+  std::string dir = ReadValue(section::SYSTEM, key::BUDir);
   bool refused = false;
   std::string name = EventLogName(&refused);
   log_path_ = platform::JoinPath(dir, name);
@@ -128,7 +128,7 @@ void EventLog::Start(Host& host, int64_t start_time) {
   Line(Format(text::kLogBegin, CtimeText(start_time_).c_str()));
   if (run_state.fake_time) Line(text::kLogFakeTime);
   if (refused) {
-    std::string setting = ReadValue(section::LOGGING, key::LogFileName, kLogNameDefault, 255);
+    std::string setting = ReadValue(section::LOGGING, key::LogFileName);
     host.ShowStatus(Format(text::kStatusLogNameRefused, kLogNameDefault));
     Line(Format(text::kLogNameRefused, setting.c_str(), kLogNameDefault));
   }
@@ -177,7 +177,7 @@ void EventLog::End(Display display) {
   platform::RemoveFile(backup_path_);
 
   if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
-    std::string dir = ReadValue(section::SYSTEM, key::BUDir, "none", 254);
+    std::string dir = ReadValue(section::SYSTEM, key::BUDir);
     std::string name = EventLogName();
     std::string command = Format(text::kNotepadCommand, dir.c_str(), name.c_str());
     // A blank in the path would split it into two arguments: quote it then.

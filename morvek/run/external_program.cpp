@@ -10,8 +10,8 @@
 namespace morvek {
 
 void RunExternalProgram(RunContext& run) {
-  const bool minimized = IsYes(ReadValue(section::EVENTS, key::RunProgMin, "Less", 4));
-  const std::string command = ReadValue(section::EVENTS, key::RunProgName, "", 254);
+  const bool minimized = IsYes(ReadValue(section::EVENTS, key::RunProgMin));
+  const std::string command = ReadValue(section::EVENTS, key::RunProgName);
   if (Rehearsal* recorded = run.rehearsal()) {  // noted, not started
     if (EventRecord* event = recorded->current()) event->program = command;
     return;

@@ -172,10 +172,10 @@ OldFileRule ReadOldFileRule(RunContext& run, std::string_view dls_key,
                             std::string_view more_key, std::string_view age_key) {
   OldFileRule rule;
   rule.threshold =
-      static_cast<int16_t>(AtoL(ReadValue(section::EVENTS, dls_key, "999", 4)));
-  const std::string more = ReadValue(section::EVENTS, more_key, "Less", 4);
+      static_cast<int16_t>(AtoL(ReadValue(section::EVENTS, dls_key)));
+  const std::string more = ReadValue(section::EVENTS, more_key);
   rule.more = !more.empty() && std::toupper(static_cast<unsigned char>(more[0])) == 'M';
-  rule.days = AtoL(ReadValue(section::EVENTS, age_key, "999", 4));
+  rule.days = AtoL(ReadValue(section::EVENTS, age_key));
   rule.cutoff = run.DaysCutoff(rule.days);
   return rule;
 }
@@ -226,7 +226,7 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
   const OldFileRule rule = ReadOldFileRule(run, key::PurgFilterFileDLs,
                                            key::PurgFilterMoreOrLess, key::PurgFilterFileAge);
   const std::string filter =
-      ";" + ReadValue(section::EVENTS, key::FileFilterList, ";", 257) + ";";
+      ";" + ReadValue(section::EVENTS, key::FileFilterList) + ";";
   const bool include = ReadSwitch(section::EVENTS, key::IncludeLibList);
   DriveTests drives;
   FileEvent event{

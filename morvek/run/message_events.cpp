@@ -129,7 +129,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
 }
 
 int32_t ReadDays(std::string_view age_key) {
-  return AtoL(ReadValue(section::EVENTS, age_key, "999", 4));
+  return AtoL(ReadValue(section::EVENTS, age_key));
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ Flow PurgeFilteredMessages(RunContext& run) {
   const int32_t days = ReadDays(key::PurgFilterMssgAge);
   const ServerTimeValue cutoff = run.DaysCutoff(days);
   const std::string filter =
-      ";" + ReadValue(section::EVENTS, key::MssgFilterList, ";", 257) + ";";
+      ";" + ReadValue(section::EVENTS, key::MssgFilterList) + ";";
   const bool include = ReadSwitch(section::EVENTS, key::IncludeConfList);
   // The conference of a subject, learnt once per batch (nullopt: no reply).
   std::unordered_map<uint32_t, std::optional<std::string>> conference;

@@ -114,7 +114,7 @@ dde_block RunContext::RequestItem(const std::string& item) {
 }
 
 std::string RunContext::BasePath(const char* name) {
-  return platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir, "none", 254), name);
+  return platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir), name);
 }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {

@@ -175,7 +175,7 @@ bool RunEvents(RunContext& run, Brake& brake) {
     return false;
   if (run.CheckHalt()) return false;
   // DontFileAround serves both old-file purges; it is read once, before the first.
-  const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround, "Less", 3));
+  const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
   run.SetEvent(text::kEventOldFiles);
   if (Reach(key::PurgAllFile, true) &&
       purge(key::PurgAllFile, text::kTitlePurgAllFile, Counted::kFiles,

@@ -32,7 +32,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   IdList expired_ids;
   const ServerTimeValue now = run.server_now();
   const ServerTimeValue cutoff =
-      run.DaysCutoff(AtoL(ReadValue(section::EVENTS, key::PurgAWOL, "999", 4)));
+      run.DaysCutoff(AtoL(ReadValue(section::EVENTS, key::PurgAWOL)));
 
   BaseFile base;
   if (run.OpenBase(base, "user.qrd", text::kBoxNoUserBase)) {
@@ -72,14 +72,14 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   }
   if (run.CheckHalt()) return Flow::kHalted;
 
-  const int32_t mod_days = AtoL(ReadValue(section::EVENTS, key::ModExpDays, "0", 3));
-  const bool add = IsYes(ReadValue(section::EVENTS, key::AddModToExp, "Yes", 3));
-  const std::string set_flags = ReadValue(section::EVENTS, key::ExpMemSFlag, "", 254);
-  const std::string clear_flags = ReadValue(section::EVENTS, key::ExpMemCFlag, "", 254);
-  const std::string day_time = ReadValue(section::EVENTS, key::ExpMemTimeDay, "10", 4);
-  const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit, "10", 11);
-  const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio, "10", 4);
-  const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio, "10", 4);
+  const int32_t mod_days = AtoL(ReadValue(section::EVENTS, key::ModExpDays));
+  const bool add = IsYes(ReadValue(section::EVENTS, key::AddModToExp));
+  const std::string set_flags = ReadValue(section::EVENTS, key::ExpMemSFlag);
+  const std::string clear_flags = ReadValue(section::EVENTS, key::ExpMemCFlag);
+  const std::string day_time = ReadValue(section::EVENTS, key::ExpMemTimeDay);
+  const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit);
+  const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio);
+  const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio);
   if (!run.rehearsal()) report::StartEvent(key::ExpMemChek, check_expired, true);
   if (!check_expired) return Flow::kGoOn;
 

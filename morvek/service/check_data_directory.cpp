@@ -10,7 +10,7 @@
 namespace morvek {
 
 void CheckDataDirectory(Host& host) {
-  std::string path = ReadSetting(section::SYSTEM, key::QRDDir, "c:\\vandr\\data", 255);
+  std::string path = ReadSetting(section::SYSTEM, key::QRDDir, Reader::DataCheck);
   path = platform::JoinPath(path, "system.qrd");
   int fd = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
   if (fd < 0) {

@@ -37,8 +37,6 @@ RunResult NotedMaintenanceRun(Host& host) {
   return result;
 }
 
-constexpr int kTimeRoom = 100;
-constexpr int kSwitchRoom = 4;
 constexpr int kRescueMs = 2000;
 
 // A run-once start posted to the message loop and not yet begun: ticks in between must
@@ -103,7 +101,7 @@ void StartRunOnce(Host& host) {
 
 // Start of day, steps 1-2: the event time from the settings into control 151.
 void LoadEventTime(Host& host) {
-  std::string text = ReadSetting(section::SCHEDULER, key::Time, "", kTimeRoom);
+  std::string text = ReadSetting(section::SCHEDULER, key::Time);
   if (!ParseEventTime(text)) {
     run_state.event_hour = -1;
     host.SetItemText(kEventId, text::kNoEvent);
@@ -179,7 +177,7 @@ void SystemEvent(Host& host) {
   if (run_state.busy_flag == 1) return;
   NoteStart(host, Work::SystemEvent);
   Outcome outcome = Outcome::Incomplete;
-  if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs, "No", kSwitchRoom))) {
+  if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs))) {
     run_state.backup_skipped = 0;
     NoteStart(host, Work::Backup);
     bool backed_up = CurrentRuns().EventBackup(host) == 1;

@@ -6,7 +6,7 @@
 namespace morvek {
 
 std::string EventLogName(bool* refused) {
-  std::string name = ReadSetting(section::LOGGING, key::LogFileName, kLogNameDefault, 255);
+  std::string name = ReadSetting(section::LOGGING, key::LogFileName);
   const bool plain = platform::PlainFileName(name);
   if (refused) *refused = !plain;
   return plain ? name : kLogNameDefault;

@@ -3,9 +3,13 @@
 // open it.
 #include <string>
 
+#include "morvek/settings/defaults.h"
+
 namespace morvek {
 
-inline constexpr char kLogNameDefault[] = "morvek.log";
+// "morvek.log", the default of LOGGING LogFileName.
+inline constexpr const char* kLogNameDefault =
+    DefaultOf(section::LOGGING, key::LogFileName).value.data();
 
 // LOGGING LogFileName, or kLogNameDefault when that is not a plain file name (empty,
 // ".", "..", or holding "\\", "/" or ":"), which would put the log outside the backup

@@ -40,6 +40,11 @@ std::string ReadSetting(std::string_view section, std::string_view key,
   return platform::GetPrivateProfileString(section, key, default_value, room, kSettingsFile);
 }
 
+std::string ReadSetting(std::string_view section, std::string_view key, Reader reader) {
+  const SettingDefault& d = DefaultOf(section, key, reader);
+  return ReadSetting(section, key, d.value, d.max + 1);
+}
+
 bool WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
   return platform::WritePrivateProfileString(section, key, value, kSettingsFile);
 }
@@ -49,7 +54,7 @@ bool IsYes(std::string_view value) {
 }
 
 bool ReadSwitch(std::string_view section, std::string_view key) {
-  return IsYes(ReadSetting(section, key, "No", 4));
+  return IsYes(ReadSetting(section, key));
 }
 
 int32_t AtoL(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morvek/settings/defaults.h"
 #include "morvek/settings/keys.h"
 
 namespace morvek {
@@ -15,13 +16,16 @@ namespace morvek {
 // empty text.
 std::string ReadSetting(std::string_view section, std::string_view key,
                         std::string_view default_value, int room);
+// The same with the key's default and room for that kind of reader (defaults.h).
+std::string ReadSetting(std::string_view section, std::string_view key,
+                        Reader reader = Reader::Program);
 // Stores one value; false when the file could not be written (the old file stays whole).
 bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 
 // Yes/No: the first character, upper-cased, is 'Y'.
 bool IsYes(std::string_view value);
-// A Yes/No key read with the default "No" and at most 3 characters (room 4), as the run
-// reads its switches.
+// A Yes/No key read as the program reads its switches, with the default of defaults.h
+// ("No", at most 3 characters).
 bool ReadSwitch(std::string_view section, std::string_view key);
 // atol: leading white space, one sign, digits up to the first other character; no digit
 // gives 0. The value is 32 bits wide and wraps around on overflow as the old 32-bit long

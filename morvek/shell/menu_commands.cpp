@@ -131,7 +131,7 @@ void HaltCommand(TMorvek& w) {
 
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
-  std::string dir = ReadSetting(section::SYSTEM, key::BUDir, text::kBuDirDefault, 255);
+  std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
   std::string file = EventLogName();  // the log's own name: never one outside BUDir
   std::string line(text::kViewLogCommand.size() + dir.size() + file.size(), '\0');
   int n = std::snprintf(line.data(), line.size() + 1, std::string(text::kViewLogCommand).c_str(),

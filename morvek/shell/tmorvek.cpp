@@ -30,8 +30,7 @@ void TMorvek::SetupWindow() {
   SetUpSchedule(*host_);
   timer_.start();
   if (!run_state.run_once) {
-    std::string minimized = ReadSetting(section::SCHEDULER, key::RunMinimized, "No",
-                                        text::kRunMinimizedRoom);
+    std::string minimized = ReadSetting(section::SCHEDULER, key::RunMinimized);
     if (IsYes(minimized)) run_state.show_command = platform::kSwShowMinNoActive;
   }
   PlaceFromLastPos(*frame_);

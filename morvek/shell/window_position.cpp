@@ -36,7 +36,7 @@ ui::WinRect CentredRect(int sw, int sh) {
 namespace {
 
 std::string ReadLastPos() {
-  return ReadSetting(section::POSITION, key::LastPos, text::kLastPosMarker, text::kLastPosRoom);
+  return ReadSetting(section::POSITION, key::LastPos);
 }
 
 void Move(Frame& frame, const ui::WinRect& r) {

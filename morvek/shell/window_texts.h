@@ -10,8 +10,6 @@ inline constexpr std::string_view kFrameTitle = "Lord Morvek, the Velmoran v.3.3
 
 // LastPos when no position was saved yet: the window is centred instead.
 inline constexpr std::string_view kLastPosMarker = "40,60,230,172";
-inline constexpr int kLastPosRoom = 20;
-inline constexpr int kRunMinimizedRoom = 100;
 // Screen Defaults and the second start: the window's size in pixels.
 inline constexpr int kDefaultWidth = 377;
 inline constexpr int kDefaultHeight = 246;
@@ -38,7 +36,6 @@ inline constexpr std::string_view kHaltActionText =
 
 inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
 inline constexpr std::string_view kViewLogCommand = "NOTEPAD.EXE %s\\%s";
-inline constexpr std::string_view kBuDirDefault = "none";
 
 // The message a second start sends the running instance.
 inline constexpr std::string_view kSecondStart = "centre";

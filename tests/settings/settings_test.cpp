@@ -32,6 +32,32 @@ TEST(Settings, FreshInstallReadsDefaults) {
   EXPECT_EQ(ReadSetting(section::SYSTEM, key::QRDDir, "none", 254), "c:\\vandr\\data");
 }
 
+// The defaults table: each kind of reader gets its own default for a missing key and its
+// own cut of a long value.
+TEST(Settings, DefaultsByReader) {
+  morvek_test::TempWindir windir;
+  windir.Write("MORVEK.INI", "[EVENTS]\nExpMemNuBLimit=123456789012345\n");
+  struct Case {
+    std::string_view section, key;
+    Reader reader;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {section::EVENTS, key::ExpMemTimeDay, Reader::Program, "10"},
+      {section::EVENTS, key::ExpMemTimeDay, Reader::Dialog, ""},
+      {section::EVENTS, key::AddModToExp, Reader::Program, "Yes"},
+      {section::EVENTS, key::AddModToExp, Reader::Dialog, "No"},
+      {section::EVENTS, key::ExpMemNuBLimit, Reader::Program, "12345678901"},  // 11 characters
+      {section::EVENTS, key::ExpMemNuBLimit, Reader::Dialog, "123456789012345"},
+      {section::SYSTEM, key::QRDDir, Reader::Program, "none"},
+      {section::SYSTEM, key::QRDDir, Reader::DataCheck, "c:\\vandr\\data"},
+      {section::SYSTEM, key::BUDir, Reader::Dialog, "c:\\vandr\\data\\backup"},
+      {section::LOGGING, key::LogFileName, Reader::Program, "morvek.log"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadSetting(c.section, c.key, c.reader), c.expected) << c.key;
+}
+
 TEST(Settings, ValueFormsAsStored) {
   morvek_test::TempWindir windir;
   windir.Write("MORVEK.INI",
