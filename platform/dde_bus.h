@@ -49,6 +49,9 @@ constexpr size_t kMaxFrame = 2 + 2 + 2 + (2 + kMaxText) + 4 + kMaxValue;
 constexpr int kInitiateTimeoutMs = 2000;  // a server that has not answered by then is not
 constexpr int kSendTimeoutMs = 2000;      // room in the peer's socket buffer
 constexpr int kPartialFrameTimeoutMs = 2000;  // a frame begun must be complete by then
+// A server ends a conversation that sent nothing for this long (TERMINATE, then close):
+// an idle peer cannot hold one of its places for ever. Clients send at least this often.
+constexpr int64_t kIdleLimitMs = 300000;
 
 // Which form an ACK has: what it answers.
 enum class AckOf : uint8_t { kExecute, kItem, kInitiate };
@@ -177,7 +180,9 @@ struct Peer {
 };
 
 // The server half. Single-threaded: every callback runs inside Poll() (or Run()), on the
-// caller's thread. Use Poll(0) from a timer of a GUI loop, Poll(ms) from a plain main
+// caller's thread. It never waits on one peer: a peer whose socket is full when an
+// answer is due (it sends and does not read) is dropped, and so is one idle for longer
+// than the idle limit. Use Poll(0) from a timer of a GUI loop, Poll(ms) from a plain main
 // loop, or Run() on a thread of its own.
 class Server {
  public:
@@ -217,6 +222,8 @@ class Server {
   void Terminate(int peer_id);
   // Sends an unrequested message on a conversation (for tests and advise-style peers).
   bool Post(int peer_id, const Message& message);
+  // The idle limit of this server's conversations (default kIdleLimitMs).
+  void SetIdleLimit(int64_t ms);
   int conversation_count() const;
 
  private:

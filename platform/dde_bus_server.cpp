@@ -19,6 +19,9 @@ namespace platform::dde {
 namespace {
 
 constexpr size_t kMaxConversations = 64;
+// A server never waits for room in a peer's socket: a peer with a full socket is not
+// reading its answers, and waiting for it would hold every other peer. It is dropped.
+constexpr int kReplyTimeoutMs = 0;
 
 }  // namespace
 
@@ -28,6 +31,7 @@ struct Server::Impl {
     Connection connection;
     bool initiated = false;
     int64_t accepted_ms = 0;
+    int64_t active_ms = 0;  // when its last message came
   };
 
   std::string name;
@@ -37,6 +41,7 @@ struct Server::Impl {
   int listen_fd = -1;
   ino_t inode = 0;
   int next_id = 1;
+  int64_t idle_limit_ms = kIdleLimitMs;
   std::vector<Conversation> conversations;
 
   Conversation* Find(int id) {
@@ -61,6 +66,7 @@ struct Server::Impl {
       }
       c.peer.id = next_id++;
       c.accepted_ms = SteadyMs();
+      c.active_ms = c.accepted_ms;
       conversations.push_back(std::move(c));
     }
   }
@@ -70,7 +76,7 @@ struct Server::Impl {
       if (EqualNoCase(service, m.service) && EqualNoCase(topic, m.topic)) {
         c.peer.service = service;
         c.peer.topic = topic;
-        c.initiated = c.connection.Send(Message::AckInitiate(service, topic));
+        c.initiated = c.connection.Send(Message::AckInitiate(service, topic), kReplyTimeoutMs);
         return;
       }
     }
@@ -97,17 +103,17 @@ struct Server::Impl {
         Reply r = handlers.execute ? handlers.execute(peer, command) : Reply::Negative();
         if (r.kind == Reply::Kind::kSilent) return;
         uint16_t status = r.kind == Reply::Kind::kAck ? r.status : 0;
-        if ((c = Find(id))) c->connection.Send(Message::AckExecute(status));
+        if ((c = Find(id))) c->connection.Send(Message::AckExecute(status), kReplyTimeoutMs);
         return;
       }
       case kRequest: {
         Reply r = handlers.request ? handlers.request(peer, m.item, m.format) : Reply::Negative();
         if (r.kind == Reply::Kind::kSilent || !(c = Find(id))) return;
         if (r.kind == Reply::Kind::kData && r.value.size() <= kMaxValue) {
-          c->connection.Send(Message::Data(r.status, m.format, m.item, r.value));
+          c->connection.Send(Message::Data(r.status, m.format, m.item, r.value), kReplyTimeoutMs);
         } else {
-          c->connection.Send(
-              Message::AckItem(r.kind == Reply::Kind::kAck ? r.status : 0, m.item));
+          c->connection.Send(Message::AckItem(r.kind == Reply::Kind::kAck ? r.status : 0, m.item),
+                             kReplyTimeoutMs);
         }
         return;
       }
@@ -115,7 +121,7 @@ struct Server::Impl {
         if (handlers.acked) handlers.acked(peer, m.status, m.item);
         return;
       case kData:  // no pokes on this bus
-        c->connection.Send(Message::AckItem(0, m.item));
+        c->connection.Send(Message::AckItem(0, m.item), kReplyTimeoutMs);
         return;
       case kTerminate:
         c->connection.Send(Message::Terminate(), 200);
@@ -127,11 +133,16 @@ struct Server::Impl {
     }
   }
 
-  // Ends connections that did not initiate in time, so none holds a place for ever.
+  // Ends connections that did not initiate in time and conversations idle for longer
+  // than the idle limit, so none holds a place for ever.
   void Sweep() {
     int64_t now = SteadyMs();
     for (Conversation& c : conversations) {
       if (!c.initiated && now - c.accepted_ms > kInitiateTimeoutMs) c.connection.Close();
+      if (c.initiated && c.connection.is_open() && now - c.active_ms > idle_limit_ms) {
+        c.connection.Send(Message::Terminate(), kReplyTimeoutMs);
+        c.connection.Close();
+      }
     }
     for (size_t i = 0; i < conversations.size();) {
       if (conversations[i].connection.is_open()) {
@@ -230,6 +241,8 @@ int Server::Poll(int timeout_ms) {
   // Unfinished frames and initiates are checked again soon, so their bounds hold
   // without traffic.
   int wait = recheck && (timeout_ms < 0 || timeout_ms > 100) ? 100 : timeout_ms;
+  // Open conversations are swept at least once a second for the idle limit.
+  if (!impl_->conversations.empty() && (wait < 0 || wait > 1000)) wait = 1000;
   int n = ::poll(fds.data(), fds.size(), wait);
   if (n < 0) return 0;
   std::vector<int> ready;
@@ -248,6 +261,7 @@ int Server::Poll(int timeout_ms) {
       Message m;
       Connection::Status s = c->connection.Receive(&m, 0);
       if (s == Connection::Status::kEmpty) break;
+      c->active_ms = SteadyMs();
       if (s == Connection::Status::kClosed) {
         Peer peer = c->peer;
         if (c->initiated && impl_->handlers.terminated) impl_->handlers.terminated(peer);
@@ -278,6 +292,8 @@ bool Server::Post(int peer_id, const Message& message) {
   Impl::Conversation* c = impl_->Find(peer_id);
   return c && c->connection.Send(message);
 }
+
+void Server::SetIdleLimit(int64_t ms) { impl_->idle_limit_ms = ms; }
 
 int Server::conversation_count() const {
   int n = 0;

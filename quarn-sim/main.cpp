@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "usage: quarn-sim --data DIR [--journal FILE] [--name SOCKET] [--delay-ms N]\n"
-    "                 [--silent] [--refuse] [--exit-after N]\n"
+    "                 [--silent] [--refuse] [--exit-after N] [--idle-limit SECONDS]\n"
     "       quarn-sim --generate DIR [--users N] [--messages N] [--files N] [--mail N]\n"
     "                 [--calls N] [--seed S] [--now SECONDS] [--bbs-name TEXT]\n"
     "       quarn-sim --grow DIR [--users N] [--calls N] [--messages N] [--files N]\n"
@@ -25,8 +25,9 @@ constexpr const char kUsage[] =
     "       quarn-sim --stats DIR [--now SECONDS]\n"
     "       quarn-sim --print DIR TABLE   (user message file subject library mail call)\n"
     "defaults: --users 100 --messages 500 --files 200, mail twice and calls three times\n"
-    "the users, --seed 1, --now the current time, --name quarn-sim; --grow adds a day\n"
-    "before --now: --users 3 --calls 40 --messages 60 --files 5 --mail 20\n";
+    "the users, --seed 1, --now the current time, --name quarn-sim, --idle-limit 300\n"
+    "(a conversation that sends nothing for that many seconds is ended); --grow adds a\n"
+    "day before --now: --users 3 --calls 40 --messages 60 --files 5 --mail 20\n";
 
 // Writes the message and returns the exit status: 2 for a usage error, 1 for a failure.
 int Fail(const std::string& message, int status = 2) {
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
     } else if (serving && option == "--exit-after") {
       if (!args.Number(option, 1u << 31, &n, &error)) return Fail(error);
       serve.exit_after = static_cast<int64_t>(n);
+    } else if (serving && option == "--idle-limit") {
+      if (!args.Number(option, 86400, &n, &error)) return Fail(error);
+      if (n == 0) return Fail("--idle-limit takes a number from 1 to 86400, not \"0\"");
+      serve.idle_limit_s = static_cast<int64_t>(n);
     } else if (serving && option == "--silent") {
       serve.silent = true;
     } else if (serving && option == "--refuse") {

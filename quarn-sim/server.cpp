@@ -152,6 +152,7 @@ int Serve(const ServeOptions& options) {
   };
   dde::Server server(options.socket_name, std::move(handlers));
   server.Serve("QUARN", "QUARN");
+  server.SetIdleLimit(options.idle_limit_s * 1000);
   if (!server.Open(&error)) {
     std::fprintf(stderr, "quarn-sim: %s\n", error.c_str());
     return 1;

@@ -14,6 +14,7 @@ struct ServeOptions {
   bool silent = false;                 // never answers a REQUEST
   bool refuse = false;                 // negative ACK to every EXECUTE and REQUEST
   int64_t exit_after = -1;             // dies (no TERMINATE) after this many messages
+  int64_t idle_limit_s = 300;          // a conversation silent this long is ended
 };
 
 // Returns the exit status: 0 after a signal, 1 when the server could not start. Prints

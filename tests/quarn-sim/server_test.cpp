@@ -2,6 +2,10 @@
 // checked by reading the files back; the share lock on system.qrd; the fault options;
 // a damaged base.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <sstream>
 
 #include "dde/dde_client.h"
+#include "platform/dde_bus.h"
 #include "platform/share.h"
 #include "quarn-sim/bbs_data.h"
 #include "quarn-sim/generator.h"
@@ -278,6 +283,96 @@ TEST_F(ServerTest, DyingServer) {
   EXPECT_EQ(server->Wait(), 3);
   EXPECT_EQ(c.execute("[delete(USER,2)]", 10), 0);
   EXPECT_FALSE(c.data("USER Handle id==2", 1, 10));
+}
+
+// A raw peer of the same user on the server's socket: initiates, then does what a test
+// asks of it (sends without reading, or nothing at all).
+class RawPeer {
+ public:
+  explicit RawPeer(const std::string& socket_path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    socket_path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+    std::string frame;
+    platform::dde::EncodeFrame(platform::dde::Message::Initiate("QUARN", "QUARN"), &frame);
+    ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+    // The ACK: a length word and the frame; it is read whole or not at all.
+    pollfd p{fd_, POLLIN, 0};
+    char ack[64];
+    initiated_ = ::poll(&p, 1, 2000) == 1 && ::recv(fd_, ack, sizeof ack, 0) > 6;
+  }
+  ~RawPeer() { ::close(fd_); }
+  bool initiated() const { return initiated_; }
+  // Sends requests without ever reading the answers, as long as the socket takes them.
+  void Flood(int count) {
+    std::string frame;
+    platform::dde::EncodeFrame(platform::dde::Message::Request(1, "USER Handle id==1"), &frame);
+    std::string burst;
+    for (int i = 0; i < count; ++i) burst += frame;
+    size_t at = 0;
+    while (at < burst.size()) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, 200) != 1) break;
+      ssize_t n = ::send(fd_, burst.data() + at, burst.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+  }
+  // Whether the server has ended the connection (its end of stream after anything it sent).
+  bool Ended() {
+    char buf[4096];
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 0) != 1) return false;
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return true;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  bool initiated_ = false;
+};
+
+// Same-user peers cannot lock the server: 64 idle conversations go after the idle
+// limit, and 20 peers that flood requests and never read are dropped without holding
+// up anyone else's answer.
+TEST_F(ServerTest, HostilePeersLockNobodyOut) {
+  auto server = Start({"--idle-limit", "1"});
+  const std::string sock = sim_.root() + "/dde/quarn-sim.sock";
+  {
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<RawPeer>(sock));
+    for (const auto& p : idle) ASSERT_TRUE(p->initiated());
+    {
+      dde_client locked_out(1, "QUARN", "QUARN");
+      EXPECT_EQ(locked_out.dde_server, 0);  // every place is taken
+    }
+    auto start = std::chrono::steady_clock::now();
+    bool all_ended = false;
+    while (!all_ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      all_ended = true;
+      for (const auto& p : idle) all_ended = all_ended && p->Ended();
+      if (!all_ended) ::usleep(50000);
+    }
+    EXPECT_TRUE(all_ended);
+    dde_client after(1, "QUARN", "QUARN");
+    EXPECT_NE(after.dde_server, 0);
+  }
+  std::vector<std::unique_ptr<RawPeer>> flooders;
+  for (int i = 0; i < 20; ++i) {
+    flooders.push_back(std::make_unique<RawPeer>(sock));
+    ASSERT_TRUE(flooders.back()->initiated());
+  }
+  for (const auto& p : flooders) p->Flood(20000);
+  ::usleep(300000);  // the server is answering the flood by now
+  dde_client c(1, "QUARN", "QUARN");
+  ASSERT_NE(c.dde_server, 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_NE(Request(c, "USER Handle id==1"), "none");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(ServerTest, DamagedBase) {
