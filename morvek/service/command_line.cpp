@@ -48,28 +48,30 @@ constexpr Option kOptions[] = {
 constexpr const char* kUsage = "usage: morvek [-E] [--headless] [OPTION]...";
 
 constexpr const char* kForms =
-    "Nightly maintenance of the Vandrel BBS: backups of the database files, purges through\n"
-    "the BBS server, the event log.\n"
+    "Nightly maintenance of the Vandrel BBS: backups of the database files, purges\n"
+    "through the BBS server, the event log.\n"
     "\n"
-    "  morvek                       the window; its scheduler runs the daily system event\n"
-    "  morvek --headless            the same scheduler without a window (a systemd service)\n"
-    "  morvek -E --headless         one maintenance run now, then end (cron)\n"
-    "  morvek --headless --backup   one backup now, then end\n"
-    "  morvek --headless --report   what the last run did, as text\n"
-    "Without a display morvek runs headless by itself. Without a window it writes to\n"
-    "standard error and answers every box with its safe default (OK, No, Cancel).\n";
+    "  morvek                      the window; its scheduler runs the daily event\n"
+    "  morvek --headless           the same scheduler without a window (a service)\n"
+    "  morvek -E --headless        one maintenance run now, then end (cron)\n"
+    "  morvek --headless --backup  one backup now, then end\n"
+    "  morvek --headless --report  what the last run did, as text\n"
+    "Without a display morvek runs headless by itself. Without a window it writes\n"
+    "to standard error and answers every box with its safe default (OK, No,\n"
+    "Cancel).\n";
 
 constexpr const char* kEnvironment =
     "Files and environment:\n"
-    "  WINDIR     the Windows directory: MORVEK.INI (every setting) and WIN.INI (the DOS\n"
-    "             drive map); ~/.config/vandrel when it is not set\n"
-    "  DDE_DIR    the DDE rendezvous directory shared with the BBS server;\n"
-    "             $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
-    "  the event log, morvek.log, and the backups are in SYSTEM BUDir of MORVEK.INI;\n"
-    "  beside them each run's record: morvek-history.jsonl, morvek-report.json and the\n"
-    "  page morvek-report.html; what each backup holds: morvek-manifest.txt (sha256sum -c\n"
-    "  checks the .qrz files); earlier nights' backups: history/YYYY-MM-DD/ (BACKUP\n"
-    "  Generations, default 7); the last --verify: morvek-checks.txt\n";
+    "  WINDIR   the Windows directory: MORVEK.INI (every setting) and WIN.INI (the\n"
+    "           DOS drive map); ~/.config/vandrel when it is not set\n"
+    "  DDE_DIR  the DDE rendezvous directory shared with the BBS server;\n"
+    "           $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
+    "  the event log, morvek.log, and the backups are in SYSTEM BUDir of\n"
+    "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
+    "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
+    "  morvek-manifest.txt (sha256sum -c checks the .qrz files); earlier nights'\n"
+    "  backups: history/YYYY-MM-DD/ (BACKUP Generations, default 7); the last\n"
+    "  --verify: morvek-checks.txt\n";
 
 struct StatusLine {
   ExitStatus status;
@@ -78,9 +80,9 @@ struct StatusLine {
 constexpr StatusLine kExitStatuses[] = {
     {ExitStatus::Done, "done"},
     {ExitStatus::Failure,
-     "failure: codec, a file not read or written, a backup that skipped a file or does not\n"
-     "      verify, --verify finding a file not sound"},
-    {ExitStatus::Unreachable, "the BBS server could not be reached or was lost during the run"},
+     "failure: codec, a file not read or written, a backup that skipped a\n"
+     "      file or does not verify, --verify finding a file not sound"},
+    {ExitStatus::Unreachable, "the BBS server could not be reached or was lost in the run"},
     {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
     {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},
     {ExitStatus::AlreadyRunning, "another Morvek runs on the same Windows directory"},
@@ -89,8 +91,8 @@ constexpr StatusLine kExitStatuses[] = {
 };
 
 constexpr const char* kReadOn =
-    "Read on in morvek(1) and in sysop.md (docs/ of the source, share/doc/morvek when\n"
-    "installed).\n";
+    "Read on in morvek(1) and in sysop.md (docs/ of the source, share/doc/morvek\n"
+    "when installed).\n";
 
 const Option* Find(std::string_view arg) {
   for (const Option& o : kOptions)
@@ -160,6 +162,33 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* out) {
   return CheckCombinations(*out);
 }
 
+namespace {
+
+// The text broken at spaces into lines of at most kHelpWidth columns, the first after
+// `left` in its column, the others indented to that column.
+void PrintWrapped(std::FILE* to, const std::string& left, const std::string& text) {
+  constexpr size_t kColumn = 25;
+  constexpr size_t kHelpWidth = 79;
+  std::fprintf(to, "  %-22s", left.c_str());
+  size_t at = 2 + (left.size() > 22 ? left.size() : 22);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(pos, end - pos);
+    if (at + 1 + word.size() > kHelpWidth && at > kColumn) {
+      std::fprintf(to, "\n%*s", static_cast<int>(kColumn - 1), "");
+      at = kColumn - 1;
+    }
+    std::fprintf(to, " %s", word.c_str());
+    at += 1 + word.size();
+    pos = end + 1;
+  }
+  std::fputc('\n', to);
+}
+
+}  // namespace
+
 void PrintHelp(std::FILE* to) {
   std::fprintf(to, "%s\n\n", kUsage);
   std::fputs(kForms, to);
@@ -167,9 +196,9 @@ void PrintHelp(std::FILE* to) {
   for (const Option& o : kOptions) {
     std::string left = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
     if (o.argument) left += std::string(" ") + o.argument;
-    std::fprintf(to, "  %-22s %s", left.c_str(), o.help);
-    if (o.needs) std::fprintf(to, " (with %s)", o.needs);
-    std::fputc('\n', to);
+    std::string help = o.help;
+    if (o.needs) help += std::string(" (with ") + o.needs + ")";
+    PrintWrapped(to, left, help);
   }
   std::fputc('\n', to);
   std::fputs(kEnvironment, to);

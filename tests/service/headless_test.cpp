@@ -313,6 +313,9 @@ TEST_F(HeadlessTest, CommandLines) {
     const std::string& answer = c.on_stdout ? out : morvek.Output();
     EXPECT_EQ(answer.substr(0, answer.find('\n')), c.first_line) << c.args[0] << "\n" << answer;
     EXPECT_EQ((c.on_stdout ? morvek.Output() : out), "") << c.args[0];
+    std::istringstream lines(out);
+    for (std::string line; c.args[0] == "--help" && std::getline(lines, line);)
+      EXPECT_LE(line.size(), 79u) << line;  // --help fits a terminal of 80 columns
     if (c.status == 64) {  // one line naming the fault, then the usage
       EXPECT_EQ(answer.find("usage: morvek"), answer.find('\n') + 1) << answer;
     }
