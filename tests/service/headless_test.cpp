@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ namespace {
 
 using quarn_test::SimDir;
 using quarn_test::SimProcess;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -278,6 +284,24 @@ TEST_F(HeadlessTest, BackupAndRestoreCommands) {
   }
   MorvekProcess restore({"--headless", "--restore"});
   EXPECT_EQ(restore.Wait(), 0) << restore.Output();
+
+  // One backup cut to half its length refuses the whole restore: status 1, and no
+  // database file changes.
+  const std::string user_qrz = backup + "/user.qrz";
+  std::filesystem::resize_file(user_qrz, std::filesystem::file_size(user_qrz) / 2);
+  std::ofstream(dir.data() + "/message.qrd", std::ios::binary | std::ios::app) << "changed";
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(dir.data()))
+    if (e.is_regular_file()) before[e.path().filename().string()] = ReadAll(e.path().string());
+  MorvekProcess cut({"--headless", "--restore"});
+  EXPECT_EQ(cut.Wait(), 1) << cut.Output();
+  EXPECT_NE(cut.Output().find("user.qrz is damaged: its stream "),
+            std::string::npos)
+      << cut.Output();
+  std::map<std::string, std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(dir.data()))
+    if (e.is_regular_file()) after[e.path().filename().string()] = ReadAll(e.path().string());
+  EXPECT_TRUE(before == after);
 }
 
 // Each command line with its status, the stream it answers on and that answer's first
