@@ -57,6 +57,12 @@ uint64_t CountRecords(RunContext& run, Counted base) {
                return true;
              });
   }
+  // A whole base read: its count goes on the run's record too (a preview keeps none).
+  if (!run.preview())
+    report::NoteBaseCount(base == Counted::kUsers      ? report::Base::Users
+                          : base == Counted::kMessages ? report::Base::Messages
+                                                       : report::Base::Files,
+                          count);
   return count;
 }
 
