@@ -25,7 +25,8 @@ bool BackupChecks() { return checks; }
 
 PreparedFile PrepareFile(Host& host, const std::string& source, const std::string& name,
                          int file_number, const std::string& temp_copy,
-                         const std::string& new_target, int threads) {
+                         const std::string& new_target, int threads,
+                         const std::function<void()>& compressed) {
   PreparedFile prepared;
   const uint32_t tick = platform::TickCount();
   CopyResult copy = CopyToTemp(host, source, temp_copy, name, &prepared.read);
@@ -43,6 +44,7 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
                               name, file_number)
                  : CompressFile(host, platform::HostPath(temp_copy),
                                 platform::HostPath(new_target), name, file_number, threads);
+  if (compressed) compressed();
   if (coded == CodecResult::Failed) {
     prepared.failed = true;
   } else if (coded == CodecResult::SourceTooLarge) {

@@ -138,13 +138,22 @@ class Crew {
       free_cores_ -= threads;
       job.started = true;
       lock.unlock();
+      // The verification after the compression takes one thread: the others go back.
+      int held = threads;
+      auto compressed = [&] {
+        std::lock_guard<std::mutex> back(mutex_);
+        free_cores_ += held - 1;
+        held = 1;
+        changed_.notify_all();
+      };
       PreparedFile prepared = PrepareFile(*job.host, job.file->source, job.file->name,
-                                          job.file->number, temp, job.new_target, threads);
+                                          job.file->number, temp, job.new_target, threads,
+                                          compressed);
       platform::RemoveFile(temp);
       lock.lock();
       job.prepared = prepared;
       job.done = true;
-      free_cores_ += threads;
+      free_cores_ += held;
       changed_.notify_all();
     }
   }
