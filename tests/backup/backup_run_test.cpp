@@ -9,6 +9,8 @@
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/codec.h"
+#include "morvek/report/record_json.h"
+#include "morvek/report/recorder.h"
 #include "tests/backup/backup_fixture.h"
 
 namespace morvek {
@@ -125,12 +127,29 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
     if (host.statuses.back() == "reading A.QRD...") std::filesystem::remove(data / "B.QRD");
   };
 
-  EXPECT_EQ(BackupNow(host), 1);
+  {
+    report::Recording record(report::Kind::Backup);
+    EXPECT_EQ(BackupNow(host), 1);
+  }
 
   EXPECT_TRUE(SameBytes(Read(backup / "B.QRz"), "previous B"));
   EXPECT_TRUE(SameBytes(Expanded(backup / "C.QRz"), Read(data / "C.QRD")));
   EXPECT_GE(StatusIndex("cannot read B.QRD, skipped..."), 0);
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped B.QRD...");
+  // The run's record: what was written with its sizes, what was skipped and why; a
+  // backup that skipped a file failed.
+  report::RunRecord night;
+  ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
+  EXPECT_EQ(night.outcome, report::Outcome::Failed);
+  EXPECT_EQ(night.exit_status, 1);
+  EXPECT_EQ(night.reason, "backup incomplete, skipped B.QRD");
+  ASSERT_EQ(night.backup_files.size(), 2u);
+  EXPECT_EQ(night.backup_files[1].name, "C.QRD");
+  EXPECT_EQ(night.backup_files[1].source_bytes, 3000u);
+  EXPECT_EQ(night.backup_files[1].qrz_bytes, std::filesystem::file_size(backup / "C.QRz"));
+  ASSERT_EQ(night.skipped.size(), 1u);
+  EXPECT_EQ(night.skipped[0].name, "B.QRD");
+  EXPECT_EQ(night.skipped[0].reason, "cannot read B.QRD, skipped...");
 
   // The temporary copy cannot be created (a directory holds its name): nothing is
   // written, every old .qrz stays.
