@@ -151,16 +151,18 @@ int main(int raw_argc, char** raw_argv) {
       static_cast<std::uint64_t>(in_stat.st_size) > morvek::kQrzMaxLength) {
     return Fail(in_name + " is larger than 4294967295 bytes, the most a .qrz can hold");
   }
+  const std::string in_label = in_std ? "standard input" : in_name;
   // A stored length that the code bytes cannot hold is refused before OUT is touched.
-  if (!compress && fstat(fileno(in), &in_stat) == 0 && S_ISREG(in_stat.st_mode)) {
+  off_t start = compress ? -1 : ftello(in);
+  if (start >= 0 && fstat(fileno(in), &in_stat) == 0 && S_ISREG(in_stat.st_mode)) {
     std::uint8_t header[4];
     std::size_t got = std::fread(header, 1, sizeof header, in);
     std::uint64_t stored = header[0] | header[1] << 8 | header[2] << 16 |
                            static_cast<std::uint64_t>(header[3]) << 24;
-    if (got < sizeof header || std::fseek(in, 0, SEEK_SET) != 0)
-      return Fail(in_name + " is too short to be a .qrz");
-    if (!morvek::QrzLengthPossible(stored, static_cast<std::uint64_t>(in_stat.st_size)))
-      return Fail(in_name + " is damaged: its code cannot hold the " + std::to_string(stored) +
+    if (got < sizeof header || fseeko(in, start, SEEK_SET) != 0)
+      return Fail(in_label + " is too short to be a .qrz");
+    if (!morvek::QrzLengthPossible(stored, static_cast<std::uint64_t>(in_stat.st_size - start)))
+      return Fail(in_label + " is damaged: its code cannot hold the " + std::to_string(stored) +
                   " bytes it states");
   }
   // Open OUT without truncating first, so that IN and OUT being one file is caught before
@@ -185,7 +187,6 @@ int main(int raw_argc, char** raw_argv) {
   if (result == morvek::CodecResult::Done && !closed) result = morvek::CodecResult::WriteFailed;
   if (result != morvek::CodecResult::Done && remove_on_failure) std::remove(out_name.c_str());
 
-  const std::string in_label = in_std ? "standard input" : in_name;
   const std::string out_label = out_std ? "standard output" : out_name;
   switch (result) {
     case morvek::CodecResult::Done:
