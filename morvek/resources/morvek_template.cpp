@@ -9,9 +9,9 @@ using ui::Kind;
 
 constexpr ui::Control kMorvekControls[] = {
     {-1, Kind::SunkenFrame, "", ui::kShaded, 8, 10, 194, 68},
-    {kIdCurrentTime, Kind::TextRight, "00:00:00", ui::kShaded, 74, 18, 124, 10},
-    {kIdEventTime, Kind::TextRight, "00:00:00", ui::kShaded, 74, 34, 124, 10},
-    {kIdStatus, Kind::TextRight, "retrieving configuration...", ui::kShaded, 74, 50, 124, 18},
+    {kClockId, Kind::TextRight, "00:00:00", ui::kShaded, 74, 18, 124, 10},
+    {kEventId, Kind::TextRight, "00:00:00", ui::kShaded, 74, 34, 124, 10},
+    {kStatusId, Kind::TextRight, "retrieving configuration...", ui::kShaded, 74, 50, 124, 18},
     {kIdTimeLabel, Kind::TextLeft, "Current time:", ui::kPlain, 14, 18, 54, 10},
     {-1, Kind::TextLeft, "System event at:", ui::kPlain, 14, 34, 60, 10},
     {-1, Kind::TextLeft, "Current status:", ui::kPlain, 14, 50, 60, 10},

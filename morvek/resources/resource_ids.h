@@ -1,12 +1,12 @@
 #pragma once
 // Ids of the main window's controls and of the menu commands (the program's resource
 // header).
+#include "morvek/host/host.h"
+
 namespace morvek {
 
-// Controls of "MORVEK". 150-152 are also in morvek/host/host.h for the runs.
-constexpr int kIdCurrentTime = 150;
-constexpr int kIdEventTime = 151;
-constexpr int kIdStatus = 152;
+// Controls of "MORVEK": the clock, the event time and the status line (kClockId 150,
+// kEventId 151, kStatusId 152) are named in morvek/host/host.h, where the runs write them.
 constexpr int kIdPicture = 154;
 constexpr int kIdTimeLabel = 155;
 

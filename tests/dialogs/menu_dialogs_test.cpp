@@ -100,9 +100,9 @@ class MenuDialogsTest : public QObject {
                                                 ui::UnitsToPixelsY(20, units))));
     // Busy: the same command does nothing and the run's text stays.
     run_state.busy_flag = 1;
-    client.SetItemText(kIdStatus, "compressing USER.QRD...");
+    client.SetItemText(kStatusId, "compressing USER.QRD...");
     QVERIFY(!Run(command).opened);
-    QCOMPARE(client.GetItemText(kIdStatus), std::string("compressing USER.QRD..."));
+    QCOMPARE(client.GetItemText(kStatusId), std::string("compressing USER.QRD..."));
   }
 
   void aboutOpensWhileBusy() {

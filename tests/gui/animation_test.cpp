@@ -71,7 +71,7 @@ class AnimationTest : public QObject {
   FakeDesktop desktop_;
 
   std::string LastPos() { return ReadSetting(section::POSITION, key::LastPos, "<none>", 255); }
-  std::string Status() { return frame_->Client().GetItemText(kIdStatus); }
+  std::string Status() { return frame_->Client().GetItemText(kStatusId); }
   Animator& Anim() { return Animator::Of(frame_->Client()); }
   FallAnimation* Falling() { return dynamic_cast<FallAnimation*>(Anim().Current()); }
   QuestAnimation* Questing() { return dynamic_cast<QuestAnimation*>(Anim().Current()); }

@@ -67,7 +67,7 @@ class WindowE2eTest : public ::testing::Test {
     frame = CreateMainWindow(nullptr);
     frame->Client().Timer().setInterval(20);
   }
-  std::string Status() { return frame->Client().GetItemText(kIdStatus); }
+  std::string Status() { return frame->Client().GetItemText(kStatusId); }
 
   // Gives command id and runs the loop until the run it starts has ended (at most 60 s),
   // noting every status text on the way; on_busy runs once, at the run's first text.
@@ -76,7 +76,7 @@ class WindowE2eTest : public ::testing::Test {
     bool started = false;
     QEventLoop loop;
     frame->Client().Host().SetTextObserver([&](int item, std::string_view text) {
-      if (item != kIdStatus || !run_state.busy_flag) return;
+      if (item != kStatusId || !run_state.busy_flag) return;
       statuses.emplace_back(text);
       if (!started) {
         started = true;

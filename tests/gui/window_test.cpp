@@ -58,7 +58,7 @@ class WindowTest : public QObject {
     frame_ = CreateMainWindow(nullptr);
     return *frame_;
   }
-  std::string Status() { return frame_->Client().GetItemText(kIdStatus); }
+  std::string Status() { return frame_->Client().GetItemText(kStatusId); }
   ui::WinRect Centred() {
     QSize s = ui::ScreenSize(frame_.get());
     return CentredRect(s.width(), s.height());
@@ -112,7 +112,7 @@ class WindowTest : public QObject {
       auto* frame = static_cast<Frame*>(r.owner);
       visible_at_box = frame->isVisible();
       rect_at_box = ui::GetWindowRect(frame);
-      event_at_box = frame->Client().GetItemText(kIdEventTime);
+      event_at_box = frame->Client().GetItemText(kEventId);
     });
     ui::SetNextAnswer(ui::BoxAnswer::Ok);
     Frame& frame = Open();
@@ -129,8 +129,8 @@ class WindowTest : public QObject {
     QVERIFY(!(frame.windowFlags() & Qt::WindowMaximizeButtonHint));
     // The first tick formats the event time.
     frame.Client().Tick();
-    QCOMPARE(frame.Client().GetItemText(kIdEventTime), std::string("02:05:00"));
-    QCOMPARE(frame.Client().GetItemText(kIdCurrentTime), std::string("10:00:00"));
+    QCOMPARE(frame.Client().GetItemText(kEventId), std::string("02:05:00"));
+    QCOMPARE(frame.Client().GetItemText(kClockId), std::string("10:00:00"));
     QCOMPARE(Status(), std::string("just waiting around..."));
   }
 
@@ -236,7 +236,7 @@ class WindowTest : public QObject {
     WriteSetting(section::POSITION, key::LastPos, "10,10,400,260");
     Frame& frame = Open();
     frame.Client().Tick();
-    QCOMPARE(frame.Client().GetItemText(kIdCurrentTime), std::string("10:00:00"));
+    QCOMPARE(frame.Client().GetItemText(kClockId), std::string("10:00:00"));
     QTRY_VERIFY(frame.Destroyed());
     QCOMPARE(fake::TheRuns().last_run, std::string("maintenance"));
     QCOMPARE(fake::TheRuns().completed, 1);
@@ -286,7 +286,7 @@ class WindowTest : public QObject {
   void busyRuleIgnoresCommands() {
     Frame& frame = Open();
     run_state.busy_flag = 1;
-    frame.Client().SetItemText(kIdStatus, "compressing USER.QRD...");
+    frame.Client().SetItemText(kStatusId, "compressing USER.QRD...");
     for (int id = CM_CNF_SCHEDULER; id <= CM_VIEW_LOG; ++id) frame.Client().Command(id);
     QTest::qWait(20);
     QCOMPARE(Status(), std::string("compressing USER.QRD..."));
@@ -557,12 +557,12 @@ class WindowTest : public QObject {
     fake::TheRuns().step_ms = 60;
     QStringList during_run, under_box;
     fake::TheRuns().on_step = [&](Host& host, const std::string&, int step) {
-      during_run << QString::fromStdString(frame.Client().GetItemText(kIdCurrentTime));
+      during_run << QString::fromStdString(frame.Client().GetItemText(kClockId));
       if (step != 1) return;
       // A real box of the run: the clock goes on under it; OK after a few ticks.
       QTimer watcher;
       connect(&watcher, &QTimer::timeout, [&] {
-        under_box << QString::fromStdString(frame.Client().GetItemText(kIdCurrentTime));
+        under_box << QString::fromStdString(frame.Client().GetItemText(kClockId));
         if (under_box.size() < 6) return;
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
           box->buttons().first()->click();
