@@ -1,21 +1,24 @@
 #include "morvek/dialogs/backup_dlg.h"
 
 #include "morvek/dialogs/help_viewer.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/keys.h"
+
+namespace id = morvek::backup_ids;
 
 namespace morvek {
 
 namespace {
 
 constexpr Binding kBindings[] = {
-    CheckKey(section::EVENTS, key::BuQRDs, 400),
-    CheckKey(section::EVENTS, key::BuSCRs, 401),
-    EditKey(section::SYSTEM, key::BUDir, 402),
-    EditKey(section::SYSTEM, key::SCRDir, 403),
+    CheckKey(section::EVENTS, key::BuQRDs, id::kBuQRDs),
+    CheckKey(section::EVENTS, key::BuSCRs, id::kBuSCRs),
+    EditKey(section::SYSTEM, key::BUDir, id::kBUDir),
+    EditKey(section::SYSTEM, key::SCRDir, id::kSCRDir),
 };
 
-constexpr int kMasters[] = {400, 401};
+constexpr int kMasters[] = {id::kBuQRDs, id::kBuSCRs};
 
 }  // namespace
 
@@ -24,9 +27,9 @@ TCnfBUDlg::TCnfBUDlg(QWidget* owner)
 
 void TCnfBUDlg::UpdateEnabling() {
   // The mirror runs only after the event's backup, so it is set up only with the backup on.
-  bool backup = IsButtonChecked(400);
-  EnableItems({402, 401, 919}, backup);
-  EnableItem(403, backup && IsButtonChecked(401));
+  bool backup = IsButtonChecked(id::kBuQRDs);
+  EnableItems({id::kBUDir, id::kBuSCRs, id::kBackupDirText}, backup);
+  EnableItem(id::kSCRDir, backup && IsButtonChecked(id::kBuSCRs));
 }
 
 }  // namespace morvek

@@ -3,8 +3,11 @@
 #include <QLineEdit>
 
 #include "morvek/dialogs/help_viewer.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/settings.h"
+
+namespace id = morvek::bbsinfo_ids;
 
 namespace morvek {
 
@@ -13,10 +16,10 @@ namespace {
 constexpr std::string_view S = section::SYSTEM;
 
 constexpr Binding kBindings[] = {
-    EditKey(S, key::BBSName, 600),
-    EditKey(S, key::NumOfLines, 601),
-    EditKey(S, key::PriPhone, 602),
-    EditKey(S, key::QRDDir, TCnfBBSDlg::kDataDirectory),
+    EditKey(S, key::BBSName, id::kBBSName),
+    EditKey(S, key::NumOfLines, id::kNumOfLines),
+    EditKey(S, key::PriPhone, id::kPriPhone),
+    EditKey(S, key::QRDDir, id::kQRDDir),
 };
 
 }  // namespace
@@ -31,10 +34,10 @@ void TCnfBBSDlg::LoadSettings() {
   // saved as stored, and only letters typed become capitals.
   const Binding& dir = Bindings()[3];
   std::string stored = ReadSetting(dir.section, dir.key, dir.default_value, kDialogRoom);
-  auto* edit = qobject_cast<QLineEdit*>(Item(kDataDirectory));
+  auto* edit = qobject_cast<QLineEdit*>(Item(id::kQRDDir));
   const QValidator* typing = edit->validator();
   edit->setValidator(nullptr);
-  ShowStoredText(*this, kDataDirectory, stored);
+  ShowStoredText(*this, id::kQRDDir, stored);
   edit->setValidator(typing);
 }
 

@@ -10,8 +10,6 @@ class TCnfBBSDlg : public SettingsDialog {
  public:
   explicit TCnfBBSDlg(QWidget* owner);
 
-  static constexpr int kDataDirectory = 604;
-
  protected:
   // The data directory is shown as stored: only letters typed become capitals.
   void LoadSettings() override;

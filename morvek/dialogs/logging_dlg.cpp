@@ -1,8 +1,11 @@
 #include "morvek/dialogs/logging_dlg.h"
 
 #include "morvek/dialogs/help_viewer.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/keys.h"
+
+namespace id = morvek::logging_ids;
 
 namespace morvek {
 
@@ -14,15 +17,15 @@ constexpr int kShortLimit = 12;
 
 // In loading order.
 constexpr Binding kBindings[] = {
-    CheckKey(L, key::LogEvent, 500),                                             // 0
-    CheckKey(L, key::DisplayLog, 501),                                           // 1
-    EditKey(L, key::LogFileName, 502, kShortLimit),                // 2
-    RadioKey(L, key::LogEntries, 503, 505, "Simple", "Verbose"),       // 3
-    EditKey(L, key::LogFileSize, 504, kShortLimit),                       // 4
+    CheckKey(L, key::LogEvent, id::kLogEvent),                                     // 0
+    CheckKey(L, key::DisplayLog, id::kDisplayLog),                                 // 1
+    EditKey(L, key::LogFileName, id::kLogFileName, kShortLimit),                   // 2
+    RadioKey(L, key::LogEntries, id::kSimple, id::kVerbose, "Simple", "Verbose"),  // 3
+    EditKey(L, key::LogFileSize, id::kLogFileSize, kShortLimit),                   // 4
 };
 constexpr int kSaveOrder[] = {0, 1, 2, 4, 3};
 
-constexpr int kMasters[] = {500};
+constexpr int kMasters[] = {id::kLogEvent};
 
 }  // namespace
 
@@ -30,7 +33,9 @@ TCnfLogDlg::TCnfLogDlg(QWidget* owner)
     : SettingsDialog(kLoggingDlg, owner, kBindings, kSaveOrder, kMasters, kHelpLogFile) {}
 
 void TCnfLogDlg::UpdateEnabling() {
-  EnableItems({501, 502, 503, 504, 505, 920, 921, 922}, IsButtonChecked(500));
+  EnableItems({id::kDisplayLog, id::kLogFileName, id::kSimple, id::kLogFileSize, id::kVerbose,
+               id::kLogNameText, id::kLogSizeText, id::kLogSizeUnit},
+              IsButtonChecked(id::kLogEvent));
 }
 
 }  // namespace morvek

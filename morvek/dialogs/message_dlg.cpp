@@ -1,8 +1,11 @@
 #include "morvek/dialogs/message_dlg.h"
 
 #include "morvek/dialogs/help_viewer.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/keys.h"
+
+namespace id = morvek::message_ids;
 
 namespace morvek {
 
@@ -11,16 +14,16 @@ namespace {
 constexpr std::string_view E = section::EVENTS;
 
 constexpr Binding kBindings[] = {
-    CheckKey(E, key::PurgFilterMssg, 700),
-    RadioKey(E, key::IncludeConfList, 701, 702, "Yes", "No"),
-    EditKey(E, key::MssgFilterList, 703),
-    EditKey(E, key::PurgFilterMssgAge, 704),
-    CheckKey(E, key::PurgAllMssg, 705),
-    EditKey(E, key::PurgAllMssgAge, 706),
-    CheckKey(E, key::SilenceInfidels, 707),
+    CheckKey(E, key::PurgFilterMssg, id::kPurgFilterMssg),
+    RadioKey(E, key::IncludeConfList, id::kInclude, id::kExclude, "Yes", "No"),
+    EditKey(E, key::MssgFilterList, id::kMssgFilterList),
+    EditKey(E, key::PurgFilterMssgAge, id::kPurgFilterMssgAge),
+    CheckKey(E, key::PurgAllMssg, id::kPurgAllMssg),
+    EditKey(E, key::PurgAllMssgAge, id::kPurgAllMssgAge),
+    CheckKey(E, key::SilenceInfidels, id::kSilenceInfidels),
 };
 
-constexpr int kMasters[] = {700, 705};
+constexpr int kMasters[] = {id::kPurgFilterMssg, id::kPurgAllMssg};
 
 }  // namespace
 
@@ -28,8 +31,10 @@ TCnfMessageDlg::TCnfMessageDlg(QWidget* owner)
     : SettingsDialog(kMessageDlg, owner, kBindings, {}, kMasters, kHelpGeneral) {}
 
 void TCnfMessageDlg::UpdateEnabling() {
-  EnableItems({701, 702, 703, 704, 923, 924}, IsButtonChecked(700));
-  EnableItems({706, 925}, IsButtonChecked(705));
+  EnableItems({id::kInclude, id::kExclude, id::kMssgFilterList, id::kPurgFilterMssgAge,
+               id::kConfListText, id::kFilterDaysText},
+              IsButtonChecked(id::kPurgFilterMssg));
+  EnableItems({id::kPurgAllMssgAge, id::kAllDaysText}, IsButtonChecked(id::kPurgAllMssg));
 }
 
 }  // namespace morvek

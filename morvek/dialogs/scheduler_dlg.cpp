@@ -6,19 +6,22 @@
 #include "morvek/dialogs/dialog_texts.h"
 #include "morvek/dialogs/help_viewer.h"
 #include "morvek/host/run_control.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
-#include "morvek/settings/settings.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "ui/message_box.h"
+
+namespace id = morvek::scheduler_ids;
 
 namespace morvek {
 
 namespace {
 
 constexpr Binding kBindings[] = {
-    CheckKey(section::SCHEDULER, key::RunMinimized, TCnfSchdDlg::kMinimized),
+    CheckKey(section::SCHEDULER, key::RunMinimized, id::kMinimized),
 };
 
 // GetDlgItemText into a 100-character buffer.
@@ -35,12 +38,12 @@ void TCnfSchdDlg::LoadSettings() {
   found_hour_ = run_state.event_hour;
   found_minute_ = run_state.event_minute;
   day_done_ = run_state.last_event_day == Today();
-  if (run_state.event_hour != -1) SetItemText(kTimeField, EventTimeText());
+  if (run_state.event_hour != -1) SetItemText(id::kTimeField, EventTimeText());
   LoadBindings(*this, kBindings);
 }
 
 bool TCnfSchdDlg::ReadEventTime() {
-  std::string typed = GetItemText(kTimeField);
+  std::string typed = GetItemText(id::kTimeField);
   if (typed.size() > kTimeTextMax) typed = CutText(typed, static_cast<int>(kTimeTextMax));
   memory_changed_ = true;
   if (run_state.last_event_day == Today()) day_done_ = true;  // also an event started meanwhile

@@ -14,9 +14,6 @@ class TCnfSchdDlg : public SettingsDialog {
   // host: the main window, whose control 151 shows the event time.
   TCnfSchdDlg(QWidget* owner, Host& host);
 
-  static constexpr int kTimeField = 201;
-  static constexpr int kMinimized = 200;
-
  protected:
   void LoadSettings() override;
   // ReadEventTime, then Time and RunMinimized. False after Retry (nothing written) or

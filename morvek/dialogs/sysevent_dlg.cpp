@@ -1,8 +1,11 @@
 #include "morvek/dialogs/sysevent_dlg.h"
 
 #include "morvek/dialogs/help_viewer.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/settings/keys.h"
+
+namespace id = morvek::sysevent_ids;
 
 namespace morvek {
 
@@ -13,29 +16,30 @@ constexpr std::string_view E = section::EVENTS;
 constexpr int kAgeLimit = 5;
 
 constexpr Binding kBindings[] = {
-    CheckKey(E, key::PurgLog, 300),
-    EditKey(E, key::PurgLogAge, 307, kAgeLimit),
-    CheckKey(E, key::PurgRMail, 301),
-    EditKey(E, key::PurgRMailAge, 308, kAgeLimit),
-    CheckKey(E, key::PurgUMail, 302),
-    EditKey(E, key::PurgUMailAge, 309, kAgeLimit),
-    CheckKey(E, key::PurgNoCall, 303),
-    EditKey(E, key::PurgAWOL, 312, kAgeLimit),
-    CheckKey(E, key::ExpMemChek, 305),
-    EditKey(E, key::ExpMemCFlag, 313),
-    EditKey(E, key::ExpMemSFlag, 314),
-    EditKey(E, key::ExpMemTimeDay, 315),
-    EditKey(E, key::ExpMemNuFRatio, 316),
-    EditKey(E, key::ExpMemNuBRatio, 317),
-    EditKey(E, key::ExpMemNuBLimit, 318),
-    RadioKey(E, key::AddModToExp, 310, 311, "Yes", "No"),
-    EditKey(E, key::ModExpDays, 320),
-    CheckKey(E, key::RunProg, 306),
-    EditKey(E, key::RunProgName, 319),
-    CheckKey(E, key::RunProgMin, 304),
+    CheckKey(E, key::PurgLog, id::kPurgLog),
+    EditKey(E, key::PurgLogAge, id::kPurgLogAge, kAgeLimit),
+    CheckKey(E, key::PurgRMail, id::kPurgRMail),
+    EditKey(E, key::PurgRMailAge, id::kPurgRMailAge, kAgeLimit),
+    CheckKey(E, key::PurgUMail, id::kPurgUMail),
+    EditKey(E, key::PurgUMailAge, id::kPurgUMailAge, kAgeLimit),
+    CheckKey(E, key::PurgNoCall, id::kPurgNoCall),
+    EditKey(E, key::PurgAWOL, id::kPurgAWOL, kAgeLimit),
+    CheckKey(E, key::ExpMemChek, id::kExpMemChek),
+    EditKey(E, key::ExpMemCFlag, id::kExpMemCFlag),
+    EditKey(E, key::ExpMemSFlag, id::kExpMemSFlag),
+    EditKey(E, key::ExpMemTimeDay, id::kExpMemTimeDay),
+    EditKey(E, key::ExpMemNuFRatio, id::kExpMemNuFRatio),
+    EditKey(E, key::ExpMemNuBRatio, id::kExpMemNuBRatio),
+    EditKey(E, key::ExpMemNuBLimit, id::kExpMemNuBLimit),
+    RadioKey(E, key::AddModToExp, id::kAdd, id::kSubtract, "Yes", "No"),
+    EditKey(E, key::ModExpDays, id::kModExpDays),
+    CheckKey(E, key::RunProg, id::kRunProg),
+    EditKey(E, key::RunProgName, id::kRunProgName),
+    CheckKey(E, key::RunProgMin, id::kRunProgMin),
 };
 
-constexpr int kMasters[] = {300, 301, 302, 303, 305, 306};
+constexpr int kMasters[] = {id::kPurgLog,    id::kPurgRMail,  id::kPurgUMail,
+                            id::kPurgNoCall, id::kExpMemChek, id::kRunProg};
 
 }  // namespace
 
@@ -43,14 +47,20 @@ TCnfEvntDlg::TCnfEvntDlg(QWidget* owner)
     : SettingsDialog(kSysEventDlg, owner, kBindings, {}, kMasters, kHelpGeneral) {}
 
 void TCnfEvntDlg::UpdateEnabling() {
-  EnableItems({307, 901, 902}, IsButtonChecked(300));
-  EnableItems({308, 903, 904}, IsButtonChecked(301));
-  EnableItems({309, 905, 906}, IsButtonChecked(302));
-  EnableItems({312, 907, 908}, IsButtonChecked(303));
-  EnableItems({313, 314, 315, 316, 317, 318, 310, 311, 320, 909, 910, 911, 913, 914, 915, 916,
-               917, 929},
-              IsButtonChecked(305));
-  EnableItems({319, 304, 918}, IsButtonChecked(306));
+  EnableItems({id::kPurgLogAge, id::kLogAgeText, id::kLogDaysText}, IsButtonChecked(id::kPurgLog));
+  EnableItems({id::kPurgRMailAge, id::kReadMailAgeText, id::kReadMailDaysText},
+              IsButtonChecked(id::kPurgRMail));
+  EnableItems({id::kPurgUMailAge, id::kUnreadMailAgeText, id::kUnreadMailDaysText},
+              IsButtonChecked(id::kPurgUMail));
+  EnableItems({id::kPurgAWOL, id::kNoCallsText, id::kNoCallsDaysText},
+              IsButtonChecked(id::kPurgNoCall));
+  EnableItems({id::kExpMemCFlag, id::kExpMemSFlag, id::kExpMemTimeDay, id::kExpMemNuFRatio,
+               id::kExpMemNuBRatio, id::kExpMemNuBLimit, id::kAdd, id::kSubtract, id::kModExpDays,
+               id::kRemoveFlagsText, id::kSetFlagsText, id::kTimePerDayText, id::kBytesPerDayText,
+               id::kFileRatioText, id::kByteRatioText, id::kFileRatioSuffix, id::kByteRatioSuffix,
+               id::kExpirationDaysText},
+              IsButtonChecked(id::kExpMemChek));
+  EnableItems({id::kRunProgName, id::kRunProgMin, id::kProgramText}, IsButtonChecked(id::kRunProg));
 }
 
 }  // namespace morvek

@@ -1,5 +1,8 @@
 // "BBSINFODLG": the BBS's name, lines, phone number and data directory, 188 x 171.
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+
+namespace id = morvek::bbsinfo_ids;
 
 namespace morvek {
 
@@ -8,10 +11,10 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {600, Kind::Edit, "", ui::kPlain, 55, 14, 116, 12},
-    {601, Kind::Edit, "", ui::kPlain, 140, 30, 30, 12},
-    {602, Kind::Edit, "", ui::kPlain, 95, 46, 75, 12},
-    {604, Kind::Edit, "", ui::kAlignCentre | ui::kUppercase, 20, 76, 150, 12},
+    {id::kBBSName, Kind::Edit, "", ui::kPlain, 55, 14, 116, 12},
+    {id::kNumOfLines, Kind::Edit, "", ui::kPlain, 140, 30, 30, 12},
+    {id::kPriPhone, Kind::Edit, "", ui::kPlain, 95, 46, 75, 12},
+    {id::kQRDDir, Kind::Edit, "", ui::kAlignCentre | ui::kUppercase, 20, 76, 150, 12},
     {-1, Kind::TextRight, "Number of Lines:", ui::kPlain, 75, 32, 60, 10},
     {-1, Kind::TextLeft, "BBS name:", ui::kPlain, 15, 15, 40, 10},
     {-1, Kind::TextLeft, "Primary phone number:", ui::kPlain, 15, 48, 75, 10},

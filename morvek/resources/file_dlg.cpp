@@ -1,5 +1,8 @@
 // "FILEDLG": the file purges and the delete choice, 182 x 262.
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+
+namespace id = morvek::file_ids;
 
 namespace morvek {
 
@@ -8,33 +11,37 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {800, Kind::CheckBox, "Perform filtered File Purge", ui::kPlain, 14, 12, 154, 10},
-    {801, Kind::Radio, "Include in Filtered Purge...", ui::kGroup, 32, 24, 122, 10},
-    {802, Kind::Radio, "Exclude from Filtered Purge...", ui::kPlain, 32, 34, 122, 10},
-    {803, Kind::Edit, "", ui::kScroll, 14, 56, 154, 12},
-    {804, Kind::Edit, "", ui::kPlain, 14, 76, 22, 12},
-    {806, Kind::Radio, "more than...", ui::kGroup, 74, 72, 48, 10},
-    {807, Kind::Radio, "less than...", ui::kPlain, 74, 82, 46, 10},
-    {805, Kind::Edit, "", ui::kPlain, 124, 76, 26, 12},
-    {808, Kind::CheckBox, "Perform Purge on all File Libraries:", ui::kPlain, 14, 106, 154, 10},
-    {809, Kind::Edit, "", ui::kPlain, 14, 124, 22, 12},
-    {811, Kind::Radio, "more than...", ui::kGroup, 74, 120, 48, 10},
-    {812, Kind::Radio, "less than...", ui::kPlain, 74, 130, 48, 10},
-    {810, Kind::Edit, "", ui::kPlain, 124, 124, 26, 12},
-    {813, Kind::Radio, "Physically delete files", ui::kGroup, 14, 158, 156, 10},
-    {814, Kind::Radio, "Test Only!  Purge reference, but DO NOT", ui::kPlain, 14, 168, 156, 10},
-    {815, Kind::CheckBox, "Purge Quarn references for non-existant files", ui::kPlain, 14, 202,
+    {id::kPurgFilterFile, Kind::CheckBox, "Perform filtered File Purge", ui::kPlain, 14, 12, 154,
+     10},
+    {id::kInclude, Kind::Radio, "Include in Filtered Purge...", ui::kGroup, 32, 24, 122, 10},
+    {id::kExclude, Kind::Radio, "Exclude from Filtered Purge...", ui::kPlain, 32, 34, 122, 10},
+    {id::kFileFilterList, Kind::Edit, "", ui::kScroll, 14, 56, 154, 12},
+    {id::kPurgFilterFileAge, Kind::Edit, "", ui::kPlain, 14, 76, 22, 12},
+    {id::kFilterMore, Kind::Radio, "more than...", ui::kGroup, 74, 72, 48, 10},
+    {id::kFilterLess, Kind::Radio, "less than...", ui::kPlain, 74, 82, 46, 10},
+    {id::kPurgFilterFileDLs, Kind::Edit, "", ui::kPlain, 124, 76, 26, 12},
+    {id::kPurgAllFile, Kind::CheckBox, "Perform Purge on all File Libraries:", ui::kPlain, 14, 106,
+     154, 10},
+    {id::kPurgAllFileAge, Kind::Edit, "", ui::kPlain, 14, 124, 22, 12},
+    {id::kAllMore, Kind::Radio, "more than...", ui::kGroup, 74, 120, 48, 10},
+    {id::kAllLess, Kind::Radio, "less than...", ui::kPlain, 74, 130, 48, 10},
+    {id::kPurgAllFileDLs, Kind::Edit, "", ui::kPlain, 124, 124, 26, 12},
+    {id::kDeleteFiles, Kind::Radio, "Physically delete files", ui::kGroup, 14, 158, 156, 10},
+    {id::kTestOnly, Kind::Radio, "Test Only!  Purge reference, but DO NOT", ui::kPlain, 14, 168,
      156, 10},
+    {id::kLoseOldFileRefs, Kind::CheckBox, "Purge Quarn references for non-existant files",
+     ui::kPlain, 14, 202, 156, 10},
     {1, Kind::PictureButton, "", ui::kDefault, 17, 230, 37, 25},
     {2, Kind::PictureButton, "", ui::kPlain, 72, 230, 37, 25},
     {998, Kind::PictureButton, "", ui::kPlain, 127, 230, 37, 25},
-    {926, Kind::TextRight, "... this list of File Libraries", ui::kPlain, 30, 46, 134, 10},
-    {927, Kind::TextLeft, "days old", ui::kPlain, 38, 78, 32, 10},
-    {930, Kind::TextLeft, "d/l's", ui::kPlain, 152, 78, 16, 10},
-    {928, Kind::TextLeft, "days old", ui::kPlain, 38, 126, 35, 10},
-    {931, Kind::TextLeft, "d/l's", ui::kPlain, 152, 126, 16, 10},
+    {id::kLibListText, Kind::TextRight, "... this list of File Libraries", ui::kPlain, 30, 46, 134,
+     10},
+    {id::kFilterDaysText, Kind::TextLeft, "days old", ui::kPlain, 38, 78, 32, 10},
+    {id::kFilterDLsText, Kind::TextLeft, "d/l's", ui::kPlain, 152, 78, 16, 10},
+    {id::kAllDaysText, Kind::TextLeft, "days old", ui::kPlain, 38, 126, 35, 10},
+    {id::kAllDLsText, Kind::TextLeft, "d/l's", ui::kPlain, 152, 126, 16, 10},
     // The second line of radio button 814's text.
-    {932, Kind::TextLeft, "actually delete files", ui::kPlain, 26, 178, 106, 10},
+    {id::kDeleteFilesText, Kind::TextLeft, "actually delete files", ui::kPlain, 26, 178, 106, 10},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 6, 170, 142},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 152, 170, 40},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 196, 170, 22},

@@ -1,5 +1,8 @@
 // "MESSAGEDLG": the public message purges, 182 x 201.
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+
+namespace id = morvek::message_ids;
 
 namespace morvek {
 
@@ -8,20 +11,24 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {700, Kind::CheckBox, "Perform filtered Message Purge", ui::kPlain, 14, 12, 154, 10},
-    {701, Kind::Radio, "Include in Filtered Purge...", ui::kGroup, 32, 24, 122, 10},
-    {702, Kind::Radio, "Exclude from Filtered Purge...", ui::kPlain, 32, 36, 122, 10},
-    {703, Kind::Edit, "", ui::kScroll, 14, 58, 154, 12},
-    {704, Kind::Edit, "", ui::kPlain, 56, 72, 42, 12},
-    {705, Kind::CheckBox, "Perform purge on all public messages:", ui::kPlain, 14, 98, 154, 10},
-    {706, Kind::Edit, "", ui::kPlain, 56, 110, 42, 12},
-    {707, Kind::CheckBox, "Remove public messages from non-callers", ui::kPlain, 14, 136, 154, 10},
+    {id::kPurgFilterMssg, Kind::CheckBox, "Perform filtered Message Purge", ui::kPlain, 14, 12, 154,
+     10},
+    {id::kInclude, Kind::Radio, "Include in Filtered Purge...", ui::kGroup, 32, 24, 122, 10},
+    {id::kExclude, Kind::Radio, "Exclude from Filtered Purge...", ui::kPlain, 32, 36, 122, 10},
+    {id::kMssgFilterList, Kind::Edit, "", ui::kScroll, 14, 58, 154, 12},
+    {id::kPurgFilterMssgAge, Kind::Edit, "", ui::kPlain, 56, 72, 42, 12},
+    {id::kPurgAllMssg, Kind::CheckBox, "Perform purge on all public messages:", ui::kPlain, 14, 98,
+     154, 10},
+    {id::kPurgAllMssgAge, Kind::Edit, "", ui::kPlain, 56, 110, 42, 12},
+    {id::kSilenceInfidels, Kind::CheckBox, "Remove public messages from non-callers", ui::kPlain,
+     14, 136, 154, 10},
     {1, Kind::PictureButton, "", ui::kDefault, 17, 168, 37, 25},
     {2, Kind::PictureButton, "", ui::kPlain, 72, 168, 37, 25},
     {998, Kind::PictureButton, "", ui::kPlain, 127, 168, 37, 25},
-    {923, Kind::TextRight, "... this list of message Conferences", ui::kPlain, 30, 48, 134, 10},
-    {924, Kind::TextLeft, "days old", ui::kPlain, 100, 74, 40, 10},
-    {925, Kind::TextLeft, "days old", ui::kPlain, 100, 112, 40, 10},
+    {id::kConfListText, Kind::TextRight, "... this list of message Conferences", ui::kPlain, 30, 48,
+     134, 10},
+    {id::kFilterDaysText, Kind::TextLeft, "days old", ui::kPlain, 100, 74, 40, 10},
+    {id::kAllDaysText, Kind::TextLeft, "days old", ui::kPlain, 100, 112, 40, 10},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 6, 170, 148},
     {-1, Kind::Separator, "", ui::kShaded, 13, 90, 156, 1},
     {-1, Kind::Separator, "", ui::kShaded, 13, 128, 156, 1},

@@ -1,5 +1,8 @@
 // "SCHEDULERDLG": the event time and the minimized start, 182 x 120.
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+
+namespace id = morvek::scheduler_ids;
 
 namespace morvek {
 
@@ -8,10 +11,10 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {201, Kind::Edit, "", ui::kAlignRight, 105, 22, 40, 12},
-    {200, Kind::CheckBox, "Start Lord Morvek minimized", ui::kPlain, 15, 46, 110, 10},
+    {id::kTimeField, Kind::Edit, "", ui::kAlignRight, 105, 22, 40, 12},
+    {id::kMinimized, Kind::CheckBox, "Start Lord Morvek minimized", ui::kPlain, 15, 46, 110, 10},
     // Carries the time field's id: every access by id reaches the field, never this box.
-    {201, Kind::CheckBox, "Show icon when minimized", ui::kDisabled, 15, 60, 110, 10},
+    {id::kShowIcon, Kind::CheckBox, "Show icon when minimized", ui::kDisabled, 15, 60, 110, 10},
     {-1, Kind::TextRight, "Run system event at:", ui::kPlain, 26, 23, 75, 10},
     {1, Kind::PictureButton, "", ui::kDefault, 18, 88, 37, 25},
     {2, Kind::PictureButton, "", ui::kPlain, 72, 88, 37, 25},

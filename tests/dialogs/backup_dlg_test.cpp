@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "morvek/dialogs/backup_dlg.h"
+#include "morvek/resources/dialog_ids.h"
 #include "tests/dialogs/dialog_fixture.h"
+
+namespace id = morvek::backup_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -15,10 +18,10 @@ class BackupDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfBUDlg d(nullptr);
     dlgtest::Open(d);
-    QVERIFY(!d.IsButtonChecked(400));
-    QVERIFY(!d.IsButtonChecked(401));
-    QCOMPARE(d.GetItemText(402), std::string("c:\\vandr\\data\\backup"));
-    QCOMPARE(d.GetItemText(403), std::string("c:\\vandr\\scr"));
+    QVERIFY(!d.IsButtonChecked(id::kBuQRDs));
+    QVERIFY(!d.IsButtonChecked(id::kBuSCRs));
+    QCOMPARE(d.GetItemText(id::kBUDir), std::string("c:\\vandr\\data\\backup"));
+    QCOMPARE(d.GetItemText(id::kSCRDir), std::string("c:\\vandr\\scr"));
     Click(d, 1);
     std::vector<std::string> want =
         dlgtest::Expect("EVENTS", {{"BuQRDs", "No"}, {"BuSCRs", "No"}});
@@ -34,9 +37,9 @@ class BackupDlgTest : public QObject {
     settings.Write(stored);
     TCnfBUDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.GetItemText(402), std::string("/srv/bbs/backup"));
-    Click(d, 400);
-    dlgtest::Type(d, 402, "/tmp");
+    QCOMPARE(d.GetItemText(id::kBUDir), std::string("/srv/bbs/backup"));
+    Click(d, id::kBuQRDs);
+    dlgtest::Type(d, id::kBUDir, "/tmp");
     d.close();
     QCOMPARE(settings.Bytes(), stored);
   }
@@ -57,25 +60,27 @@ class BackupDlgTest : public QObject {
                    "\nBuSCRs=" + (mirror ? "Yes" : "No") + "\n");
     TCnfBUDlg d(nullptr);
     dlgtest::Open(d);
-    for (int id : {402, 401, 919}) QCOMPARE(d.IsItemEnabled(id), backup);
-    QCOMPARE(d.IsItemEnabled(403), backup && mirror);
-    QVERIFY(d.IsItemEnabled(400));
+    for (int id : {id::kBUDir, id::kBuSCRs, id::kBackupDirText})
+      QCOMPARE(d.IsItemEnabled(id), backup);
+    QCOMPARE(d.IsItemEnabled(id::kSCRDir), backup && mirror);
+    QVERIFY(d.IsItemEnabled(id::kBuQRDs));
   }
 
   void switchingOnStepByStep() {
     dlgtest::SettingsDir settings;
     TCnfBUDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 400);
-    QVERIFY(d.IsItemEnabled(402));
-    QVERIFY(d.IsItemEnabled(401));
-    QVERIFY(!d.IsItemEnabled(403));
-    Click(d, 401);
-    QVERIFY(d.IsItemEnabled(403));
-    Click(d, 400);  // backup off: the mirror's switch and directory grey, keeping their state
-    QVERIFY(!d.IsItemEnabled(401));
-    QVERIFY(!d.IsItemEnabled(403));
-    QVERIFY(d.IsButtonChecked(401));
+    Click(d, id::kBuQRDs);
+    QVERIFY(d.IsItemEnabled(id::kBUDir));
+    QVERIFY(d.IsItemEnabled(id::kBuSCRs));
+    QVERIFY(!d.IsItemEnabled(id::kSCRDir));
+    Click(d, id::kBuSCRs);
+    QVERIFY(d.IsItemEnabled(id::kSCRDir));
+    Click(d,
+          id::kBuQRDs);  // backup off: the mirror's switch and directory grey, keeping their state
+    QVERIFY(!d.IsItemEnabled(id::kBuSCRs));
+    QVERIFY(!d.IsItemEnabled(id::kSCRDir));
+    QVERIFY(d.IsButtonChecked(id::kBuSCRs));
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     QCOMPARE(entries[0], std::string("EVENTS BuQRDs=No"));
@@ -86,7 +91,7 @@ class BackupDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfBUDlg d(nullptr);
     dlgtest::Open(d);
-    d.SetItemText(402, std::string(300, 'd'));
+    d.SetItemText(id::kBUDir, std::string(300, 'd'));
     Click(d, 1);
     QCOMPARE(settings.Entries()[2], "SYSTEM BUDir=" + std::string(254, 'd'));
   }

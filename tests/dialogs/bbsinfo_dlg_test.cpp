@@ -2,7 +2,10 @@
 #include <QTest>
 
 #include "morvek/dialogs/bbsinfo_dlg.h"
+#include "morvek/resources/dialog_ids.h"
 #include "tests/dialogs/dialog_fixture.h"
+
+namespace id = morvek::bbsinfo_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -14,10 +17,10 @@ class BBSDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfBBSDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.GetItemText(600), std::string());
-    QCOMPARE(d.GetItemText(601), std::string("1"));
-    QCOMPARE(d.GetItemText(602), std::string("(   )    -    "));
-    QCOMPARE(d.GetItemText(604), std::string("c:\\vandr\\data"));
+    QCOMPARE(d.GetItemText(id::kBBSName), std::string());
+    QCOMPARE(d.GetItemText(id::kNumOfLines), std::string("1"));
+    QCOMPARE(d.GetItemText(id::kPriPhone), std::string("(   )    -    "));
+    QCOMPARE(d.GetItemText(id::kQRDDir), std::string("c:\\vandr\\data"));
     Click(d, 1);
     QCOMPARE(settings.Entries(), dlgtest::Expect("SYSTEM", {{"BBSName", ""},
                                                             {"NumOfLines", "1"},
@@ -31,8 +34,8 @@ class BBSDlgTest : public QObject {
     settings.Write(stored);
     TCnfBBSDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.GetItemText(600), std::string("The Night Owl"));
-    dlgtest::Type(d, 600, "Owl");
+    QCOMPARE(d.GetItemText(id::kBBSName), std::string("The Night Owl"));
+    dlgtest::Type(d, id::kBBSName, "Owl");
     Click(d, 2);
     QCOMPARE(settings.Bytes(), stored);
   }
@@ -46,10 +49,10 @@ class BBSDlgTest : public QObject {
         {"/srv/bbs/Data", "/srv/bbs/Data"}, {"data:x", "data:x"}, {"d", "d"},
         {"d:\\bbs\\data", "D:\\BBS\\DATA"}};
     for (auto [typed, shown] : cases) {
-      dlgtest::Type(d, 604, typed);
-      QCOMPARE(d.GetItemText(604), std::string(shown));
+      dlgtest::Type(d, id::kQRDDir, typed);
+      QCOMPARE(d.GetItemText(id::kQRDDir), std::string(shown));
     }
-    dlgtest::Type(d, 600, "Night Owl");  // the other fields keep their case
+    dlgtest::Type(d, id::kBBSName, "Night Owl");  // the other fields keep their case
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     QCOMPARE(entries[0], std::string("SYSTEM BBSName=Night Owl"));
@@ -61,7 +64,7 @@ class BBSDlgTest : public QObject {
     settings.Write("[SYSTEM]\nQRDDir=/srv/bbs/data\n");
     TCnfBBSDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.GetItemText(604), std::string("/srv/bbs/data"));
+    QCOMPARE(d.GetItemText(id::kQRDDir), std::string("/srv/bbs/data"));
     Click(d, 1);
     QCOMPARE(settings.Entries()[0], std::string("SYSTEM QRDDir=/srv/bbs/data"));
   }
@@ -73,8 +76,8 @@ class BBSDlgTest : public QObject {
         "[SYSTEM]\nBBSName=Caf\xE9 du Nord\nNumOfLines=2\xB2\nQRDDir=/srv/d\xE9p\xF4t\n");
     TCnfBBSDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.GetItemText(600), std::string("Caf\xC3\xA9 du Nord"));
-    dlgtest::Type(d, 601, "3");
+    QCOMPARE(d.GetItemText(id::kBBSName), std::string("Caf\xC3\xA9 du Nord"));
+    dlgtest::Type(d, id::kNumOfLines, "3");
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     QCOMPARE(entries[0], std::string("SYSTEM BBSName=Caf\xE9 du Nord"));

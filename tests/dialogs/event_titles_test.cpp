@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
 #include "morvek/run/run_texts.h"
 
@@ -27,12 +28,18 @@ TEST(EventTitles, AreTheDialogsLabels) {
     int id;
     const char* title;
   } cases[] = {
-      {kSysEventDlg, 300, text::kTitlePurgLog},      {kSysEventDlg, 301, text::kTitlePurgRMail},
-      {kSysEventDlg, 302, text::kTitlePurgUMail},    {kSysEventDlg, 303, text::kTitlePurgNoCall},
-      {kSysEventDlg, 305, text::kTitleExpMemChek},   {kSysEventDlg, 306, text::kTitleRunProg},
-      {kMessageDlg, 707, text::kTitleSilenceInfidels}, {kMessageDlg, 705, text::kTitlePurgAllMssg},
-      {kMessageDlg, 700, text::kTitlePurgFilterMssg}, {kFileDlg, 808, text::kTitlePurgAllFile},
-      {kFileDlg, 800, text::kTitlePurgFilterFile},   {kFileDlg, 815, text::kTitleLoseOldFileRefs},
+      {kSysEventDlg, sysevent_ids::kPurgLog, text::kTitlePurgLog},
+      {kSysEventDlg, sysevent_ids::kPurgRMail, text::kTitlePurgRMail},
+      {kSysEventDlg, sysevent_ids::kPurgUMail, text::kTitlePurgUMail},
+      {kSysEventDlg, sysevent_ids::kPurgNoCall, text::kTitlePurgNoCall},
+      {kSysEventDlg, sysevent_ids::kExpMemChek, text::kTitleExpMemChek},
+      {kSysEventDlg, sysevent_ids::kRunProg, text::kTitleRunProg},
+      {kMessageDlg, message_ids::kSilenceInfidels, text::kTitleSilenceInfidels},
+      {kMessageDlg, message_ids::kPurgAllMssg, text::kTitlePurgAllMssg},
+      {kMessageDlg, message_ids::kPurgFilterMssg, text::kTitlePurgFilterMssg},
+      {kFileDlg, file_ids::kPurgAllFile, text::kTitlePurgAllFile},
+      {kFileDlg, file_ids::kPurgFilterFile, text::kTitlePurgFilterFile},
+      {kFileDlg, file_ids::kLoseOldFileRefs, text::kTitleLoseOldFileRefs},
   };
   for (const auto& c : cases) EXPECT_EQ(Label(c.dialog, c.id), c.title);
 }

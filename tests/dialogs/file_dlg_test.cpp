@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "morvek/dialogs/file_dlg.h"
+#include "morvek/resources/dialog_ids.h"
 #include "tests/dialogs/dialog_fixture.h"
+
+namespace id = morvek::file_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -15,14 +18,17 @@ class FileDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfFileDlg d(nullptr);
     dlgtest::Open(d);
-    for (int id : {800, 808, 815}) QVERIFY(!d.IsButtonChecked(id));
-    for (int id : {801, 807, 812, 814}) QVERIFY2(d.IsButtonChecked(id), std::to_string(id).c_str());
-    for (int id : {802, 806, 811, 813}) QVERIFY(!d.IsButtonChecked(id));
-    QCOMPARE(d.GetItemText(803), std::string(" "));
-    QCOMPARE(d.GetItemText(804), std::string("9999"));
-    QCOMPARE(d.GetItemText(809), std::string("9999"));
-    QCOMPARE(d.GetItemText(805), std::string("0"));
-    QCOMPARE(d.GetItemText(810), std::string("0"));
+    for (int id : {id::kPurgFilterFile, id::kPurgAllFile, id::kLoseOldFileRefs})
+      QVERIFY(!d.IsButtonChecked(id));
+    for (int id : {id::kInclude, id::kFilterLess, id::kAllLess, id::kTestOnly})
+      QVERIFY2(d.IsButtonChecked(id), std::to_string(id).c_str());
+    for (int id : {id::kExclude, id::kFilterMore, id::kAllMore, id::kDeleteFiles})
+      QVERIFY(!d.IsButtonChecked(id));
+    QCOMPARE(d.GetItemText(id::kFileFilterList), std::string(" "));
+    QCOMPARE(d.GetItemText(id::kPurgFilterFileAge), std::string("9999"));
+    QCOMPARE(d.GetItemText(id::kPurgAllFileAge), std::string("9999"));
+    QCOMPARE(d.GetItemText(id::kPurgFilterFileDLs), std::string("0"));
+    QCOMPARE(d.GetItemText(id::kPurgAllFileDLs), std::string("0"));
     Click(d, 1);
     QCOMPARE(settings.Entries(),
              dlgtest::Expect("EVENTS", {{"PurgFilterFile", "No"},
@@ -45,9 +51,9 @@ class FileDlgTest : public QObject {
     settings.Write(stored);
     TCnfFileDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 811);
-    dlgtest::Type(d, 809, "1");
-    Click(d, 813);
+    Click(d, id::kAllMore);
+    dlgtest::Type(d, id::kPurgAllFileAge, "1");
+    Click(d, id::kDeleteFiles);
     dlgtest::PressEscape(d);
     QCOMPARE(settings.Bytes(), stored);
   }
@@ -66,14 +72,20 @@ class FileDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfFileDlg d(nullptr);
     dlgtest::Open(d);
-    if (filtered) Click(d, 800);
-    if (all) Click(d, 808);
-    for (int id : {801, 802, 803, 804, 805, 806, 807, 926, 927, 930})
+    if (filtered) Click(d, id::kPurgFilterFile);
+    if (all) Click(d, id::kPurgAllFile);
+    for (int id : {id::kInclude, id::kExclude, id::kFileFilterList, id::kPurgFilterFileAge,
+                   id::kPurgFilterFileDLs, id::kFilterMore, id::kFilterLess, id::kLibListText,
+                   id::kFilterDaysText, id::kFilterDLsText})
       QCOMPARE(d.IsItemEnabled(id), filtered);
-    for (int id : {809, 810, 811, 812, 928, 931}) QCOMPARE(d.IsItemEnabled(id), all);
+    for (int id : {id::kPurgAllFileAge, id::kPurgAllFileDLs, id::kAllMore, id::kAllLess,
+                   id::kAllDaysText, id::kAllDLsText})
+      QCOMPARE(d.IsItemEnabled(id), all);
     // The delete choice is greyed only while both purges are off.
-    for (int id : {813, 814, 932}) QCOMPARE(d.IsItemEnabled(id), filtered || all);
-    for (int id : {800, 808, 815}) QVERIFY(d.IsItemEnabled(id));
+    for (int id : {id::kDeleteFiles, id::kTestOnly, id::kDeleteFilesText})
+      QCOMPARE(d.IsItemEnabled(id), filtered || all);
+    for (int id : {id::kPurgFilterFile, id::kPurgAllFile, id::kLoseOldFileRefs})
+      QVERIFY(d.IsItemEnabled(id));
   }
 
   void eachPairIsAGroupOfItsOwn() {
@@ -82,12 +94,12 @@ class FileDlgTest : public QObject {
                    "DontFileAround=Yes\n");
     TCnfFileDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 806);
-    QVERIFY(d.IsButtonChecked(806));
-    QVERIFY(!d.IsButtonChecked(807));
-    QVERIFY(d.IsButtonChecked(802));
-    QVERIFY(d.IsButtonChecked(812));
-    QVERIFY(d.IsButtonChecked(813));
+    Click(d, id::kFilterMore);
+    QVERIFY(d.IsButtonChecked(id::kFilterMore));
+    QVERIFY(!d.IsButtonChecked(id::kFilterLess));
+    QVERIFY(d.IsButtonChecked(id::kExclude));
+    QVERIFY(d.IsButtonChecked(id::kAllLess));
+    QVERIFY(d.IsButtonChecked(id::kDeleteFiles));
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     auto has = [&](const char* e) { return std::count(entries.begin(), entries.end(), e) == 1; };
@@ -102,10 +114,11 @@ class FileDlgTest : public QObject {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("include") << "IncludeLibList" << 801 << 802 << "No";
-    QTest::newRow("filtered more/less") << "PurgFilterMoreOrLess" << 806 << 807 << "Less";
-    QTest::newRow("all more/less") << "PurgAllMoreOrLess" << 811 << 812 << "Less";
-    QTest::newRow("delete") << "DontFileAround" << 813 << 814 << "No";
+    QTest::newRow("include") << "IncludeLibList" << id::kInclude << id::kExclude << "No";
+    QTest::newRow("filtered more/less")
+        << "PurgFilterMoreOrLess" << id::kFilterMore << id::kFilterLess << "Less";
+    QTest::newRow("all more/less") << "PurgAllMoreOrLess" << id::kAllMore << id::kAllLess << "Less";
+    QTest::newRow("delete") << "DontFileAround" << id::kDeleteFiles << id::kTestOnly << "No";
   }
   void valuesThatNameNoButton() {
     QFETCH(QString, key);
@@ -128,8 +141,8 @@ class FileDlgTest : public QObject {
     settings.Write("[events]\npurgfiltermoreorless=more\npurgallmoreorless=less\n");
     TCnfFileDlg d(nullptr);
     dlgtest::Open(d);
-    QVERIFY(d.IsButtonChecked(806));
-    QVERIFY(d.IsButtonChecked(812));
+    QVERIFY(d.IsButtonChecked(id::kFilterMore));
+    QVERIFY(d.IsButtonChecked(id::kAllLess));
   }
 };
 

@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "morvek/dialogs/logging_dlg.h"
+#include "morvek/resources/dialog_ids.h"
 #include "tests/dialogs/dialog_fixture.h"
+
+namespace id = morvek::logging_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -15,12 +18,12 @@ class LogDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfLogDlg d(nullptr);
     dlgtest::Open(d);
-    QVERIFY(!d.IsButtonChecked(500));
-    QVERIFY(!d.IsButtonChecked(501));
-    QCOMPARE(d.GetItemText(502), std::string("morvek.log"));
-    QVERIFY(d.IsButtonChecked(503));
-    QVERIFY(!d.IsButtonChecked(505));
-    QCOMPARE(d.GetItemText(504), std::string("100"));
+    QVERIFY(!d.IsButtonChecked(id::kLogEvent));
+    QVERIFY(!d.IsButtonChecked(id::kDisplayLog));
+    QCOMPARE(d.GetItemText(id::kLogFileName), std::string("morvek.log"));
+    QVERIFY(d.IsButtonChecked(id::kSimple));
+    QVERIFY(!d.IsButtonChecked(id::kVerbose));
+    QCOMPARE(d.GetItemText(id::kLogFileSize), std::string("100"));
     QCOMPARE(d.HelpContext(), 3125);
     Click(d, 1);
     QCOMPARE(settings.Entries(), dlgtest::Expect("LOGGING", {{"LogEvent", "No"},
@@ -36,9 +39,9 @@ class LogDlgTest : public QObject {
     settings.Write(stored);
     TCnfLogDlg d(nullptr);
     dlgtest::Open(d);
-    QVERIFY(d.IsButtonChecked(505));
-    Click(d, 503);
-    Click(d, 501);
+    QVERIFY(d.IsButtonChecked(id::kVerbose));
+    Click(d, id::kSimple);
+    Click(d, id::kDisplayLog);
     Click(d, 2);
     QCOMPARE(settings.Bytes(), stored);
   }
@@ -48,12 +51,13 @@ class LogDlgTest : public QObject {
     settings.Write("[LOGGING]\nLogEvent=Yes\n");
     TCnfLogDlg d(nullptr);
     dlgtest::Open(d);
-    const int others[] = {501, 502, 503, 504, 505, 920, 921, 922};
+    const int others[] = {id::kDisplayLog, id::kLogFileName, id::kSimple,      id::kLogFileSize,
+                          id::kVerbose,    id::kLogNameText, id::kLogSizeText, id::kLogSizeUnit};
     for (int id : others) QVERIFY(d.IsItemEnabled(id));
-    Click(d, 500);
+    Click(d, id::kLogEvent);
     for (int id : others) QVERIFY2(!d.IsItemEnabled(id), std::to_string(id).c_str());
-    QVERIFY(d.IsItemEnabled(500));
-    QCOMPARE(d.GetItemText(502), std::string("morvek.log"));
+    QVERIFY(d.IsItemEnabled(id::kLogEvent));
+    QCOMPARE(d.GetItemText(id::kLogFileName), std::string("morvek.log"));
   }
 
   void simpleOrVerbose_data() {
@@ -75,8 +79,8 @@ class LogDlgTest : public QObject {
     settings.Write("[LOGGING]\nLogEntries=" + stored.toStdString() + "\n");
     TCnfLogDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.IsButtonChecked(503), simple);
-    QCOMPARE(d.IsButtonChecked(505), verbose);
+    QCOMPARE(d.IsButtonChecked(id::kSimple), simple);
+    QCOMPARE(d.IsButtonChecked(id::kVerbose), verbose);
     Click(d, 1);
     QCOMPARE(settings.Entries().front(), "LOGGING LogEntries=" + saved.toStdString());
   }
@@ -98,7 +102,9 @@ class LogDlgTest : public QObject {
     settings.Write("[LOGGING]\n" + key.toStdString() + "=" + stored.toStdString() + "\n");
     TCnfLogDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(QString::fromStdString(d.GetItemText(key == "LogFileName" ? 502 : 504)), stored);
+    QCOMPARE(QString::fromStdString(
+                 d.GetItemText(key == "LogFileName" ? id::kLogFileName : id::kLogFileSize)),
+             stored);
     Click(d, 1);
     QCOMPARE(settings.Entries().front(),
              "LOGGING " + key.toStdString() + "=" + saved.toStdString());

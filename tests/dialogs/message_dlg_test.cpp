@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include "morvek/dialogs/message_dlg.h"
+#include "morvek/resources/dialog_ids.h"
 #include "tests/dialogs/dialog_fixture.h"
+
+namespace id = morvek::message_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -23,14 +26,14 @@ class MessageDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfMessageDlg d(nullptr);
     dlgtest::Open(d);
-    QVERIFY(!d.IsButtonChecked(700));
-    QVERIFY(d.IsButtonChecked(701));
-    QVERIFY(!d.IsButtonChecked(702));
-    QCOMPARE(d.GetItemText(703), std::string(" "));
-    QCOMPARE(d.GetItemText(704), std::string("9999"));
-    QCOMPARE(d.GetItemText(706), std::string("9999"));
-    QVERIFY(!d.IsButtonChecked(705));
-    QVERIFY(!d.IsButtonChecked(707));
+    QVERIFY(!d.IsButtonChecked(id::kPurgFilterMssg));
+    QVERIFY(d.IsButtonChecked(id::kInclude));
+    QVERIFY(!d.IsButtonChecked(id::kExclude));
+    QCOMPARE(d.GetItemText(id::kMssgFilterList), std::string(" "));
+    QCOMPARE(d.GetItemText(id::kPurgFilterMssgAge), std::string("9999"));
+    QCOMPARE(d.GetItemText(id::kPurgAllMssgAge), std::string("9999"));
+    QVERIFY(!d.IsButtonChecked(id::kPurgAllMssg));
+    QVERIFY(!d.IsButtonChecked(id::kSilenceInfidels));
     Click(d, 1);
     QCOMPARE(settings.Entries(),
              dlgtest::Expect("EVENTS", {{"PurgFilterMssg", "No"},
@@ -47,10 +50,10 @@ class MessageDlgTest : public QObject {
     settings.Write(kStored);
     TCnfMessageDlg d(nullptr);
     dlgtest::Open(d);
-    QVERIFY(d.IsButtonChecked(702));
-    Click(d, 701);
-    dlgtest::Type(d, 703, "1;2");
-    Click(d, 707);
+    QVERIFY(d.IsButtonChecked(id::kExclude));
+    Click(d, id::kInclude);
+    dlgtest::Type(d, id::kMssgFilterList, "1;2");
+    Click(d, id::kSilenceInfidels);
     Click(d, 2);
     QCOMPARE(settings.Bytes(), std::string(kStored));
   }
@@ -69,11 +72,14 @@ class MessageDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfMessageDlg d(nullptr);
     dlgtest::Open(d);
-    if (filtered) Click(d, 700);
-    if (all) Click(d, 705);
-    for (int id : {701, 702, 703, 704, 923, 924}) QCOMPARE(d.IsItemEnabled(id), filtered);
-    for (int id : {706, 925}) QCOMPARE(d.IsItemEnabled(id), all);
-    for (int id : {700, 705, 707}) QVERIFY(d.IsItemEnabled(id));
+    if (filtered) Click(d, id::kPurgFilterMssg);
+    if (all) Click(d, id::kPurgAllMssg);
+    for (int id : {id::kInclude, id::kExclude, id::kMssgFilterList, id::kPurgFilterMssgAge,
+                   id::kConfListText, id::kFilterDaysText})
+      QCOMPARE(d.IsItemEnabled(id), filtered);
+    for (int id : {id::kPurgAllMssgAge, id::kAllDaysText}) QCOMPARE(d.IsItemEnabled(id), all);
+    for (int id : {id::kPurgFilterMssg, id::kPurgAllMssg, id::kSilenceInfidels})
+      QVERIFY(d.IsItemEnabled(id));
   }
 
   void includeOrExclude_data() {
@@ -94,8 +100,8 @@ class MessageDlgTest : public QObject {
     settings.Write("[EVENTS]\nIncludeConfList=" + stored.toStdString() + "\n");
     TCnfMessageDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.IsButtonChecked(701), include);
-    QCOMPARE(d.IsButtonChecked(702), exclude);
+    QCOMPARE(d.IsButtonChecked(id::kInclude), include);
+    QCOMPARE(d.IsButtonChecked(id::kExclude), exclude);
     Click(d, 1);
     QCOMPARE(settings.Entries().front(), "EVENTS IncludeConfList=" + saved.toStdString());
   }
@@ -104,8 +110,8 @@ class MessageDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfMessageDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 700);
-    dlgtest::Type(d, 703, "3; 7;12");
+    Click(d, id::kPurgFilterMssg);
+    dlgtest::Type(d, id::kMssgFilterList, "3; 7;12");
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     QCOMPARE(entries[2], std::string("EVENTS MssgFilterList=3; 7;12"));

@@ -7,10 +7,13 @@
 #include "morvek/dialogs/scheduler_dlg.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/scripted_host.h"
+#include "morvek/resources/dialog_ids.h"
 #include "morvek/service/scheduler.h"
 #include "platform/clock.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "ui/message_box.h"
+
+namespace id = morvek::scheduler_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -68,10 +71,10 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    QCOMPARE(QString::fromStdString(d.GetItemText(201)), shown);
-    QVERIFY(d.IsButtonChecked(200));
+    QCOMPARE(QString::fromStdString(d.GetItemText(id::kTimeField)), shown);
+    QVERIFY(d.IsButtonChecked(id::kMinimized));
     // The box that carries the field's id is never reached by id.
-    QVERIFY(d.IsItemEnabled(201));
+    QVERIFY(d.IsItemEnabled(id::kTimeField));
   }
 
   void typedTime_data() {
@@ -117,7 +120,7 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    dlgtest::Type(d, 201, typed.toStdString());
+    dlgtest::Type(d, id::kTimeField, typed.toStdString());
     if (box) ui::SetNextAnswer(ui::BoxAnswer::Cancel);
     Click(d, 1);
     QVERIFY(!d.isVisible());
@@ -143,12 +146,12 @@ class SchedulerDlgTest : public QObject {
     {
       TCnfSchdDlg d(nullptr, host);
       dlgtest::Open(d);
-      dlgtest::Type(d, 201, "7:5");
+      dlgtest::Type(d, id::kTimeField, "7:5");
       Click(d, 1);
     }
     TCnfSchdDlg again(nullptr, host);
     dlgtest::Open(again);
-    QCOMPARE(again.GetItemText(201), std::string("07:05:00"));
+    QCOMPARE(again.GetItemText(id::kTimeField), std::string("07:05:00"));
   }
 
   void emptyFieldConfirmedGivesTheBox() {
@@ -156,7 +159,7 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    QCOMPARE(d.GetItemText(201), std::string());
+    QCOMPARE(d.GetItemText(id::kTimeField), std::string());
     ui::SetNextAnswer(ui::BoxAnswer::Cancel);
     Click(d, 1);
     QCOMPARE(boxes_.size(), size_t(1));
@@ -172,14 +175,14 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    dlgtest::Type(d, 201, "7.30");
+    dlgtest::Type(d, id::kTimeField, "7.30");
     ui::SetNextAnswer(ui::BoxAnswer::Retry);
     Click(d, 1);
     QVERIFY(d.isVisible());
     QCOMPARE(settings.Bytes(), before);
     QCOMPARE(int(run_state.event_hour), -1);
     // Corrected and confirmed.
-    dlgtest::Type(d, 201, "7:30");
+    dlgtest::Type(d, id::kTimeField, "7:30");
     Click(d, 1);
     QVERIFY(!d.isVisible());
     QCOMPARE(Stored(settings, "Time"), std::string("7:30"));
@@ -197,7 +200,7 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    dlgtest::Type(d, 201, "");
+    dlgtest::Type(d, id::kTimeField, "");
     ui::SetNextAnswer(ui::BoxAnswer::Retry);
     Click(d, 1);
     QCOMPARE(host.texts[151], std::string("<no event scheduled>"));
@@ -220,7 +223,7 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    dlgtest::Type(d, 201, "11:00");
+    dlgtest::Type(d, id::kTimeField, "11:00");
     ui::SetNextAnswer(ui::BoxAnswer::Ok);
     Click(d, 1);
     QCOMPARE(boxes_.size(), size_t(1));
@@ -257,7 +260,7 @@ class SchedulerDlgTest : public QObject {
     TimerTick(host);
     QCOMPARE(host.posted.size(), size_t(1));
     host.posted.clear();
-    dlgtest::Type(d, 201, typed.toStdString());
+    dlgtest::Type(d, id::kTimeField, typed.toStdString());
     ui::SetNextAnswer(writable ? ui::BoxAnswer::Retry : ui::BoxAnswer::Ok);
     Click(d, 1);
     QVERIFY(d.isVisible());
@@ -276,8 +279,8 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    dlgtest::Type(d, 201, "5:00");
-    Click(d, 200);
+    dlgtest::Type(d, id::kTimeField, "5:00");
+    Click(d, id::kMinimized);
     dlgtest::PressEscape(d);
     QCOMPARE(settings.Bytes(), std::string());
     QCOMPARE(int(run_state.event_hour), 3);
@@ -291,8 +294,8 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    QVERIFY(!d.IsButtonChecked(200));
-    Click(d, 200);
+    QVERIFY(!d.IsButtonChecked(id::kMinimized));
+    Click(d, id::kMinimized);
     Click(d, 1);
     QCOMPARE(settings.Entries(),
              dlgtest::Expect("SCHEDULER", {{"Time", "2:00"}, {"RunMinimized", "Yes"}}));

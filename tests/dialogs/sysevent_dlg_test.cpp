@@ -4,8 +4,11 @@
 #include <QTest>
 
 #include "morvek/dialogs/sysevent_dlg.h"
+#include "morvek/resources/dialog_ids.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "ui/message_box.h"
+
+namespace id = morvek::sysevent_ids;
 
 using namespace morvek;
 using dlgtest::Click;
@@ -40,12 +43,17 @@ class SysEventDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    for (int id : {300, 301, 302, 303, 305, 306, 304}) QVERIFY(!d.IsButtonChecked(id));
-    for (int id : {307, 308, 309, 312}) QCOMPARE(d.GetItemText(id), std::string("999"));
-    for (int id : {313, 314, 315, 316, 317, 318, 319}) QCOMPARE(d.GetItemText(id), std::string());
-    QCOMPARE(d.GetItemText(320), std::string("0"));
-    QVERIFY(!d.IsButtonChecked(310));
-    QVERIFY(d.IsButtonChecked(311));  // Subtract: the dialog's "No", not the run's "Yes"
+    for (int id : {id::kPurgLog, id::kPurgRMail, id::kPurgUMail, id::kPurgNoCall, id::kExpMemChek,
+                   id::kRunProg, id::kRunProgMin})
+      QVERIFY(!d.IsButtonChecked(id));
+    for (int id : {id::kPurgLogAge, id::kPurgRMailAge, id::kPurgUMailAge, id::kPurgAWOL})
+      QCOMPARE(d.GetItemText(id), std::string("999"));
+    for (int id : {id::kExpMemCFlag, id::kExpMemSFlag, id::kExpMemTimeDay, id::kExpMemNuFRatio,
+                   id::kExpMemNuBRatio, id::kExpMemNuBLimit, id::kRunProgName})
+      QCOMPARE(d.GetItemText(id), std::string());
+    QCOMPARE(d.GetItemText(id::kModExpDays), std::string("0"));
+    QVERIFY(!d.IsButtonChecked(id::kAdd));
+    QVERIFY(d.IsButtonChecked(id::kSubtract));  // Subtract: the dialog's "No", not the run's "Yes"
     Click(d, 1);
     QCOMPARE(settings.Entries(), kFreshSaved);
     QCOMPARE(d.result(), ui::kResultOk);
@@ -63,9 +71,9 @@ class SysEventDlgTest : public QObject {
     settings.Write(kStored);
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 300);
-    Click(d, 311);
-    dlgtest::Type(d, 307, "1");
+    Click(d, id::kPurgLog);
+    Click(d, id::kSubtract);
+    dlgtest::Type(d, id::kPurgLogAge, "1");
     if (how == 0) Click(d, 2);
     else if (how == 1) dlgtest::PressEscape(d);
     else d.close();
@@ -77,14 +85,39 @@ class SysEventDlgTest : public QObject {
   void switchEnablesItsControls_data() {
     QTest::addColumn<int>("master");
     QTest::addColumn<std::vector<int>>("dependents");
-    QTest::newRow("call log") << 300 << std::vector<int>{307, 901, 902};
-    QTest::newRow("read mail") << 301 << std::vector<int>{308, 903, 904};
-    QTest::newRow("unread mail") << 302 << std::vector<int>{309, 905, 906};
-    QTest::newRow("inactive") << 303 << std::vector<int>{312, 907, 908};
-    QTest::newRow("expired") << 305
-                             << std::vector<int>{313, 314, 315, 316, 317, 318, 310, 311, 320,
-                                                 909, 910, 911, 913, 914, 915, 916, 917, 929};
-    QTest::newRow("external") << 306 << std::vector<int>{319, 304, 918};
+    QTest::newRow("call log") << id::kPurgLog
+                              << std::vector<int>{id::kPurgLogAge, id::kLogAgeText,
+                                                  id::kLogDaysText};
+    QTest::newRow("read mail") << id::kPurgRMail
+                               << std::vector<int>{id::kPurgRMailAge, id::kReadMailAgeText,
+                                                   id::kReadMailDaysText};
+    QTest::newRow("unread mail") << id::kPurgUMail
+                                 << std::vector<int>{id::kPurgUMailAge, id::kUnreadMailAgeText,
+                                                     id::kUnreadMailDaysText};
+    QTest::newRow("inactive") << id::kPurgNoCall
+                              << std::vector<int>{id::kPurgAWOL, id::kNoCallsText,
+                                                  id::kNoCallsDaysText};
+    QTest::newRow("expired") << id::kExpMemChek << std::vector<int>{id::kExpMemCFlag,
+                                                                    id::kExpMemSFlag,
+                                                                    id::kExpMemTimeDay,
+                                                                    id::kExpMemNuFRatio,
+                                                                    id::kExpMemNuBRatio,
+                                                                    id::kExpMemNuBLimit,
+                                                                    id::kAdd,
+                                                                    id::kSubtract,
+                                                                    id::kModExpDays,
+                                                                    id::kRemoveFlagsText,
+                                                                    id::kSetFlagsText,
+                                                                    id::kTimePerDayText,
+                                                                    id::kBytesPerDayText,
+                                                                    id::kFileRatioText,
+                                                                    id::kByteRatioText,
+                                                                    id::kFileRatioSuffix,
+                                                                    id::kByteRatioSuffix,
+                                                                    id::kExpirationDaysText};
+    QTest::newRow("external") << id::kRunProg
+                              << std::vector<int>{id::kRunProgName, id::kRunProgMin,
+                                                  id::kProgramText};
   }
   void switchEnablesItsControls() {
     QFETCH(int, master);
@@ -95,13 +128,16 @@ class SysEventDlgTest : public QObject {
     dlgtest::Open(d);
     // All six switches off: only they and the buttons are enabled, greyed fields keep values.
     for (int id : dependents) QVERIFY2(!d.IsItemEnabled(id), std::to_string(id).c_str());
-    for (int id : {300, 301, 302, 303, 305, 306, 1, 2, 998}) QVERIFY(d.IsItemEnabled(id));
-    QCOMPARE(d.GetItemText(319), std::string("/usr/local/bin/pack --all"));
+    for (int id : {id::kPurgLog, id::kPurgRMail, id::kPurgUMail, id::kPurgNoCall, id::kExpMemChek,
+                   id::kRunProg, 1, 2, 998})
+      QVERIFY(d.IsItemEnabled(id));
+    QCOMPARE(d.GetItemText(id::kRunProgName), std::string("/usr/local/bin/pack --all"));
     Click(d, master);
     for (int id : dependents) QVERIFY2(d.IsItemEnabled(id), std::to_string(id).c_str());
     // The other switches' controls stay greyed.
     int others = 0;
-    for (int id : {307, 308, 309, 312, 313, 319}) {
+    for (int id : {id::kPurgLogAge, id::kPurgRMailAge, id::kPurgUMailAge, id::kPurgAWOL,
+                   id::kExpMemCFlag, id::kRunProgName}) {
       if (std::find(dependents.begin(), dependents.end(), id) == dependents.end()) {
         QVERIFY(!d.IsItemEnabled(id));
         ++others;
@@ -117,9 +153,9 @@ class SysEventDlgTest : public QObject {
     settings.Write(kStored);
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 305);
-    dlgtest::Type(d, 313, "MEMBER VIP");
-    Click(d, 305);  // switched off again while edited
+    Click(d, id::kExpMemChek);
+    dlgtest::Type(d, id::kExpMemCFlag, "MEMBER VIP");
+    Click(d, id::kExpMemChek);  // switched off again while edited
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     QVERIFY(std::count(entries.begin(), entries.end(), "EVENTS ExpMemChek=No") == 1);
@@ -148,8 +184,8 @@ class SysEventDlgTest : public QObject {
     settings.Write("[EVENTS]\nAddModToExp=" + stored.toStdString() + "\n");
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    QCOMPARE(d.IsButtonChecked(310), add);
-    QCOMPARE(d.IsButtonChecked(311), subtract);
+    QCOMPARE(d.IsButtonChecked(id::kAdd), add);
+    QCOMPARE(d.IsButtonChecked(id::kSubtract), subtract);
     Click(d, 1);
     std::vector<std::string> entries = settings.Entries();
     QCOMPARE(entries.front(), "EVENTS AddModToExp=" + saved.toStdString());
@@ -160,28 +196,28 @@ class SysEventDlgTest : public QObject {
     settings.Write("[EVENTS]\nExpMemChek=Yes\nAddModToExp=Yes\n");
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 311);
-    QVERIFY(!d.IsButtonChecked(310));
-    QVERIFY(d.IsButtonChecked(311));
+    Click(d, id::kSubtract);
+    QVERIFY(!d.IsButtonChecked(id::kAdd));
+    QVERIFY(d.IsButtonChecked(id::kSubtract));
   }
 
   void savedLengths_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("limit");
-    QTest::newRow("log age") << 307 << "PurgLogAge" << 5;
-    QTest::newRow("read mail age") << 308 << "PurgRMailAge" << 5;
-    QTest::newRow("unread mail age") << 309 << "PurgUMailAge" << 5;
-    QTest::newRow("no calls for") << 312 << "PurgAWOL" << 5;
-    QTest::newRow("remove flags") << 313 << "ExpMemCFlag" << 254;
-    QTest::newRow("program") << 319 << "RunProgName" << 254;
+    QTest::newRow("log age") << id::kPurgLogAge << "PurgLogAge" << 5;
+    QTest::newRow("read mail age") << id::kPurgRMailAge << "PurgRMailAge" << 5;
+    QTest::newRow("unread mail age") << id::kPurgUMailAge << "PurgUMailAge" << 5;
+    QTest::newRow("no calls for") << id::kPurgAWOL << "PurgAWOL" << 5;
+    QTest::newRow("remove flags") << id::kExpMemCFlag << "ExpMemCFlag" << 254;
+    QTest::newRow("program") << id::kRunProgName << "RunProgName" << 254;
   }
   void savedLengths() {
     QFETCH(int, id);
     QFETCH(QString, key);
     QFETCH(int, limit);
     dlgtest::SettingsDir settings;
-    std::string longer(300, '7');
+    std::string longer(id::kPurgLog, '7');
     settings.Write("[EVENTS]\n" + key.toStdString() + "=" + longer + "\n");
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
@@ -197,8 +233,8 @@ class SysEventDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 305);
-    auto* flags = qobject_cast<QLineEdit*>(d.Item(313));
+    Click(d, id::kExpMemChek);
+    auto* flags = qobject_cast<QLineEdit*>(d.Item(id::kExpMemCFlag));
     flags->clear();
     flags->insert("MEMBER\r\nVIP");  // as a paste inserts it
     ui::SetNextAnswer(ui::BoxAnswer::Ok);  // a refused write would show its box
@@ -218,7 +254,7 @@ class SysEventDlgTest : public QObject {
     ui::SetNextAnswer(ui::BoxAnswer::Ok);
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 300);
+    Click(d, id::kPurgLog);
     Click(d, 1);
     QCOMPARE(boxes.size(), size_t(1));
     QCOMPARE(boxes[0].caption, std::string("Settings not saved"));
@@ -239,15 +275,15 @@ class SysEventDlgTest : public QObject {
     dlgtest::SettingsDir settings;
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
-    Click(d, 306);
+    Click(d, id::kRunProg);
     std::string line = "/opt/bbs/bin/nightly-report --mail sysop@localhost --include-callers "
                        "--include-files --verbose";
-    dlgtest::Type(d, 319, line);
-    QCOMPARE(d.GetItemText(319), line);
+    dlgtest::Type(d, id::kRunProgName, line);
+    QCOMPARE(d.GetItemText(id::kRunProgName), line);
     // A fixed-width field takes no more than fits.
-    Click(d, 300);
-    dlgtest::Type(d, 307, "123456789012345");
-    QVERIFY(d.GetItemText(307).size() < 15);
+    Click(d, id::kPurgLog);
+    dlgtest::Type(d, id::kPurgLogAge, "123456789012345");
+    QVERIFY(d.GetItemText(id::kPurgLogAge).size() < 15);
   }
 };
 
