@@ -142,6 +142,10 @@ void ConsoleHost::PostQuit(ExitStatus status) {
   exit_status_ = status;
 }
 
+void ConsoleHost::ViewFile(std::string_view path) {
+  out_ << "morvek: " << OneLine(path) << " is not shown: there is no window\n" << std::flush;
+}
+
 void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
 
 void ConsoleHost::RunPosted() {

@@ -38,6 +38,8 @@ class ConsoleHost : public Host {
   void RestorePosition() override {}
   void Fall(int) override {}
   void Post(std::function<void()> work) override;
+  // No window to show a file in: one line naming it instead.
+  void ViewFile(std::string_view path) override;
   // Runs posted work until none is left or the program ended; the headless loop calls it
   // after each tick.
   void RunPosted();

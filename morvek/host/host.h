@@ -55,6 +55,17 @@ class Host {
   // and end of a run, an event's summary, a skipped file. The window shows none.
   virtual void Note(std::string_view) {}
 
+  // Opens a file (DOS or host path) in the viewer: platform::StartViewer, else, when the
+  // desktop has no viewer for it, ShowPlainText; a viewer that cannot start, or a file
+  // that nothing can show, is a box. The one way View Log and DisplayLog show the log.
+  virtual void ViewFile(std::string_view path);
+  // A read-only window of the program's own with the text of the file at host_path;
+  // false when there is none (no window system) or the file cannot be read.
+  virtual bool ShowPlainText(std::string_view host_path) {
+    (void)host_path;
+    return false;
+  }
+
   void ShowStatus(std::string_view text) { SetItemText(kStatusId, text); }
 };
 

@@ -99,6 +99,7 @@ std::string CtimeText(int64_t calendar_time) {
 
 void EventLog::Start(Host& host, int64_t start_time) {
   start_time_ = start_time;
+  host_ = &host;
   if (!ReadSwitch(section::LOGGING, key::LogEvent)) return;
   enabled_ = true;
   std::string entries = ReadValue(section::LOGGING, key::LogEntries);
@@ -178,12 +179,7 @@ void EventLog::End(Display display) {
 
   if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
     std::string dir = ReadValue(section::SYSTEM, key::BUDir);
-    std::string name = EventLogName();
-    std::string command = Format(text::kNotepadCommand, dir.c_str(), name.c_str());
-    // A blank in the path would split it into two arguments: quote it then.
-    if (dir.find(' ') != std::string::npos || name.find(' ') != std::string::npos)
-      command = Format(text::kNotepadQuoted, dir.c_str(), name.c_str());
-    platform::WinExec(command, platform::kSwShowNormal);
+    if (host_) host_->ViewFile(platform::JoinPath(dir, EventLogName()));
   }
 }
 

@@ -44,6 +44,7 @@ class EventLog {
   // them (line feeds once), or -1.
   int64_t WriteText(std::string_view text);
 
+  Host* host_ = nullptr;  // of Start: shows the log at the end (DisplayLog)
   bool enabled_ = false;
   bool verbose_ = false;
   int fd_ = -1;

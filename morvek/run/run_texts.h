@@ -109,8 +109,6 @@ inline constexpr char kLogSilent[] =
     "stopped, nothing more purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
 inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
-inline constexpr char kNotepadCommand[] = "NOTEPAD.EXE %s\\%s";
-inline constexpr char kNotepadQuoted[] = "NOTEPAD.EXE \"%s\\%s\"";
 
 // --- the events, as the line of a lost conversation names them ---
 inline constexpr char kEventPurgLog[] = "the call log purge";

@@ -16,6 +16,7 @@
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/shell/window_texts.h"
+#include "platform/path_join.h"
 #include "platform/program_start.h"
 
 namespace morvek {
@@ -133,16 +134,7 @@ void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
   std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
   std::string file = EventLogName();  // the log's own name: never one outside BUDir
-  std::string line(text::kViewLogCommand.size() + dir.size() + file.size(), '\0');
-  int n = std::snprintf(line.data(), line.size() + 1, std::string(text::kViewLogCommand).c_str(),
-                        dir.c_str(), file.c_str());
-  line.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  // The command line is split at blanks: a path with blanks in it goes in quotes, so the
-  // editor still gets it as one file.
-  std::string path = dir + "\\" + file;
-  if (path.find_first_of(" \t") != std::string::npos && path.find('"') == std::string::npos)
-    line = line.substr(0, line.size() - path.size()) + "\"" + path + "\"";
-  platform::WinExec(line, platform::kSwShowNormal);
+  w.Host().ViewFile(platform::JoinPath(dir, file));
 }
 
 void HaltAction(TMorvek& w) {

@@ -8,6 +8,7 @@
 
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/frame.h"
+#include "morvek/shell/text_viewer.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "ui/message_box.h"
@@ -110,6 +111,11 @@ void QtHost::Fall(int direction) { StartFall(window_, direction); }
 
 void QtHost::Post(std::function<void()> work) {
   QTimer::singleShot(0, &window_, std::move(work));
+}
+
+bool QtHost::ShowPlainText(std::string_view host_path) {
+  return ShowTextFile(&window_.GetFrame(),
+                      QString::fromUtf8(host_path.data(), static_cast<qsizetype>(host_path.size())));
 }
 
 void QtHost::EndLoop() {

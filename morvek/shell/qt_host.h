@@ -27,6 +27,8 @@ class QtHost : public Host {
   void RestorePosition() override;
   void Fall(int direction) override;
   void Post(std::function<void()> work) override;
+  // The file in a read-only window of the program's own, owned by the frame.
+  bool ShowPlainText(std::string_view host_path) override;
 
   // The program's loop ends (the frame is gone): with the status of PostQuit, else 0.
   // Without a running program loop (tests) the status is only recorded.

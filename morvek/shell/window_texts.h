@@ -35,7 +35,6 @@ inline constexpr std::string_view kHaltActionText =
     "Window";
 
 inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
-inline constexpr std::string_view kViewLogCommand = "NOTEPAD.EXE %s\\%s";
 
 // The message a second start sends the running instance.
 inline constexpr std::string_view kSecondStart = "centre";

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -529,6 +530,40 @@ class WindowTest : public QObject {
     QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].replace('\\', '/').endsWith(expected_end), qPrintable(lines[0]));
+  }
+
+  // No viewer on the desktop (its handler finds no program): the log in a read-only
+  // window of our own; a viewer that cannot start is a box, never silence.
+  void viewLogWithoutADesktopViewer() {
+    QDir(dir_->path()).mkpath("bu");
+    QDir(dir_->path()).mkpath("handler");
+    WriteSetting(section::SYSTEM, key::BUDir, Path("bu"));
+    QFile log(dir_->path() + "/bu/morvek.log");
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("BEGIN the log\r\n  a line\r\n");
+    log.close();
+    QFile handler(dir_->path() + "/handler/xdg-open");
+    QVERIFY(handler.open(QIODevice::WriteOnly));
+    handler.write("#!/bin/sh\nexit 3\n");
+    handler.close();
+    handler.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray saved = qgetenv("PATH");
+    qputenv("PATH", (dir_->path() + "/handler").toLocal8Bit());
+    Frame& frame = Open();
+    frame.Client().Command(CM_VIEW_LOG);
+    qputenv("PATH", saved);
+    QPlainTextEdit* view = nullptr;
+    QTRY_VERIFY((view = frame.findChild<QPlainTextEdit*>("textViewer")) != nullptr);
+    QVERIFY(view->isVisible() && view->isWindow() && view->isReadOnly());
+    QCOMPARE(view->toPlainText(), QString("BEGIN the log\n  a line\n"));
+    QVERIFY(boxes_.empty());
+
+    QVERIFY(platform::WritePrivateProfileString("Programs", "Notepad", "/no/such/viewer",
+                                                "WIN.INI"));
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    frame.Client().Command(CM_VIEW_LOG);
+    QTRY_COMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("View File"));
   }
 
   void secondStartCentresTheFirst() {

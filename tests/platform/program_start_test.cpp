@@ -1,4 +1,5 @@
 #include "platform/program_start.h"
+#include "platform/view_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -133,6 +134,39 @@ TEST_F(ProgramStart, NotepadOpensTheConfiguredViewer) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "--view");
   EXPECT_EQ(lines[1], windir_ / "d/backup/morvek.log");
+}
+
+// The viewer of View Log and DisplayLog: the configured one, else the desktop's handler,
+// whose verdict decides between "started" and "no viewer".
+TEST_F(ProgramStart, StartViewerOutcomes) {
+  using platform::ViewerStart;
+  windir_.Write("d/backup/morvek.log", "log");
+  windir_.Write("handler/exit0/xdg-open", "#!/bin/sh\nexit 0\n");
+  windir_.Write("handler/exit3/xdg-open", "#!/bin/sh\nexit 3\n");
+  for (const char* dir : {"exit0", "exit3"})
+    chmod((windir_ / ("handler/" + std::string(dir) + "/xdg-open")).c_str(), 0755);
+  struct Case {
+    const char* notepad;  // WIN.INI [Programs] Notepad, "" for none
+    const char* path_dir;  // PATH for the desktop's handler
+    ViewerStart how;
+    uint16_t error;
+  } cases[] = {
+      {"/no/such/viewer", "exit0", ViewerStart::CannotStart, 3},
+      {"", "exit0", ViewerStart::Started, 0},
+      {"", "exit3", ViewerStart::NoViewer, 0},
+      {"", "none", ViewerStart::CannotStart, 2},  // no xdg-open at all
+  };
+  const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.notepad) + " " + c.path_dir);
+    windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n[Programs]\nNotepad=" +
+                                 c.notepad + "\n");
+    setenv("PATH", (windir_ / ("handler/" + std::string(c.path_dir))).c_str(), 1);
+    platform::ViewerResult r = platform::StartViewer("d:\\backup\\morvek.log");
+    EXPECT_EQ(r.how, c.how);
+    EXPECT_EQ(r.error, c.error);
+  }
+  setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(ProgramStart, NoViewerGivesFileNotFound) {
