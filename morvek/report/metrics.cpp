@@ -61,7 +61,7 @@ std::string MetricsText(const History& history) {
   Sample(out, "morvek_last_run_exit_status", {}, {}, last.exit_status);
   Family(out, "morvek_run_duration_seconds", "gauge", "How long the last run took.");
   Sample(out, "morvek_run_duration_seconds", {}, {},
-         static_cast<double>(last.end.seconds - last.start.seconds));
+         last.seconds);
 
   std::map<std::string, int64_t> purged;
   const RunRecord* last_backup = nullptr;

@@ -22,7 +22,7 @@ ordered_json ToJson(const RunRecord& r) {
   j["outcome"] = OutcomeName(r.outcome);
   j["exit_status"] = r.exit_status;
   j["reason"] = OrNull(r.reason);
-  j["seconds"] = r.end.seconds - r.start.seconds;
+  j["seconds"] = r.seconds;
   ordered_json events = ordered_json::array();
   for (const EventRecord& e : r.events) {
     ordered_json event = {{"key", e.key}, {"ran", e.ran}, {"purged", OrNull(e.purged)},
@@ -94,6 +94,7 @@ bool FromJson(const ordered_json& j, RunRecord* r) {
   if (!Text(j, "outcome", &outcome) || !ParseOutcome(outcome, &r->outcome)) return false;
   if (!Moment_(j, "start", &r->start) || !Moment_(j, "end", &r->end)) return false;
   if (!Number(j, "exit_status", &r->exit_status)) return false;
+  Number(j, "seconds", &r->seconds);
   if (auto it = j.find("reason"); it != j.end() && it->is_string())
     r->reason = it->get<std::string>();
   if (auto it = j.find("events"); it != j.end() && it->is_array()) {

@@ -17,6 +17,7 @@ struct OpenRecord {
   bool exit_noted = false;
   bool event_open = false;
   uint32_t event_tick = 0;
+  uint32_t start_tick = 0;
 };
 
 std::unique_ptr<OpenRecord> open_record;
@@ -47,6 +48,7 @@ void Close() {
   }
   if (!open->exit_noted) r.exit_status = ExitStatusOf(r.outcome);
   r.end = MomentOf(platform::Now());
+  r.seconds = SecondsSince(open->start_tick);
   Publish(r);
 }
 
@@ -58,6 +60,7 @@ Recording::Recording(Kind kind) {
   open_record = std::make_unique<OpenRecord>();
   open_record->record.kind = kind;
   open_record->record.start = MomentOf(platform::Now());
+  open_record->start_tick = platform::TickCount();
 }
 
 Recording::~Recording() {

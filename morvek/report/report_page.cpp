@@ -67,7 +67,7 @@ std::string Summary(const RunRecord& r) {
          Esc(OutcomeName(r.outcome)) + "</span> exit status " + std::to_string(r.exit_status);
   if (r.reason) out += ": " + Esc(*r.reason);
   out += "</p><p>started " + Esc(IsoTime(r.start)) + ", ended " + Esc(IsoTime(r.end)) + " (" +
-         Esc(HumanSeconds(static_cast<double>(r.end.seconds - r.start.seconds))) + ")</p>";
+         Esc(HumanSeconds(r.seconds)) + ")</p>";
   if (!r.events.empty()) {
     out += "<h2>Events</h2><table><tr><th>event</th><th>ran</th><th class=\"n\">purged</th>"
            "<th class=\"n\">time</th></tr>";

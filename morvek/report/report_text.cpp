@@ -47,7 +47,7 @@ std::string ReportText(const RunRecord& r) {
   out += Printf("Morvek %s: %s (exit status %d)\n", std::string(KindName(r.kind)).c_str(),
                 std::string(OutcomeName(r.outcome)).c_str(), r.exit_status);
   out += "started " + IsoTime(r.start) + ", ended " + IsoTime(r.end) + " (" +
-         HumanSeconds(static_cast<double>(r.end.seconds - r.start.seconds)) + ")\n";
+         HumanSeconds(r.seconds) + ")\n";
   if (r.reason) out += "why: " + *r.reason + "\n";
   if (!r.events.empty()) {
     out += "events:\n";

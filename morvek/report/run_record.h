@@ -61,6 +61,7 @@ struct RunRecord {
   Kind kind = Kind::SystemEvent;
   Moment start;
   Moment end;
+  double seconds = 0;  // how long it ran, from the millisecond tick
   Outcome outcome = Outcome::Completed;
   int exit_status = 0;
   std::optional<std::string> reason;

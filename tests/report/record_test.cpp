@@ -189,7 +189,7 @@ TEST(Metrics, TheTextFormatOfTheLastRunAndTheHistory) {
   CheckExposition(text, &s);
   EXPECT_EQ(s["morvek_last_run_success"], 1);
   EXPECT_EQ(s["morvek_last_run_timestamp_seconds"], history.records[4].end.seconds);
-  EXPECT_EQ(s["morvek_run_duration_seconds"], 95);
+  EXPECT_EQ(s["morvek_run_duration_seconds"], 95.2);
   // Summed over the nights that ran the event (night 3 found the server down).
   EXPECT_EQ(s["morvek_items_purged_total{event=\"PurgNoCall\"}"], 3 + 4 + 5 + 7);
   EXPECT_EQ(s["morvek_backup_bytes{file=\"user.qrd\"}"], 15080);

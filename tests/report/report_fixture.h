@@ -20,6 +20,7 @@ inline RunRecord Night(int index) {
   r.kind = Kind::SystemEvent;
   r.start = {kFirstNight + int64_t{index} * 86400, kOffset};
   r.end = {r.start.seconds + 95, kOffset};
+  r.seconds = 95.2;
   r.events = {{"PurgLog", true, std::nullopt, 0.1},
               {"PurgNoCall", true, 3 + index % 5, 0.4},
               {"ExpMemChek", true, index % 3, 0.2},
