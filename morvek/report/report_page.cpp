@@ -101,6 +101,16 @@ std::string Summary(const RunRecord& r) {
   return out;
 }
 
+// Every chart of the page spans the whole history.
+void SpanHistory(const std::vector<const RunRecord*>& runs, Chart* chart) {
+  chart->from = Local(runs.front()->start);
+  chart->to = Local(runs.back()->start);
+  for (const RunRecord* r : runs) {
+    chart->from = std::min(chart->from, Local(r->start));
+    chart->to = std::max(chart->to, Local(r->start));
+  }
+}
+
 std::string BaseCharts(const std::vector<const RunRecord*>& runs) {
   struct Pick {
     const char* name;
@@ -120,6 +130,7 @@ std::string BaseCharts(const std::vector<const RunRecord*>& runs) {
       s.values.push_back(static_cast<double>(*(r->bases.*pick.field)));
     }
     if (chart.times.empty()) continue;
+    SpanHistory(runs, &chart);
     chart.series.push_back(std::move(s));
     out += "<h3>" + std::string(pick.name) + " (records)</h3>" + Figure(LineChart(chart));
   }
@@ -146,6 +157,7 @@ std::string PurgeChart(const std::vector<const RunRecord*>& runs) {
     }
   }
   if (chart.times.empty()) return {};
+  SpanHistory(runs, &chart);
   return "<h2>Items purged per night (items, by event)</h2>" + Figure(StackedBars(chart)) +
          Legend(chart.series);
 }
@@ -163,6 +175,8 @@ std::string BackupCharts(const std::vector<const RunRecord*>& runs) {
     seconds.values.push_back(r->BackupSeconds());
   }
   if (size.times.empty()) return {};
+  SpanHistory(runs, &size);
+  SpanHistory(runs, &time);
   size.series.push_back(std::move(bytes));
   time.series.push_back(std::move(seconds));
   return "<h2>Backup per night</h2><h3>size of the .qrz files (bytes)</h3>" +

@@ -47,7 +47,10 @@ double NiceStep(double max) {
 
 Axis MakeAxis(const Chart& chart, double max) {
   Axis a;
-  if (!chart.times.empty()) {
+  if (chart.from != chart.to) {
+    a.t0 = chart.from;
+    a.t1 = chart.to;
+  } else if (!chart.times.empty()) {
     a.t0 = *std::min_element(chart.times.begin(), chart.times.end());
     a.t1 = *std::max_element(chart.times.begin(), chart.times.end());
   }

@@ -23,6 +23,8 @@ struct Chart {
   std::vector<int64_t> times;  // one per point: local calendar seconds (UTC + offset)
   std::vector<ChartSeries> series;
   Unit unit = Unit::Count;
+  // The time axis, so that the charts of one page line up; from == to: that of the points.
+  int64_t from = 0, to = 0;
 };
 
 // Geometry shared by the charts and their tests.

@@ -99,7 +99,18 @@ TEST(ReportPage, TheSummaryAndTheNightsThatDidNotComplete) {
   History history = Nights(11);  // nights 3 and 10 found the server down
   history.damaged = 2;
   const std::string html = ReportPage(history);
-  ASSERT_TRUE(Page(html).ok());
+  Page page(html);
+  ASSERT_TRUE(page.ok());
+  const std::vector<xmlNode*> charts = page.Charts();
+  // One time axis for all, though the last night, without counts, has no point in some.
+  auto labels = [](xmlNode* chart) {
+    std::string out;
+    Walk(chart->children, [&](xmlNode* n) {
+      if (Name(n) == "text" && Attr(n, "class") == "xlabel") out += Attr(n, "x") + Text(n) + " ";
+    });
+    return out;
+  };
+  for (xmlNode* chart : charts) EXPECT_EQ(labels(chart), labels(charts[0]));
   EXPECT_NE(html.find("<span class=\"outcome unreachable\">unreachable</span> exit status 2: "
                       "Unable to contact The Quarn"),
             std::string::npos);
