@@ -5,6 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <vector>
+
 #include "tests/dde/bus_fixture.h"
 
 namespace {
@@ -308,6 +311,7 @@ class DdeServerTest : public ::testing::Test {
         return command == "ok" ? bus::Reply::Positive() : bus::Reply::Negative();
       },
       [](const bus::Peer&, std::string_view item, uint16_t) {
+        if (item == "large") return bus::Reply::Value(std::string(60000, 'x'));
         return item == "big" ? bus::Reply::Value(std::string(70000, 'x'))
                              : bus::Reply::Value(std::string(item) + "!");
       },
@@ -340,6 +344,30 @@ TEST_F(DdeServerTest, AnswersAndEndsTheConversation) {
   EXPECT_EQ(m.number, bus::kTerminate);
   EXPECT_FALSE(ReadFrame(fd, &m));  // closed
   EXPECT_TRUE(terminated_.WaitFor());
+  ::close(fd);
+}
+
+// Peers that ask for large values and never read fill their sockets within a few
+// answers: each is dropped at once, and another peer's answer never waits for them.
+TEST_F(DdeServerTest, APeerThatDoesNotReadHoldsUpNobody) {
+  std::vector<int> flooders;
+  for (int i = 0; i < 5; ++i) {
+    flooders.push_back(Initiated());
+    for (int k = 0; k < 30; ++k) WriteMessage(flooders.back(), Message::Request(1, "large"));
+  }
+  ::usleep(200000);  // the server is at their requests
+  auto start = std::chrono::steady_clock::now();
+  int fd = Initiated();
+  Message m;
+  EXPECT_TRUE(WriteMessage(fd, Message::Request(1, "Users")));
+  ASSERT_TRUE(ReadFrame(fd, &m));
+  EXPECT_EQ(m.bytes, "Users!");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  for (int f : flooders) {
+    while (ReadFrame(f, &m)) {
+    }  // what was sent, then the end: dropped
+    ::close(f);
+  }
   ::close(fd);
 }
 
