@@ -190,6 +190,24 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   EXPECT_LT(log.find("Backup of A.QRD"), log.rfind("Backup of A.QRD")) << log;  // two entries
 }
 
+// The codec returns its failure (it never ends the process): the backup stops and the
+// program ends with 1 through the host, with the run's flags cleared.
+CodecResult FailingCodec(Host& host, std::string_view, std::string_view, std::string_view, int) {
+  host.MessageBox("Can't write.", "Failure", BoxIcon::None, BoxButtons::Ok);
+  return CodecResult::Failed;
+}
+
+TEST_F(BackupRunTest, CodecFailureEndsTheProgramWithOne) {
+  Write(data / "A.QRD", Sample(3000, 1));
+  SetBackupCompressor(FailingCodec);
+  EXPECT_EQ(BackupNow(host), 0);
+  SetBackupCompressor(nullptr);
+  EXPECT_TRUE(host.quit_posted);
+  EXPECT_EQ(host.quit_status, ExitStatus::Failure);
+  EXPECT_EQ(run_state.busy_flag, 0);
+  EXPECT_FALSE(host.wait_cursor);
+}
+
 TEST_F(BackupRunTest, RunNowBackupNeverMirrors) {
   Write(screens / "WELCOME.SCR", "hello");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
