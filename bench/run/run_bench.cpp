@@ -25,7 +25,7 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/run/server_time.h"
-#include "tests/quarn-sim/sim_server.h"
+#include "tests/support/quarn_sim_process.h"
 #include "morvek/settings/settings.h"
 #include "quarn-sim/generator.h"
 

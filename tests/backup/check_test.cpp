@@ -6,7 +6,7 @@
 
 #include "morvek/backup/manifest.h"
 #include "morvek/backup/sha256.h"
-#include "tests/backup/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/backup/nightly_fixture.h"
 
 namespace morvek {

@@ -15,7 +15,7 @@
 #include "morvek/backup/codec.h"
 #include "morvek/backup/restore.h"
 #include "tests/backup/backup_fixture.h"
-#include "tests/backup/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace morvek {
 namespace {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "tests/backup/backup_fixture.h"
-#include "tests/backup/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace morvek {
 namespace {

@@ -6,20 +6,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "codec_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvek::test {
 
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "codec_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    temp_.emplace("codec");
+    ASSERT_FALSE(temp_->path().empty());
+    dir_ = temp_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { temp_.reset(); }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }
   static void Write(const std::string& path, const Bytes& data) {
@@ -32,6 +34,9 @@ class TempDirTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+
+ private:
+  std::optional<morvek_test::TempDir> temp_;
 };
 
 }  // namespace morvek::test

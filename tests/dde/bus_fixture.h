@@ -18,28 +18,19 @@
 
 #include "platform/clock.h"
 #include "platform/dde_bus.h"
+#include "tests/support/temp_dir.h"
 
 namespace dde_test {
 
 namespace bus = platform::dde;
 
 // A fresh directory as $DDE_DIR, removed afterwards.
-class BusDir {
+class BusDir : public morvek_test::TempDir {
  public:
-  BusDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dde-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data()) ? tmpl : "";
-    ::setenv("DDE_DIR", path_.c_str(), 1);
-  }
-  ~BusDir() {
-    ::unsetenv("DDE_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
+  BusDir() : TempDir("dde-test"), dde_dir_("DDE_DIR", path()) {}
 
  private:
-  std::string path_;
+  morvek_test::ScopedEnv dde_dir_;
 };
 
 // A bus server serving one service/topic pair on its own thread.

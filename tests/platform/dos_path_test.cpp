@@ -6,7 +6,7 @@
 
 #include "platform/drive_type.h"
 #include "platform/path_join.h"
-#include "tests/platform/temp_windir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

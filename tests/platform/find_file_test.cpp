@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/temp_windir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A private BBS for a test: $WINDIR and $DDE_DIR under a fresh temporary directory and a
-// generated data directory; SimProcess (sim_server.h) starts quarn-sim on it.
+// generated data directory; SimProcess (tests/support/quarn_sim_process.h) starts quarn-sim on it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "quarn-sim/generator.h"
-#include "tests/quarn-sim/sim_server.h"
+#include "tests/support/quarn_sim_process.h"
 
 namespace quarn_test {
 

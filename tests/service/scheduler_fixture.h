@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "morvek/settings/settings.h"
 #include "morvek/service/scheduler.h"
 #include "tests/support/fake_runs.h"
+#include "tests/support/temp_dir.h"
 #include "platform/clock.h"
 
 namespace morvek {
@@ -28,12 +30,10 @@ class SchedulerTest : public ::testing::Test {
   void SetUp() override { SetUpIn("UTC"); }
   // tz: a POSIX TZ string, so that no zone database is needed.
   void SetUpIn(const char* tz) {
-    char tmpl[] = "/tmp/morvek-sched-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-    setenv("WINDIR", root.c_str(), 1);
-    setenv("TZ", tz, 1);
-    tzset();
+    windir.emplace();
+    ASSERT_FALSE(windir->path().empty());
+    root = windir->path();
+    zone.emplace(tz);
     run_state.Reset();
     ResetScheduler();
     fake::Reset();
@@ -45,8 +45,8 @@ class SchedulerTest : public ::testing::Test {
     morvek::InjectRuns(nullptr);
     run_state.Reset();
     ResetScheduler();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    zone.reset();
+    windir.reset();
   }
 
   // Calendar seconds of a local date and time (mktime; DST decided by the zone).
@@ -78,6 +78,8 @@ class SchedulerTest : public ::testing::Test {
     }
   }
 
+  std::optional<morvek_test::TempWindir> windir;
+  std::optional<morvek_test::ScopedTimeZone> zone;
   std::filesystem::path root;
   platform::FakeClock clock;
   ScriptedHost host;
