@@ -303,8 +303,10 @@ TEST_F(DdeClientTest, DeadOrBrokenServer) {
     int64_t before = clock.now();
     c.wait(1);  // takes in the end of the stream or the bad frame
     before = clock.now();
+    EXPECT_FALSE(c.connected()) << k.what;  // what the run takes for a lost conversation
     EXPECT_EQ(c.execute("x", 5), 0) << k.what;
     EXPECT_FALSE(c.data("Users", 1, 5)) << k.what;
+    EXPECT_FALSE(c.answered()) << k.what;
     EXPECT_EQ(clock.now(), before) << k.what;
     release.Set();
   }

@@ -8,6 +8,7 @@
 #include "morvek/run/run_maintenance.h"
 #include "platform/dos_path.h"
 #include "run_fixture.h"
+#include "tests/dde/bus_fixture.h"
 
 namespace {
 
@@ -88,6 +89,35 @@ TEST_F(RunTest, ServerUnreachable) {
   EXPECT_EQ(Log(), Begin());
   EXPECT_FALSE(host.frame_destroyed);
   EXPECT_TRUE(host.statuses.empty());
+}
+
+// A reply frame that the bus refuses ends the conversation: the run stops there as a
+// lost one, claims nothing for the events it did not finish and sends nothing more.
+TEST_F(RunTest, AMalformedReplyLosesTheConversation) {
+  quarn->Stop();
+  quarn.reset();
+  TempTree::Event(key::PurgLog, "Yes");
+  TempTree::Event(key::PurgRMail, "Yes");
+  int executes = 0;
+  {
+    dde_test::RawServer raw(tree.dde().string(), "quarn", [&](int fd) {
+      platform::dde::Message m;
+      dde_test::ReadFrame(fd, &m);
+      dde_test::WriteMessage(fd, platform::dde::Message::AckInitiate("QUARN", "QUARN"));
+      while (dde_test::ReadFrame(fd, &m)) {
+        if (m.number != platform::dde::kExecute) continue;
+        ++executes;
+        dde_test::WriteBytes(fd, std::string("\x04\x00\x00\x00\xE5\x03\x00\x00", 8));  // a DATA cut short
+      }
+    });
+    EXPECT_EQ(Run(), RunResult::Lost);
+  }
+  EXPECT_EQ(executes, 1);
+  EXPECT_EQ(Log(), Begin() + "  Lost the connection to The Quarn during the call log purge; run "
+                             "stopped, nothing more purged.\n\n");
+  ASSERT_FALSE(host.statuses.empty());
+  EXPECT_EQ(host.statuses.back(),
+            "lost the connection to The Quarn during the call log purge: run stopped");
 }
 
 TEST_F(RunTest, CompletedRunEndsTheProgramInRunOnceModeAndResumesTheFall) {
