@@ -245,6 +245,18 @@ TEST_F(ServerTest, HoldsSystemFileAndEndsCleanly) {
   }
 }
 
+// A relative data directory is the one below the current directory.
+TEST_F(ServerTest, RelativeDataDirectory) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(sim_.root());
+  auto server = std::make_unique<SimProcess>(std::vector<std::string>{"--data", "bbs"});
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(server->ready());
+  dde_client c(1, "QUARN", "QUARN");
+  EXPECT_TRUE(c.ok_flag);
+  EXPECT_EQ(server->Wait(SIGINT), 0);
+}
+
 TEST_F(ServerTest, RefusingServer) {
   auto server = Start({"--refuse"});
   dde_client c(1, "QUARN", "QUARN");
