@@ -71,7 +71,8 @@ constexpr const char* kEnvironment =
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
     "  morvek-manifest.txt (sha256sum -c checks the .qrz files); earlier nights'\n"
     "  backups: history/YYYY-MM-DD/ (BACKUP Generations, default 7); the last\n"
-    "  --verify: morvek-checks.txt\n";
+    "  --verify: morvek-checks.txt; while a backup runs: qrd<N>.tmp, qrz<N>.new\n"
+    "  (BACKUP CodecThreads: its threads, default the processors, at most 8)\n";
 
 struct StatusLine {
   ExitStatus status;
