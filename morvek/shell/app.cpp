@@ -120,7 +120,7 @@ int TMorvekApp::Run() {
       // The first instance has come to the centre; this one ends.
       return 0;
     case ui::SingleInstance::Result::Failed:
-      std::fprintf(stderr, "morvek: single instance check: %s\n",
+      std::fprintf(stderr, text::kSingleInstanceFailed,
                    instance.Error().toLocal8Bit().constData());
       break;
     case ui::SingleInstance::Result::First:

@@ -6,6 +6,8 @@
 namespace morvek::text {
 
 inline constexpr std::string_view kAppName = "Morvek";
+// Standard error, when the window's single-instance check itself fails.
+inline constexpr char kSingleInstanceFailed[] = "morvek: single instance check: %s\n";
 inline constexpr std::string_view kFrameTitle = "Lord Morvek, the Velmoran v.3.3d";
 
 // LastPos when no position was saved yet: the window is centred instead.
