@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -39,7 +40,7 @@ struct Shown {
 // it can show is the codec's "Failure", answered OK), and it has no messages to pump.
 class FileHost : public Host {
  public:
-  explicit FileHost(std::mutex& mutex) : mutex_(mutex) {}
+  FileHost(std::mutex& mutex, const std::atomic<bool>& stop) : mutex_(mutex), stop_(stop) {}
   void SetItemText(int id, std::string_view text) override {
     if (id != kStatusId) return;
     std::lock_guard lock(mutex_);
@@ -60,12 +61,14 @@ class FileHost : public Host {
   void RestorePosition() override {}
   void Fall(int) override {}
   void Post(std::function<void()>) override {}
+  bool CancelRequested() override { return stop_.load(std::memory_order_relaxed); }
 
   // Takes what was shown since the last call; the mutex must be held.
   std::vector<Shown> Take() { return std::exchange(shown_, {}); }
 
  private:
   std::mutex& mutex_;
+  const std::atomic<bool>& stop_;
   std::vector<Shown> shown_;
 };
 
@@ -102,20 +105,30 @@ class Crew {
       threads_.emplace_back([this, temp] { Work(temp); });
     }
   }
-  ~Crew() { Stop(); }
+  ~Crew() { Stop(nullptr); }
 
   // Waits until job is done, at most timeout; the mutex is held by lock.
   bool WaitFor(std::unique_lock<std::mutex>& lock, const Job& job, std::chrono::milliseconds timeout) {
     return changed_.wait_for(lock, timeout, [&] { return job.done; });
   }
 
-  // No job is started any more; waits for those under way.
-  void Stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
+  // No job is started any more; waits for those under way, letting host's messages
+  // through meanwhile (nullptr: without).
+  void Stop(Host* host) {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
     changed_.notify_all();
+    auto under_way = [&] {
+      return std::any_of(jobs_.begin(), jobs_.end(),
+                         [](const Job& job) { return job.started && !job.done; });
+    };
+    while (host != nullptr && under_way()) {
+      changed_.wait_for(lock, kPumpInterval);
+      lock.unlock();
+      host->PumpMessages();
+      lock.lock();
+    }
+    lock.unlock();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
   }
@@ -184,10 +197,11 @@ void Show(Host& host, const std::vector<Shown>& shown) {
 BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vector<BackupFile>& files,
                               const std::string& bu_dir, int cores) {
   std::mutex mutex;
+  std::atomic<bool> cancel{false};  // the preparations under way stop early
   std::vector<Job> jobs(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     jobs[i].file = &files[i];
-    jobs[i].host = std::make_unique<FileHost>(mutex);
+    jobs[i].host = std::make_unique<FileHost>(mutex, cancel);
     jobs[i].size = SizeOf(files[i].source);
     jobs[i].new_target =
         platform::JoinPath(bu_dir, "qrz" + std::to_string(files[i].number) + ".new");
@@ -226,7 +240,9 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vecto
       break;
     }
   }
-  crew.Stop();
+  // Nothing of the files after a halt or failure is kept: their compressions stop early.
+  if (stopped) cancel = true;
+  crew.Stop(&host);
   // The files after the last one handled leave nothing behind.
   for (std::size_t i = handled; i < jobs.size(); ++i) {
     if (jobs[i].started) platform::RemoveFile(jobs[i].new_target);

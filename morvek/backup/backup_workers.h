@@ -5,7 +5,9 @@
 // file's preparation showed, commits each .qrz and looks at halt_flag in file order, so
 // the status texts, the file counter, the commits and the halt points are those of the
 // serial run. A halt (or a codec failure) takes effect after the file in order: the
-// later files' new .qrz files are thrown away once their workers are done.
+// compressions under way for later files stop at their next pump (Host::CancelRequested),
+// and the later files' new .qrz files are thrown away; the run's thread lets messages
+// through while it waits for the workers.
 //
 // Each worker copies into a temporary file of its own, qrd<N>.tmp (N from 1), removed
 // after each file; each file's new .qrz is qrz<number>.new until it is committed or

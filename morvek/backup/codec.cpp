@@ -62,6 +62,7 @@ class HostProgress : public CodecObserver {
     host_.ShowStatus(text);
   }
   void OnPump() override { host_.PumpMessages(); }
+  bool Cancelled() override { return host_.CancelRequested(); }
   // Whether any progress text was shown (none for an empty file).
   bool Shown() const { return !last_.empty(); }
 
@@ -127,6 +128,7 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
   qrz::FileSink sink(out.get());
   CodecResult result =
       qrz::Encode(source, static_cast<std::uint32_t>(length), sink, &progress, threads);
+  if (result == CodecResult::Cancelled) return result;
   if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
     return CodecFail(host, kCantWriteText);
   }

@@ -57,6 +57,8 @@ enum class CodecResult {
   Truncated,         // expanding: the stream is shorter than its header, or its code
                      // ends before the stored length (cut short or damaged)
   Failed,            // CodecFail showed its box: the caller ends the program (status 1)
+  Cancelled,         // compressing: the observer (or the host) asked to stop; the target
+                     // is incomplete
 };
 
 // Compresses the file at source_path into target_path (created or truncated). The caller
@@ -94,6 +96,8 @@ class CodecObserver {
   // Compression only: called between coding steps once a few milliseconds have passed
   // since the last call, the moment to let waiting messages through.
   virtual void OnPump() {}
+  // Compression only: asked after each OnPump; true stops the coding with Cancelled.
+  virtual bool Cancelled() { return false; }
 };
 
 // in must be seekable (its length is written first). Returns Done, SourceTooLarge

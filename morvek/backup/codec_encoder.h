@@ -36,13 +36,17 @@ class PumpTimer {
   void Pump() {
     if (observer_ == nullptr) return;
     observer_->OnPump();
+    cancelled_ = cancelled_ || observer_->Cancelled();
     last_ = std::chrono::steady_clock::now();
   }
+  // Whether the observer asked to stop at a pump.
+  bool Cancelled() const { return cancelled_; }
 
  private:
   CodecObserver* observer_;
   std::chrono::steady_clock::time_point last_;
   int countdown_ = kStepsPerClockCheck;
+  bool cancelled_ = false;
 };
 
 struct SymbolCoder {

@@ -160,6 +160,7 @@ CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver
     }
     pump.Step();
     if (writer->Failed()) return CodecResult::WriteFailed;
+    if (pump.Cancelled()) return CodecResult::Cancelled;
   }
   bits.Flush();
   if (!writer->Flush()) return CodecResult::WriteFailed;

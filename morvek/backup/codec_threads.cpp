@@ -265,7 +265,7 @@ CodecResult EncodeThreaded(Source& source, std::uint32_t size, Sink& sink,
         threshold += kCompressProgressStep;
       }
       pump.Step();
-      if (writer->Failed()) return false;
+      if (writer->Failed() || pump.Cancelled()) return false;
     }
     return true;
   };
@@ -302,10 +302,15 @@ CodecResult EncodeThreaded(Source& source, std::uint32_t size, Sink& sink,
       ++filled;
     }
     if (coded == filled) break;
-    while (!crew.WaitFor(coded, PumpTimer::kPumpInterval)) pump.Pump();
+    while (!crew.WaitFor(coded, PumpTimer::kPumpInterval)) {
+      pump.Pump();
+      if (pump.Cancelled()) return CodecResult::Cancelled;
+    }
     const Slot& slot = crew[coded];
     // (On a failed write the crew finishes the blocks it is on before it is let go.)
-    if (!code(slot.found.data(), slot.in.start, slot.in.count)) return CodecResult::WriteFailed;
+    if (!code(slot.found.data(), slot.in.start, slot.in.count)) {
+      return pump.Cancelled() ? CodecResult::Cancelled : CodecResult::WriteFailed;
+    }
     ++coded;
   }
   bits.Flush();

@@ -55,6 +55,11 @@ class Host {
   // and end of a run, an event's summary, a skipped file. The window shows none.
   virtual void Note(std::string_view) {}
 
+  // Whether work done for this host on another thread should stop now (a compression
+  // asks it each time it would let messages through). The hosts of windows and consoles
+  // never ask that.
+  virtual bool CancelRequested() { return false; }
+
   // Opens a file (DOS or host path) in the viewer: platform::StartViewer, else, when the
   // desktop has no viewer for it, ShowPlainText; a viewer that cannot start, or a file
   // that nothing can show, is a box. The one way View Log and DisplayLog show the log.

@@ -171,3 +171,34 @@ TEST(QrzThreads, WriteFailureEndsTheRun) {
 
 }  // namespace
 }  // namespace morvek::test
+
+namespace morvek::test {
+namespace {
+
+// An observer that asks to stop at its first pump: both coders end with Cancelled.
+class StopAtOnce : public CodecObserver {
+ public:
+  void OnPump() override { ++pumps; }
+  bool Cancelled() override { return true; }
+  int pumps = 0;
+};
+
+TEST(QrzThreads, CancelledAtAPumpStopsBothCoders) {
+  Bytes data = RecordBytes(3 << 20, 8);
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    qrz::MemorySource source(data);
+    Bytes out;
+    qrz::MemorySink sink(out);
+    StopAtOnce stop;
+    CodecResult result =
+        threads == 1 ? qrz::Encode(source, static_cast<std::uint32_t>(data.size()), sink, &stop, 1)
+                     : qrz::EncodeThreaded(source, static_cast<std::uint32_t>(data.size()), sink,
+                                           &stop, threads, 65536);
+    EXPECT_EQ(result, CodecResult::Cancelled);
+    EXPECT_EQ(stop.pumps, 1);
+  }
+}
+
+}  // namespace
+}  // namespace morvek::test
