@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,29 +17,29 @@
 #include "morvek/host/run_control.h"
 #include "morvek/host/scripted_host.h"
 #include "morvek/settings/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvek {
 
 class BackupTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/morvek-backup-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    temp_.emplace("morvek-backup");
+    ASSERT_FALSE(temp_->path().empty());
+    root = temp_->path();
     win = root / "win";
     data = root / "data";
     backup = root / "backup";
     screens = root / "scr";
     for (const auto& d : {win, data, backup, screens}) std::filesystem::create_directories(d);
-    setenv("WINDIR", win.c_str(), 1);
+    windir_env_.emplace("WINDIR", win.string());
     run_state.Reset();
     UseDirectories(data.string(), backup.string(), screens.string());
   }
   void TearDown() override {
     run_state.Reset();
-    std::error_code ec;
-    std::filesystem::permissions(root, std::filesystem::perms::all, ec);
-    std::filesystem::remove_all(root, ec);
+    windir_env_.reset();
+    temp_.reset();
   }
 
   static void UseDirectories(const std::string& qrd, const std::string& bu, const std::string& scr) {
@@ -107,6 +108,10 @@ class BackupTree : public ::testing::Test {
 
   std::filesystem::path root, win, data, backup, screens;
   ScriptedHost host;
+
+ private:
+  std::optional<morvek_test::TempDir> temp_;
+  std::optional<morvek_test::ScopedEnv> windir_env_;
 };
 
 }  // namespace morvek

@@ -11,27 +11,18 @@
 
 #include "quarn-sim/generator.h"
 #include "tests/support/quarn_sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn_test {
 
 class SimDir {
  public:
-  SimDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quarn-test-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data()) ? tmpl : "";
-    ::setenv("WINDIR", (root_ + "/win").c_str(), 1);
-    ::setenv("DDE_DIR", (root_ + "/dde").c_str(), 1);
-    data_ = root_ + "/bbs";
-  }
-  ~SimDir() {
-    std::error_code ec;
-    // Read-only sample files must not stop the clean-up.
-    for (auto& e : std::filesystem::recursive_directory_iterator(root_, ec)) {
-      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
-    }
-    std::filesystem::remove_all(root_, ec);
-  }
+  SimDir()
+      : temp_("quarn-test"),
+        root_(temp_.path()),
+        windir_env_("WINDIR", root_ + "/win"),
+        dde_env_("DDE_DIR", root_ + "/dde"),
+        data_(root_ + "/bbs") {}
   const std::string& root() const { return root_; }
   const std::string& data() const { return data_; }
   std::string journal() const { return root_ + "/journal.txt"; }
@@ -60,7 +51,10 @@ class SimDir {
   static constexpr int64_t kNow = 1766400000;  // the moment the sample data is made around
 
  private:
+  morvek_test::TempDir temp_;  // read-only sample files are removed with it
   std::string root_;
+  morvek_test::ScopedEnv windir_env_;
+  morvek_test::ScopedEnv dde_env_;
   std::string data_;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/dde_bus.h"
 #include "platform/profile.h"
+#include "tests/support/temp_dir.h"
 
 namespace run_test {
 
@@ -85,26 +86,21 @@ class RunClock : public platform::Clock {
 // MORVEK.INI starts with QRDDir and BUDir; TZ is UTC.
 class TempTree {
  public:
-  TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "morvek-run-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data()) ? tmpl : "";
+  TempTree()
+      : temp_("morvek-run"),
+        root_(temp_.path()),
+        windir_env_("WINDIR", windir().string()),
+        dde_env_("DDE_DIR", dde().string()),
+        zone_("UTC") {
     fs::create_directories(windir());
     fs::create_directories(dde());
     ::chmod(dde().c_str(), 0700);
     fs::create_directories(data());
     fs::create_directories(backup());
-    ::setenv("WINDIR", windir().c_str(), 1);
-    ::setenv("DDE_DIR", dde().c_str(), 1);
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
     Set(morvek::section::SYSTEM, morvek::key::QRDDir, data().string());
     Set(morvek::section::SYSTEM, morvek::key::BUDir, backup().string());
   }
-  ~TempTree() {
-    platform::SetClock(nullptr);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  ~TempTree() { platform::SetClock(nullptr); }
   const fs::path& root() const { return root_; }
   fs::path windir() const { return root_ / "windir"; }
   fs::path dde() const { return root_ / "dde"; }
@@ -123,7 +119,11 @@ class TempTree {
   }
 
  private:
+  morvek_test::TempDir temp_;
   fs::path root_;
+  morvek_test::ScopedEnv windir_env_;
+  morvek_test::ScopedEnv dde_env_;
+  morvek_test::ScopedTimeZone zone_;
 };
 
 // --- base images ---
