@@ -11,6 +11,7 @@
 #include "quarn-sim/base_file.h"
 #include "quarn-sim/le.h"
 #include "quarn-sim/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ using namespace quarn;
 
 class BaseFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quarn-base-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // A base of records with ids 1..n and the given body sizes (cycled).
   void WriteBase(Table table, uint32_t n, const std::vector<size_t>& sizes) {
@@ -58,7 +54,8 @@ class BaseFileTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
+  morvek_test::TempDir temp_{"quarn-base"};
+  std::string dir_ = temp_.path();
 };
 
 TEST_F(BaseFileTest, UserPageThatEmptiesLeavesTheFile) {

@@ -19,7 +19,7 @@
 #include "quarn-sim/page_format.h"
 #include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
-#include "tests/service/morvek_process.h"
+#include "tests/support/morvek_process.h"
 
 namespace morvek {
 namespace {

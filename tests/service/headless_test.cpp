@@ -23,7 +23,7 @@
 
 #include "morvek/settings/settings.h"
 #include "tests/quarn-sim/sim_process.h"
-#include "tests/service/morvek_process.h"
+#include "tests/support/morvek_process.h"
 #include "tests/run/every_event.h"
 
 namespace morvek {
