@@ -1,10 +1,15 @@
 // Events 8 to 10: old files are purged in batches of 100, optionally deleted on disk
 // too, and records of files that no longer exist on disk are removed.
+#include <algorithm>
 #include <cctype>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
@@ -65,35 +70,64 @@ bool OnDisk(const std::string& library_path, const std::string& name) {
   return !platform::IsDirectory(LibraryFilePath(library_path, "."));
 }
 
-// Libraries whose directory is not there, or holds no ordinary file at all: what a mount
-// point looks like when its mount failed. Not one record's file can be found there, and
-// taking them all for dead would empty the library's records; it keeps them that night,
-// and the run names it once (status line and log). Looked at once per library path in
-// an event.
-class EmptyLibraries {
+// Libraries whose directory is not there: a missing directory says nothing about its
+// files (they count as present). Named once in the status line and the log. Looked at
+// once per library path in an event.
+class MissingLibraries {
  public:
-  explicit EmptyLibraries(RunContext& run) : run_(run) {}
-  bool Empty(const std::string& library_path) {
-    auto it = empty_.find(library_path);
-    if (it != empty_.end()) return it->second;
+  explicit MissingLibraries(RunContext& run) : run_(run) {}
+  bool Missing(const std::string& library_path) {
+    auto it = missing_.find(library_path);
+    if (it != missing_.end()) return it->second;
     const bool missing = !platform::IsDirectory(LibraryFilePath(library_path, "."));
-    platform::FileFinder finder;
-    platform::FindData found;
-    const bool empty =
-        missing || !finder.First(LibraryFilePath(library_path, "*"), 0, &found);
     if (missing) {
       run_.ShowStatus(Format(text::kStatusMissingLibrary, library_path.c_str()));
       run_.LogLine(Format(text::kLogMissingLibrary, library_path.c_str()));
-    } else if (empty) {
-      run_.ShowStatus(Format(text::kStatusEmptyLibrary, library_path.c_str()));
-      run_.LogLine(Format(text::kLogEmptyLibrary, library_path.c_str()));
     }
-    return empty_.emplace(library_path, empty).first->second;
+    return missing_.emplace(library_path, missing).first->second;
   }
 
  private:
   RunContext& run_;
-  std::unordered_map<std::string, bool> empty_;
+  std::unordered_map<std::string, bool> missing_;
+};
+
+// The dead references of a library are held back until one of its records' files is
+// found on disk: a mount point whose mount failed (an empty directory, or one with some
+// unrelated file) shows none of them, and taking them all for dead would empty the
+// library's records. A library whose records end with none found keeps them that night
+// and is named once (status line and log).
+class LibraryGate {
+ public:
+  explicit LibraryGate(RunContext& run) : run_(run) {}
+  void Found(const std::string& library_path) {
+    if (found_.insert(library_path).second) std::erase(closed_, library_path);
+  }
+  // A picked record of the library: held until the library has a file found.
+  void Pick(uint32_t file_id, const std::string& library_path) {
+    if (found_.count(library_path)) return;
+    if (std::find(closed_.begin(), closed_.end(), library_path) == closed_.end())
+      closed_.push_back(library_path);
+    held_.emplace(file_id, library_path);
+  }
+  bool Open(uint32_t file_id) const {
+    auto it = held_.find(file_id);
+    return it == held_.end() || found_.count(it->second) != 0;
+  }
+  // The records have ended: the libraries that never had a file found are named.
+  void NameClosed() {
+    for (const std::string& library_path : closed_) {
+      run_.ShowStatus(Format(text::kStatusEmptyLibrary, library_path.c_str()));
+      run_.LogLine(Format(text::kLogEmptyLibrary, library_path.c_str()));
+    }
+    closed_.clear();
+  }
+
+ private:
+  RunContext& run_;
+  std::unordered_set<std::string> found_;
+  std::vector<std::string> closed_;  // libraries with records held, none found, as met
+  std::unordered_map<uint32_t, std::string> held_;
 };
 
 struct FileEvent {
@@ -104,16 +138,49 @@ struct FileEvent {
   bool delete_on_disk;
   std::function<bool(const FileRecord&)> pick;
   std::function<void(unsigned purged)> summary;
+  LibraryGate* gate = nullptr;  // holds records back by library; none for the old-file purges
 };
 
 Flow RunFileBatches(RunContext& run, const FileEvent& event) {
   int16_t page = 0;
   IdList item_ids;
   IdList group_ids;
+  // Picked records not sent yet, in the order they were picked: {file id, library id}.
+  std::deque<std::pair<uint32_t, uint32_t>> waiting;
+  unsigned sent = 0;
+  // Sends the waiting records up to the first one its gate holds; at the end of the
+  // records the held ones are left out and the rest sent. False for a halt.
+  auto send = [&](bool at_end) {
+    if (at_end && event.gate) event.gate->NameClosed();
+    while (!waiting.empty()) {
+      const auto [file_id, library_id] = waiting.front();
+      if (event.gate && !event.gate->Open(file_id)) {
+        if (!at_end) break;
+        waiting.pop_front();
+        continue;
+      }
+      waiting.pop_front();
+      if (event.delete_on_disk) {
+        if (auto library = LibraryPath(run, library_id)) {
+          if (auto name = FileName(run, file_id)) {
+            const std::string file = LibraryFilePath(*library, *name);
+            run.LogVerbose(Format(text::kLogDeleting, file.c_str()));
+            run.RemoveFile(file);
+          }
+        }
+        if (run.CheckHalt()) return false;
+      }
+      run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id);
+      ++sent;
+      if (run.CheckHalt()) return false;
+    }
+    return true;
+  };
   do {
     run.ShowStatus(event.collecting_text);
     BaseFile base;
-    if (!run.OpenBase(base, "file.qrd", text::kBoxNoFileBase)) return Flow::kGoOn;
+    if (!run.OpenBase(base, "file.qrd", text::kBoxNoFileBase))
+      return send(true) ? Flow::kGoOn : Flow::kHalted;
     item_ids.Clear();
     group_ids.Clear();
     const bool from_start = page == 0;
@@ -128,26 +195,16 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       run.PumpMessages();
       return !item_ids.full();
     });
-    if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
+    if (end == PassEnd::kNoFirstPage) return send(true) ? Flow::kGoOn : Flow::kHalted;
     if (from_start && end == PassEnd::kEnded) report::NoteBaseCount(report::Base::Files, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 
-    for (size_t i = 0; i < item_ids.count; ++i) {
-      if (event.delete_on_disk) {
-        if (auto library = LibraryPath(run, group_ids.slot[i])) {
-          if (auto name = FileName(run, item_ids.slot[i])) {
-            const std::string file = LibraryFilePath(*library, *name);
-            run.LogVerbose(Format(text::kLogDeleting, file.c_str()));
-            run.RemoveFile(file);
-          }
-        }
-        if (run.CheckHalt()) return Flow::kHalted;
-      }
-      run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, item_ids.slot[i]);
-      if (run.CheckHalt()) return Flow::kHalted;
-    }
-    event.summary(static_cast<unsigned>(item_ids.count));
+    for (size_t i = 0; i < item_ids.count; ++i)
+      waiting.emplace_back(item_ids.slot[i], group_ids.slot[i]);
+    sent = 0;
+    if (!send(!item_ids.full())) return Flow::kHalted;
+    event.summary(sent);
   } while (item_ids.full());
   return Flow::kGoOn;
 }
@@ -245,7 +302,8 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
 
 Flow LoseOldFileRefs(RunContext& run) {
   DriveTests drives;
-  EmptyLibraries empties(run);
+  MissingLibraries missing(run);
+  LibraryGate gate(run);
   FileEvent event{
       text::kStatusCollectDeadFiles, text::kStatusPurgeFileRef, text::kLogPurgeFileRef,
       kFileIdsBytes, false,
@@ -253,11 +311,16 @@ Flow LoseOldFileRefs(RunContext& run) {
         const auto library = LibraryPath(run, f.library_id);
         if (!library || !drives.Usable(*library)) return false;
         const auto name = FileName(run, f.file_id);
-        if (!name) return false;
-        if (empties.Empty(*library)) return false;
-        return !OnDisk(*library, *name) || run.GoneFromDisk(LibraryFilePath(*library, *name));
+        if (!name || missing.Missing(*library)) return false;
+        if (OnDisk(*library, *name) && !run.GoneFromDisk(LibraryFilePath(*library, *name))) {
+          gate.Found(*library);
+          return false;
+        }
+        gate.Pick(f.file_id, *library);
+        return true;
       },
-      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); }};
+      [&](unsigned purged) { run.LogLine(Format(text::kLogFileRefsTotal, purged)); },
+      &gate};
   return RunFileBatches(run, event);
 }
 

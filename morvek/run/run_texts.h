@@ -39,7 +39,7 @@ inline constexpr char kStatusLogNameRefused[] =
 inline constexpr char kStatusMissingLibrary[] =
     "library directory %s is not there: its records kept...";
 inline constexpr char kStatusEmptyLibrary[] =
-    "library %s holds no file at all (not mounted?): its records kept...";
+    "library %s holds none of its records' files (not mounted?): its records kept...";
 inline constexpr char kStatusLost[] = "lost the connection to The Quarn during %s: run stopped";
 inline constexpr char kStatusSilent[] = "The Quarn stopped answering during %s: run stopped";
 
@@ -100,8 +100,8 @@ inline constexpr char kLogNameRefused[] =
 inline constexpr char kLogMissingLibrary[] =
     "  Library directory %s is not there: none of its file references purged.\n\n";
 inline constexpr char kLogEmptyLibrary[] =
-    "  Library %s holds no file at all (a share or drive not mounted?): none of its file "
-    "references purged.\n\n";
+    "  Library %s holds none of its records' files (a share or drive not mounted?): none of "
+    "its file references purged.\n\n";
 inline constexpr char kLogLost[] =
     "  Lost the connection to The Quarn during %s; run stopped, nothing more purged.\n\n";
 inline constexpr char kLogSilent[] =

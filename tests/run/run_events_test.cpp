@@ -714,13 +714,53 @@ TEST_F(FileEventTest, AnEmptyMountPointKeepsItsLibrary) {
   EXPECT_EQ(Commands(), Lines{"[delete(file,6)]"});
   const std::string log = Log();
   const std::string line =
-      "  Library N:\\NET holds no file at all (a share or drive not mounted?): none of its file "
-      "references purged.\n";
+      "  Library N:\\NET holds none of its records' files (a share or drive not mounted?): none "
+      "of its file references purged.\n";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line));
   EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(),
-                       "library N:\\NET holds no file at all (not mounted?): its records kept..."),
+                       "library N:\\NET holds none of its records' files (not mounted?): its records kept..."),
             1);
+}
+
+// The rule goes by the records' files, not by what else the directory holds: a mount
+// point with an unrelated file in it keeps every record. A library whose first records
+// are missing is purged once one of its files turns up, in the order of the records.
+TEST_F(FileEventTest, ALibraryWithNoneOfItsFilesKeepsItsRecords) {
+  WriteFile(HostDir(3) / "README.TXT", "mount point");  // N:\NET, remote
+  File(1, 1, 0, 1, false);
+  for (uint32_t id = 2; id <= 4; ++id) File(id, 3, 0, 1, false);
+  File(5, 1, 0, 1, true);
+  File(6, 1, 0, 1, false);
+  WriteBase();
+  TempTree::Event(key::LoseOldFileRefs, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,6)]"}));
+  const std::string log = Log();
+  EXPECT_NE(log.find("  Library N:\\NET holds none of its records' files (a share or drive not "
+                     "mounted?): none of its file references purged.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("  2 Dead Files references purged"), std::string::npos) << log;
+}
+
+// A library's file found only in the second batch: the first batch's records are held and
+// then sent as they were picked, the same commands as without the rule.
+TEST_F(FileEventTest, ReferencesHeldOverABatchAreSentInOrder) {
+  for (uint32_t id = 1; id <= 150; ++id) File(id, 1, 0, 1, false);
+  File(151, 1, 0, 1, true);
+  BaseImage image(BaseImage::kBaseRule);
+  for (size_t i = 0; i < records_.size(); ++i) {
+    if (i > 0 && i % 40 == 0) image.NewPage();  // the 100th pick lies in page 3 (81-120)
+    image.Add(records_[i]);
+  }
+  image.Write(tree.data() / "file.qrd");
+  TempTree::Event(key::LoseOldFileRefs, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  Lines expected;
+  for (uint32_t id = 1; id <= 100; ++id) expected.push_back("[delete(file," + U(id) + ")]");
+  for (uint32_t id = 121; id <= 150; ++id) expected.push_back("[delete(file," + U(id) + ")]");
+  EXPECT_EQ(Commands(), expected);
 }
 
 TEST_F(FileEventTest, MissingFileBase) {
