@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace install_test {
 
 namespace fs = std::filesystem;
@@ -37,9 +39,7 @@ inline std::string MadeUpBytes(size_t size, uint32_t seed = 7) {
 
 class World {
  public:
-  World() {
-    char tmpl[] = "/tmp/install-test-XXXXXX";
-    root_ = mkdtemp(tmpl);
+  World() : dir_("install-test"), root_(dir_.path()) {
     old_cwd_ = fs::current_path();
     fs::create_directories(root_ / "win");
     fs::create_directories(root_ / "data");
@@ -60,7 +60,6 @@ class World {
   ~World() {
     std::error_code ec;
     fs::current_path(old_cwd_, ec);
-    fs::remove_all(root_, ec);
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -74,6 +73,7 @@ class World {
   std::string MorvekIni() const { return ReadFile(windir() / "MORVEK.INI"); }
 
  private:
+  morvek_test::TempDir dir_;
   fs::path root_;
   fs::path old_cwd_;
 };

@@ -14,6 +14,7 @@
 
 #include "morvek/report/report_page.h"
 #include "report_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ std::string ReadFile(const fs::path& path) {
 TEST(PageInBrowser, RendersWithAQuietConsole) {
   const std::string browser = Browser();
   if (browser.empty()) GTEST_SKIP() << "chromium is not installed";
-  std::string tmpl = (fs::temp_directory_path() / "morvek-page-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  const morvek_test::TempDir temp("morvek-page");
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path dir = temp.path();
   std::ofstream(dir / "morvek-report.html") << morvek::report::ReportPage(report_test::Nights(30));
 
   const std::string command =
@@ -54,9 +55,6 @@ TEST(PageInBrowser, RendersWithAQuietConsole) {
   EXPECT_EQ(ReadFile(dir / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   const std::string log = ReadFile(dir / "err.txt");
   EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
-
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 }  // namespace
