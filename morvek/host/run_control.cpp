@@ -1,6 +1,7 @@
 #include "morvek/host/run_control.h"
 
 #include "morvek/host/host.h"
+#include "platform/stop_request.h"
 
 namespace morvek {
 
@@ -8,6 +9,12 @@ RunState run_state;
 
 BusyRun::BusyRun(Host& host) : host_(host) {
   run_state.busy_flag = 1;
+  // A stop that came while no run was busy (after this one was posted, before it
+  // began) acts as Exit on it: it halts at its first check point.
+  if (platform::StopRequested()) {
+    run_state.halt_flag = 1;
+    run_state.exit_flag = 1;
+  }
   host_.SetWaitCursor(true);
 }
 

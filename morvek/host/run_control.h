@@ -31,7 +31,8 @@ extern RunState run_state;
 
 // "A run is busy", scoped: sets busy_flag and the wait cursor on construction and clears
 // both at End or at the end of the scope, whichever comes first, on every exit path.
-// Every run, backup and restore holds one for its whole length.
+// Every run, backup and restore holds one for its whole length. Once the program was
+// asked to stop (platform::StopRequested), a new one starts halted and set to exit.
 class BusyRun {
  public:
   explicit BusyRun(Host& host);

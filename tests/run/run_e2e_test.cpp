@@ -361,8 +361,9 @@ TEST_F(E2eTest, ALostServerStopsTheRun) {
 }
 
 // The console host of --headless: texts and boxes on its stream; a stop signal acts as
-// Exit, and the run stops at the check point after the scan it came in (the last test
-// of this binary: the signal stays seen for the rest of the process).
+// Exit. A signal that comes after the run was posted, before it began, halts it at its
+// first check point: nothing is sent (the last test of this binary: the signal stays
+// seen for the rest of the process).
 TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   Generate(60, 300, 60);
   EveryEventOn();
@@ -382,23 +383,26 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
       << out.str();
 
   sim.reset();
+  const Counts before = Stats();
   fs::remove(journal());
   sim = Serve();
   ConsoleHost::InstallSignalHandlers();
-  std::raise(SIGTERM);
   std::ostringstream out2;
   ConsoleHost stopped(out2);
-  result = run_test::RunAt(stopped, [](Host& h) { return RunMaintenance(h); });
-  sim->Stop();
+  result = run_test::RunAt(stopped, [&](Host& h) {
+    RunResult posted = RunResult::Completed;
+    stopped.Post([&] { posted = RunMaintenance(h); });
+    std::raise(SIGTERM);
+    stopped.RunPosted();
+    return posted;
+  });
+  sim.reset();
   EXPECT_EQ(result, RunResult::Halted);
   EXPECT_TRUE(stopped.ended());
   EXPECT_EQ(stopped.exit_status(), ExitStatus::Halted);
-  // Events 1 to 3 pump nothing; the user scan sees the request and ends first. Their
-  // commands go out without a wait for the answers (the stop ends every wait at once).
-  EXPECT_NE(out2.str().find("purging unread mail items..."), std::string::npos) << out2.str();
-  EXPECT_LE(Executed("[purgemail(").first, 2);
-  EXPECT_EQ(Executed("[delete(").first + Executed("[delete(").second, 0);
-  EXPECT_EQ(out2.str().find("purging inactive caller"), std::string::npos);
+  EXPECT_EQ(out2.str().find("purging"), std::string::npos) << out2.str();
+  EXPECT_EQ(Executed("["), std::make_pair(0, 0));
+  EXPECT_EQ(Stats(), before);
   const std::string log = Log();
   EXPECT_EQ(log.find("END Log File"), log.rfind("END Log File"));  // only the first run's
 }
