@@ -7,6 +7,7 @@
 #include <map>
 
 #include "morvek/backup/backup_support.h"
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/generations.h"
 #include "morvek/backup/manifest.h"
@@ -138,6 +139,7 @@ std::vector<BackupSet> BackupSets(const std::string& bu_host) {
 
 bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
   bool sound = true;
+  size_t checked = 0;
   std::string record = "# morvek-checks 1: set, when checked, finding\n";
   std::string when = LocalStamp(platform::Now());
   for (const BackupSet& b : BackupSets(bu_host)) {
@@ -146,10 +148,15 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
       std::fprintf(out, "%s: %s%s%s%s\n", StateText(f.state), b.path.c_str(), f.name.c_str(),
                    f.reason.empty() ? "" : ": ", f.reason.c_str());
     }
+    checked += set.files.size();
     sound &= set.Sound();
     record += b.label + '\t' + when + '\t' + (set.Sound() ? kSoundText : kNotSoundText) + '\n';
   }
   std::fflush(out);
+  if (checked == 0) {
+    std::fprintf(stderr, text::kNoBackupsToVerify, bu_host.c_str());
+    return false;
+  }
   if (!platform::ReplaceWholeFile(ChecksPath(bu_host), record))
     std::fprintf(stderr, "morvek: cannot write %s in the backup directory\n",
                  std::string(kChecksName).c_str());

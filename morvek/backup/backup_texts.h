@@ -56,6 +56,8 @@ inline constexpr char kGenerationFaults[] =
     "The generation of %s does not verify:%s. Nothing was restored.";
 inline constexpr char kFaultMissing[] = ": missing";
 inline constexpr char kFaultNotInManifest[] = ": not in the manifest";
+// --verify with not one backup to check: nothing verified is no sound backup.
+inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s\n";
 
 // A backup that skipped files: the event log, in an entry of its own (BEGIN ... END)
 // when the log is on, and the box at the end of Run Now > Backup.

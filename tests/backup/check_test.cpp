@@ -38,6 +38,14 @@ class CheckTest : public NightlyTree {
   }
 };
 
+// A backup directory with not one backup in it is no sound backup.
+TEST_F(CheckTest, NothingToVerifyIsAFailure) {
+  Run verify = Morvek({"--verify"}, 2);
+  EXPECT_EQ(verify.status, 1) << verify.output;
+  EXPECT_NE(verify.output.find("morvek: no backups to verify in "), std::string::npos)
+      << verify.output;
+}
+
 TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
   for (int n = 1; n <= 7; ++n) Night(n);
   Run verify = Morvek({"--verify"}, 1);
