@@ -1,6 +1,7 @@
 #pragma once
 // Inputs made in code for the codec's tests, fuzz replay and benchmark.
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,6 +9,20 @@
 namespace morvek::test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// unit again and again, cut to n bytes.
+inline Bytes Repeat(const std::string& unit, std::size_t n) {
+  Bytes b;
+  while (b.size() < n) b.insert(b.end(), unit.begin(), unit.end());
+  b.resize(n);
+  return b;
+}
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes b;
+  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+  return b;
+}
 
 inline Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
   std::mt19937 rng(seed);

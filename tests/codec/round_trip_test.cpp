@@ -14,19 +14,6 @@
 namespace morvek::test {
 namespace {
 
-Bytes Repeat(const std::string& unit, std::size_t n) {
-  Bytes b;
-  while (b.size() < n) b.insert(b.end(), unit.begin(), unit.end());
-  b.resize(n);
-  return b;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
-
 struct Case {
   std::string name;
   Bytes data;

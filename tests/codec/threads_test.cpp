@@ -36,19 +36,6 @@ Coded Threaded(const Bytes& data, std::uint32_t size, int threads, std::uint32_t
   return c;
 }
 
-Bytes Repeat(const std::string& unit, std::size_t n) {
-  Bytes b;
-  while (b.size() < n) b.insert(b.end(), unit.begin(), unit.end());
-  b.resize(n);
-  return b;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
-  return b;
-}
-
 // One byte nearly everywhere: one tree holds nearly every position, one thread does
 // nearly all the work.
 Bytes MostlyOne(std::size_t n, std::uint8_t c, std::uint32_t seed) {
