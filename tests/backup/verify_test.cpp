@@ -7,6 +7,7 @@
 #include "morvek/backup/manifest.h"
 #include "morvek/backup/sha256.h"
 #include "tests/backup/backup_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvek {
 namespace {
@@ -18,10 +19,7 @@ std::string Sha(const std::string& bytes) {
 }
 
 // Faulty codecs: each writes a .qrz through the real one and then spoils it.
-std::string ReadFile(std::string_view path) {
-  std::ifstream in{std::string(path), std::ios::binary};
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using morvek_test::ReadFile;
 void WriteFile(std::string_view path, const std::string& bytes) {
   std::ofstream{std::string(path), std::ios::binary | std::ios::trunc} << bytes;
 }

@@ -16,18 +16,14 @@
 #include "quarn-sim/le.h"
 #include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace quarn;
 using quarn_test::SimDir;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using morvek_test::ReadFile;
 
 TEST(Generator, SameSeedSameData) {
   SimDir a, b;

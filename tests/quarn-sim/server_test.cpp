@@ -22,6 +22,7 @@
 #include "quarn-sim/le.h"
 #include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -56,12 +57,7 @@ struct Snapshot {
   BbsData data;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using morvek_test::ReadFile;
 
 std::map<std::string, std::string> Images(const std::string& dir) {
   std::map<std::string, std::string> out;

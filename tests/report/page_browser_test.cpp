@@ -28,12 +28,7 @@ std::string Browser() {
   return {};
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using morvek_test::ReadFile;
 
 TEST(PageInBrowser, RendersWithAQuietConsole) {
   const std::string browser = Browser();

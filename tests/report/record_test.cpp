@@ -26,12 +26,7 @@ namespace fs = std::filesystem;
 
 using morvek_test::TempDir;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using morvek_test::ReadFile;
 
 TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
   RunRecord night = Night(1);

@@ -40,12 +40,7 @@ constexpr int64_t kStartTime = 1700000040;
 constexpr uint32_t kNow = static_cast<uint32_t>(kStartTime / 60 + morvek::kServerEpochMinutes);
 inline uint32_t DaysAgo(int64_t days) { return static_cast<uint32_t>(kNow - days * 1440); }
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using morvek_test::ReadFile;
 
 inline void WriteFile(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());

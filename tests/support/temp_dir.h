@@ -16,6 +16,14 @@
 
 namespace morvek_test {
 
+// The whole file's bytes ("" when it cannot be read).
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
 class TempDir {
  public:
   explicit TempDir(std::string_view prefix = "morvek-test") {
