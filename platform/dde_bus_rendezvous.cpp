@@ -14,6 +14,7 @@
 
 #include "platform/dde_bus.h"
 #include "platform/dde_bus_internal.h"
+#include "platform/private_directory.h"
 
 namespace platform::dde {
 
@@ -26,19 +27,10 @@ std::string RendezvousDir() {
 }
 
 bool PrepareRendezvousDir(const std::string& dir, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = "DDE directory " + dir + ": " + why;
-    return false;
-  };
-  if (dir.empty()) return fail("no path");
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail(std::strerror(errno));
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) return fail(std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) return fail("not a directory");
-  if (st.st_uid != ::geteuid()) return fail("owned by another user (uid " +
-                                            std::to_string(st.st_uid) + ")");
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) return fail("writable by other users");
-  return true;
+  std::string why;
+  if (PrivateDirectory(dir, &why)) return true;
+  if (error) *error = "DDE directory " + dir + ": " + why;
+  return false;
 }
 
 bool SocketAddress(const std::string& path, sockaddr_un* addr) {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/private_directory.h"
+
 namespace platform {
 
 namespace {
@@ -30,24 +32,6 @@ std::string AbsoluteDirectory(const std::string& dir) {
   char resolved[PATH_MAX];
   if (realpath(dir.c_str(), resolved)) return resolved;
   return dir;  // not made yet: its name as given
-}
-
-// Creates dir with mode 0700 when missing; false (with why) when it is not private.
-bool PrivateDirectory(const std::string& dir, std::string* error) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = "cannot create " + dir + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    *error = dir + " is not a directory";
-    return false;
-  }
-  if (st.st_uid != ::getuid() || (st.st_mode & 022) != 0) {
-    *error = dir + " belongs to another user or others can write it";
-    return false;
-  }
-  return true;
 }
 
 pid_t ReadHolder(int fd) {
@@ -75,7 +59,11 @@ InstanceLock::~InstanceLock() {
 InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
                                            const std::string& lock_dir) {
   std::string dir = lock_dir.empty() ? DefaultDirectory() : lock_dir;
-  if (!PrivateDirectory(dir, &error_)) return Result::Failed;
+  std::string why;
+  if (!PrivateDirectory(dir, &why)) {
+    error_ = dir + ": " + why;
+    return Result::Failed;
+  }
   char name[48];
   std::snprintf(name, sizeof name, "/morvek-%016llx.lock",
                 static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));

@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/private_directory.h"
 
 namespace ui {
 
@@ -44,21 +45,10 @@ QString SingleInstance::SocketPath() const { return dir_ + QLatin1Char('/') + ke
 QString SingleInstance::LockPath() const { return dir_ + QLatin1Char('/') + key_ + ".lock"; }
 
 bool SingleInstance::PrivateDirectory() {
-  QByteArray path = QFile::encodeName(dir_);
-  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-    error_ = QStringLiteral("cannot create %1").arg(dir_);
-    return false;
-  }
-  struct stat st;
-  if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    error_ = QStringLiteral("%1 is not a directory").arg(dir_);
-    return false;
-  }
-  if (st.st_uid != ::getuid() || (st.st_mode & 022) != 0) {
-    error_ = QStringLiteral("%1 belongs to another user or others can write it").arg(dir_);
-    return false;
-  }
-  return true;
+  std::string why;
+  if (platform::PrivateDirectory(QFile::encodeName(dir_).toStdString(), &why)) return true;
+  error_ = dir_ + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str());
+  return false;
 }
 
 SingleInstance::Result SingleInstance::Acquire(
