@@ -19,8 +19,10 @@
 #include "morvek/shell/morvek_app.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_texts.h"
+#include "platform/format.h"
 #include "platform/profile.h"
 #include "platform/stop_request.h"
+#include "ui/message_box.h"
 #include "ui/single_instance.h"
 
 namespace morvek {
@@ -77,6 +79,16 @@ void OnStop(Frame* frame) {
   }
 }
 
+// The desktop user's word that this start ends: the Morvek that holds the lock, by its
+// process id when it wrote one.
+void ShowAnotherInstance(const platform::InstanceLock& lock) {
+  std::string said = lock.holder() > 0
+                         ? platform::Format(text::kAlreadyRunning, static_cast<int>(lock.holder()))
+                         : std::string(text::kAlreadyRunningUnnamed);
+  ui::MessageBox(nullptr, said, text::kAlreadyRunningCaption, ui::BoxIcon::Stop,
+                 ui::BoxButtons::Ok);
+}
+
 }  // namespace
 
 std::unique_ptr<Frame> CreateMainWindow(ui::SingleInstance* instance) {
@@ -107,12 +119,20 @@ int TMorvekApp::Run() {
   QString settings_dir = QString::fromStdString(platform::WindowsDirectory());
   ui::SingleInstance instance(ui::SingleInstance::KeyFor("morvek", settings_dir));
   QByteArray hello(text::kSecondStart.data(), static_cast<qsizetype>(text::kSecondStart.size()));
+  // The notifier comes first: the start-up (its boxes) must end on a stop too.
+  std::unique_ptr<Frame> frame;
+  std::unique_ptr<QSocketNotifier> stop;
+  if (stop_signals) {
+    stop = std::make_unique<QSocketNotifier>(g_stop_fds[0], QSocketNotifier::Read);
+    QObject::connect(stop.get(), &QSocketNotifier::activated, [&frame] { OnStop(frame.get()); });
+  }
   // The lock of every mode first: a running window comes to the centre as before; a
-  // headless Morvek on this Windows directory ends this start with status 5.
+  // headless Morvek on this Windows directory ends this start with a box and status 5.
   platform::InstanceLock lock;
   if (TakeInstanceLock(lock) == platform::InstanceLock::Result::Held) {
     if (instance.Notify(hello)) return ExitCode(ExitStatus::Done);
     ReportAnotherInstance(lock);
+    ShowAnotherInstance(lock);
     return ExitCode(ExitStatus::AlreadyRunning);
   }
   switch (instance.Acquire(hello, nullptr)) {
@@ -125,13 +145,6 @@ int TMorvekApp::Run() {
       break;
     case ui::SingleInstance::Result::First:
       break;
-  }
-  // The notifier comes first: the start-up (its reminder box) must end on a stop too.
-  std::unique_ptr<Frame> frame;
-  std::unique_ptr<QSocketNotifier> stop;
-  if (stop_signals) {
-    stop = std::make_unique<QSocketNotifier>(g_stop_fds[0], QSocketNotifier::Read);
-    QObject::connect(stop.get(), &QSocketNotifier::activated, [&frame] { OnStop(frame.get()); });
   }
   frame = CreateMainWindow(&instance);
   // From inside the loop: a quit before exec() would be lost.

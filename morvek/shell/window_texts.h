@@ -38,6 +38,15 @@ inline constexpr std::string_view kHaltActionText =
 
 inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
 
+// A windowed start beside a Morvek that holds this Windows directory and shows no
+// window to come forward (a headless one): a stop box, then the start ends with 5.
+inline constexpr std::string_view kAlreadyRunningCaption = "Program Start Request";
+inline constexpr char kAlreadyRunning[] =
+    "Lord Morvek is already running on this Windows directory (process %d).\rThis copy "
+    "will not start.";
+inline constexpr std::string_view kAlreadyRunningUnnamed =
+    "Lord Morvek is already running on this Windows directory.\rThis copy will not start.";
+
 // The message a second start sends the running instance.
 inline constexpr std::string_view kSecondStart = "centre";
 

@@ -26,6 +26,9 @@
 #include "morvek/service/real_runs.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/report/record_json.h"
+#include "platform/instance_lock.h"
+#include "platform/profile.h"
+#include "tests/support/morvek_process.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
 #include "ui/window_rect.h"
@@ -302,6 +305,39 @@ TEST_F(WindowE2eTest, SigtermEndsTheStartUpBox) {
   ASSERT_NE(st, -1) << "the start-up box held the program";
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+// Whether pid is alive and not yet a zombie waiting to be reaped.
+bool StillRunning(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// A windowed start beside a headless Morvek (here the test, holding the instance lock of
+// the Windows directory) says so on standard error, then shows its stop box and stays
+// until it is answered; SIGTERM answers it, and the start ends with 5.
+TEST_F(WindowE2eTest, AWindowBesideAHeadlessMorvekShowsABoxAndEndsWithFive) {
+  std::string runtime = dir.root() + "/run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  platform::InstanceLock headless;
+  ASSERT_EQ(headless.Acquire(platform::WindowsDirectory(), runtime + "/morvek"),
+            platform::InstanceLock::Result::Acquired)
+      << headless.error();
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  MorvekProcess child({});
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_GT(child.pid(), 0);
+  ASSERT_TRUE(child.WaitForLines("(process " + std::to_string(::getpid()) + ")", 1))
+      << child.Output();
+  ::usleep(500000);
+  ASSERT_TRUE(StillRunning(child.pid())) << "it ended without its box";
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  for (int waited = 0; waited < 5000 && StillRunning(child.pid()); waited += 10) ::usleep(10000);
+  ASSERT_FALSE(StillRunning(child.pid())) << "the box held the program";
+  EXPECT_EQ(child.Wait(), 5);
 }
 
 }  // namespace
