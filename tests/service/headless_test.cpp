@@ -253,7 +253,9 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the window too
   MorvekProcess window({});
   ::unsetenv("QT_QPA_PLATFORM");
-  EXPECT_EQ(window.Wait(), 5);
+  // Its stop box comes after the line; SIGTERM answers it.
+  ASSERT_TRUE(window.WaitForLines("another Morvek runs", 1)) << window.Output();
+  EXPECT_EQ(window.Wait(SIGTERM), 5);
   EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
   EXPECT_EQ(service.Wait(SIGTERM), 0) << service.Output();
   MorvekProcess after({"--backup"});  // the lock went with the service
