@@ -17,12 +17,17 @@ enum class Kind {
   CheckBox,        // toggles itself when clicked
   Radio,           // a run of consecutive radios is one group: selecting one clears the rest
   PushButton,      // a button with its text
-  PictureButton,   // a button with a drawn face: ids 1 (OK), 2 (Cancel), 998 (Help)
+  PictureButton,   // a button with a drawn face: kIdOk, kIdCancel, kIdHelp
   SunkenFrame,     // shaded panel or group frame, drawn sunken
   RaisedFrame,     // shaded panel, drawn raised
   Separator,       // a sunken line, horizontal when wider than high
   Icon,            // the icon named by the control's text (see icons.h)
 };
+
+// The ids of the picture buttons, the same in every dialog.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdHelp = 998;
 
 // Style role bits of a control.
 enum Style : unsigned {

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <string_view>
 
+#include "ui/dialog_template.h"
+
 class QPainter;
 
 namespace ui {
@@ -21,13 +23,9 @@ QPixmap IconPixmap(std::string_view name, int size = 32);
 // The icon at 16, 32 and 48 pixels (window icons).
 QIcon IconByName(std::string_view name);
 
-// Picture button ids with a standard face.
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr int kIdHelp = 998;
-
-// The face of picture button id: a glyph and its word (OK, Cancel, Help); other ids get
-// a face with the word alone. Greyed when not enabled.
+// The face of picture button id: for kIdOk, kIdCancel and kIdHelp (dialog_template.h) a
+// glyph and its word (OK, Cancel, Help); other ids get a face with the word alone.
+// Greyed when not enabled.
 QPixmap ButtonFace(int id, std::string_view text, QSize size, bool enabled);
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 // up (its keys, room 255, its own defaults, then UpdateEnabling), SaveSettings on OK
 // (every key, changed or not, cut to its limit, then the dialog closes with OK), nothing
 // written on Cancel, Escape or the close button, UpdateEnabling after each click on a
-// master check box, and ShowHelp on the Help button (998).
+// master check box, and ShowHelp on the Help button (ui::kIdHelp).
 #include <initializer_list>
 #include <span>
 

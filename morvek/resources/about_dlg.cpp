@@ -15,7 +15,7 @@ constexpr ui::Control kControls[] = {
     {-1, Kind::TextCentre, "Settings live in MORVEK.INI", ui::kShaded, 15, 62, 170, 10},
     {-1, Kind::TextCentre, "Purges, backups and upkeep,\rnight after night, while you sleep.",
      ui::kShaded, 27, 44, 145, 18},
-    {1, Kind::PictureButton, "", ui::kDefault, 81, 92, 37, 25},
+    {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 81, 92, 37, 25},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 5, 10, 190, 65},
     {-1, Kind::Separator, "", ui::kShaded, 5, 83, 189, 3},
 };

@@ -19,9 +19,9 @@ constexpr ui::Control kControls[] = {
     {-1, Kind::TextLeft, "BBS name:", ui::kPlain, 15, 15, 40, 10},
     {-1, Kind::TextLeft, "Primary phone number:", ui::kPlain, 15, 48, 75, 10},
     {-1, Kind::TextLeft, "Quarn .QRD directory:", ui::kPlain, 14, 66, 110, 10},
-    {1, Kind::PictureButton, "", ui::kDefault, 18, 138, 37, 25},
-    {2, Kind::PictureButton, "", ui::kPlain, 75, 138, 37, 25},
-    {998, Kind::PictureButton, "", ui::kPlain, 132, 138, 37, 25},
+    {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 18, 138, 37, 25},
+    {ui::kIdCancel, Kind::PictureButton, "", ui::kPlain, 75, 138, 37, 25},
+    {ui::kIdHelp, Kind::PictureButton, "", ui::kPlain, 132, 138, 37, 25},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 8, 176, 87},
     {-1, Kind::Separator, "", ui::kShaded, 12, 130, 164, 3},
 };

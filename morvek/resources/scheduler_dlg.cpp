@@ -16,9 +16,9 @@ constexpr ui::Control kControls[] = {
     // Carries the time field's id: every access by id reaches the field, never this box.
     {id::kShowIcon, Kind::CheckBox, "Show icon when minimized", ui::kDisabled, 15, 60, 110, 10},
     {-1, Kind::TextRight, "Run system event at:", ui::kPlain, 26, 23, 75, 10},
-    {1, Kind::PictureButton, "", ui::kDefault, 18, 88, 37, 25},
-    {2, Kind::PictureButton, "", ui::kPlain, 72, 88, 37, 25},
-    {998, Kind::PictureButton, "", ui::kPlain, 126, 88, 37, 25},
+    {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 18, 88, 37, 25},
+    {ui::kIdCancel, Kind::PictureButton, "", ui::kPlain, 72, 88, 37, 25},
+    {ui::kIdHelp, Kind::PictureButton, "", ui::kPlain, 126, 88, 37, 25},
     {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 10, 170, 66},
     {-1, Kind::Separator, "", ui::kShaded, 12, 82, 160, 1},
 };

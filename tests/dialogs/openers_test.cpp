@@ -108,7 +108,7 @@ class OpenersTest : public QObject {
       seen_caption = d.windowTitle();
       seen_at = d.pos();
       status_while_open = QString::fromStdString(host.statuses.back());
-      dlgtest::Click(d, 998);
+      dlgtest::Click(d, ui::kIdHelp);
       QVERIFY(d.isVisible());  // the dialog stays open under its help
       HelpViewer* viewer = HelpViewer::Current();
       anchor = viewer->Anchor();

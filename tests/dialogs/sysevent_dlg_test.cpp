@@ -129,7 +129,7 @@ class SysEventDlgTest : public QObject {
     // All six switches off: only they and the buttons are enabled, greyed fields keep values.
     for (int id : dependents) QVERIFY2(!d.IsItemEnabled(id), std::to_string(id).c_str());
     for (int id : {id::kPurgLog, id::kPurgRMail, id::kPurgUMail, id::kPurgNoCall, id::kExpMemChek,
-                   id::kRunProg, 1, 2, 998})
+                   id::kRunProg, ui::kIdOk, ui::kIdCancel, ui::kIdHelp})
       QVERIFY(d.IsItemEnabled(id));
     QCOMPARE(d.GetItemText(id::kRunProgName), std::string("/usr/local/bin/pack --all"));
     Click(d, master);
