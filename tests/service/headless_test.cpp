@@ -250,6 +250,7 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
     EXPECT_EQ(second.Wait(), 5) << args[0];
     EXPECT_EQ(second.Output(), line) << args[0];
   }
+#ifdef MORVEK_WITH_GUI
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the window too
   MorvekProcess window({});
   ::unsetenv("QT_QPA_PLATFORM");
@@ -257,6 +258,7 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
   ASSERT_TRUE(window.WaitForLines("another Morvek runs", 1)) << window.Output();
   EXPECT_EQ(window.Wait(SIGTERM), 5);
   EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
+#endif
   EXPECT_EQ(service.Wait(SIGTERM), 0) << service.Output();
   MorvekProcess after({"--backup"});  // the lock went with the service
   EXPECT_EQ(after.Wait(), 0) << after.Output();
