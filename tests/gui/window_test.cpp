@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,6 +50,7 @@ class WindowTest : public QObject {
   // A box that nobody answers would hang the test: closed after two seconds, and the
   // test fails.
   QTimer box_guard_;
+  QPointer<QMessageBox> box_seen_;  // the modal box at the guard's last look
   bool unanswered_box_ = false;
 
   std::string Path(const char* name) { return (dir_->path() + "/" + name).toStdString(); }
@@ -67,11 +69,16 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // A box still up at two looks in a row (2 to 4 s) was left unanswered: a box that a
+    // test answers itself may be up at any one look, more so on a loaded machine.
     connect(&box_guard_, &QTimer::timeout, this, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box && box == box_seen_) {
         unanswered_box_ = true;
         box->reject();
+        box = nullptr;
       }
+      box_seen_ = box;
     });
     box_guard_.start(2000);
   }
