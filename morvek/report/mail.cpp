@@ -58,8 +58,18 @@ std::string MailMessage(std::string_view to, std::string_view subject, std::stri
   return m;
 }
 
-bool SendMail(std::string_view message, std::string* error) {
-  const std::string program = FindSendmail();
+MailRoute CurrentMailRoute() {
+  MailRoute route{FindSendmail(), {}};
+  for (char** e = environ; e && *e; ++e) route.environment.emplace_back(*e);
+  return route;
+}
+
+bool SendMail(const MailRoute& route, std::string_view message, std::string* error,
+              const std::function<void(pid_t)>& on_started) {
+  const std::string& program = route.program;
+  std::vector<char*> envp;
+  for (const std::string& e : route.environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
     *error = std::string("cannot start sendmail: ") + std::strerror(errno);
@@ -71,7 +81,7 @@ bool SendMail(std::string_view message, std::string* error) {
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-t"),
                   const_cast<char*>("-i"), nullptr};
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
@@ -79,6 +89,7 @@ bool SendMail(std::string_view message, std::string* error) {
     *error = program + ": " + std::strerror(rc);
     return false;
   }
+  if (on_started) on_started(pid);
   // MSG_NOSIGNAL: a sendmail that ends early must not end us with SIGPIPE.
   bool written = true;
   for (size_t done = 0; done < message.size();) {

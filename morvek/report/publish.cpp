@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "morvek/report/mail.h"
+#include "morvek/report/mail_queue.h"
 #include "morvek/report/metrics.h"
 #include "morvek/report/record_json.h"
 #include "morvek/report/report_files.h"
@@ -48,8 +49,9 @@ std::vector<std::string> Publish(const RunRecord& record) {
     std::string error;
     if (!MailAddressUsable(settings.mail_to))
       problems.push_back("[REPORT] MailTo is not an address list: no mail sent");
-    else if (!SendMail(MailMessage(settings.mail_to, Subject(record), ReportText(record)), &error))
-      problems.push_back("the report was not mailed: " + error);
+    else if (!DeliverMail(MailMessage(settings.mail_to, Subject(record), ReportText(record)),
+                          &error))
+      problems.push_back(MailProblem(error));
   }
   for (const std::string& line : problems) std::fprintf(stderr, "morvek: %s\n", line.c_str());
   return problems;

@@ -10,7 +10,8 @@
 namespace morvek::report {
 
 // Returns one line per step that failed ("cannot write ...: ..."), each also written to
-// standard error; empty when all went well. With BUDir not a directory nothing is
+// standard error; empty when all went well. A mail sent in the background
+// (mail_queue.h) names its failure on standard error when it comes. With BUDir not a directory nothing is
 // written to it (the deliveries still run).
 std::vector<std::string> Publish(const RunRecord& record);
 

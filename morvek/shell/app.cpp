@@ -13,6 +13,7 @@
 
 #include "morvek/host/exit_status.h"
 #include "morvek/host/run_control.h"
+#include "morvek/report/mail_queue.h"
 #include "morvek/resources/resources.h"
 #include "morvek/service/instance_guard.h"
 #include "morvek/shell/frame.h"
@@ -28,6 +29,10 @@
 namespace morvek {
 
 namespace {
+
+// How long the program's end waits for a report mail still with sendmail; after that the
+// sendmail goes on by itself.
+constexpr int kMailGraceMs = 10000;
 
 // SIGTERM and SIGINT reach the loop through a socket pair (a handler may only write).
 int g_stop_fds[2] = {-1, -1};
@@ -93,6 +98,8 @@ void ShowAnotherInstance(const platform::InstanceLock& lock) {
 
 std::unique_ptr<Frame> CreateMainWindow(ui::SingleInstance* instance) {
   RegisterMorvekIcons();
+  // A run's report mail must not hold the window's loop.
+  report::SetMailMode(report::MailMode::Background);
   auto* client = new TMorvek;
   auto frame = std::make_unique<Frame>(client);
   client->SetupWindow();
@@ -157,6 +164,7 @@ int TMorvekApp::Run() {
   QtHost::SetLoopRunning(false);
   std::optional<int> ended = frame->Client().Host().EndedWith();
   frame.reset();
+  report::FinishMail(kMailGraceMs);
   return ended.value_or(status);
 }
 

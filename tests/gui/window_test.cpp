@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "morvek/host/run_control.h"
+#include "morvek/report/mail_queue.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/frame.h"
@@ -620,6 +621,43 @@ class WindowTest : public QObject {
     QVERIFY2(under_box.size() >= 3, qPrintable(under_box.join(" ")));
     // The run's status stays while it is busy: the tick leaves it alone.
     QVERIFY(fake::TheRuns().halted == 0);
+  }
+
+  // The report's mail leaves on a thread of its own: while a slow sendmail has it, the
+  // window's clock goes on; the mail still arrives whole.
+  void reportMailLeavesWhileTheClockTicks() {
+    const QString bin = dir_->path() + "/bin";
+    QDir(dir_->path()).mkpath("bin");
+    QFile script(bin + "/sendmail");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // It reads nothing until the test says so.
+    script.write("#!/bin/sh\n: > \"$0.out\"\n"
+                 "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\ncat > \"$0.mail\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteSetting(section::REPORT, key::MailTo, "sysop@bbs.example");
+    const QByteArray saved = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ":" + saved);
+    Frame& frame = Open();
+    frame.Client().Timer().setInterval(10);
+    QTimer mover;
+    connect(&mover, &QTimer::timeout, [this] { clock_->Advance(1); });
+    mover.start(10);
+    frame.Client().Command(CM_RUN_BACKUP);
+    QTRY_VERIFY(QFileInfo::exists(bin + "/sendmail.out"));
+    qputenv("PATH", saved);
+    QCOMPARE(fake::TheRuns().completed, 1);
+    QStringList ticks;
+    QTRY_VERIFY((ticks << QString::fromStdString(frame.Client().GetItemText(kClockId)),
+                 ticks.removeDuplicates(), ticks.size() >= 3));
+    QVERIFY(!QFileInfo::exists(bin + "/sendmail.mail"));
+    QFile(bin + "/sendmail.go").open(QIODevice::WriteOnly);
+    QCOMPARE(report::FinishMail(30000), 0);
+    QFile mail(bin + "/sendmail.mail");
+    QVERIFY(mail.open(QIODevice::ReadOnly));
+    const QByteArray got = mail.readAll();
+    QVERIFY2(got.startsWith("To: sysop@bbs.example\nSubject: Morvek: backup completed"),
+             got.constData());
   }
 
   void statusDuringRunIsTheRuns() {

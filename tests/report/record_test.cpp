@@ -11,8 +11,10 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "morvek/report/mail.h"
+#include "morvek/report/mail_queue.h"
 #include "morvek/report/metrics.h"
 #include "morvek/report/record_json.h"
 #include "morvek/report/report_text.h"
@@ -233,6 +235,38 @@ TEST(Mail, SendmailGetsAWellFormedMessageAndItsFailureIsReported) {
   for (const char* bad : {"", "a@b\nBcc: x@y", "-oQ/tmp", "a@b\r"})
     EXPECT_FALSE(MailAddressUsable(bad)) << bad;
   EXPECT_TRUE(MailAddressUsable("sysop@bbs.example, night@bbs.example"));
+}
+
+// In the background (the window) DeliverMail returns at once; a failure still reaches
+// standard error, and the program's end waits for a sendmail only as long as it says.
+TEST(Mail, InTheBackgroundAFailureIsNamedAndTheEndWaitsWithABound) {
+  TempDir dir;
+  const std::string fake = dir / "sendmail";
+  {
+    std::ofstream out(fake);
+    out << "#!/bin/sh\n: > \"$0.out\"\nwhile [ ! -e \"$0.go\" ]; do sleep 0.01; done\n"
+           "cat > /dev/null\nexit 75\n";
+  }
+  ::chmod(fake.c_str(), 0755);
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir / "" + ":" + saved).c_str(), 1);
+  SetMailMode(MailMode::Background);
+  testing::internal::CaptureStderr();
+  std::string error;
+  EXPECT_TRUE(DeliverMail(MailMessage("sysop@bbs.example", "s", "body"), &error));
+  ::setenv("PATH", saved.c_str(), 1);  // the route was taken with the mail
+  while (!fs::exists(dir / "sendmail.out")) std::this_thread::yield();
+  EXPECT_EQ(FinishMail(50), 1);  // it waits for its word: still out
+  std::ofstream(dir / "sendmail.go").close();
+  EXPECT_EQ(FinishMail(30000), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  SetMailMode(MailMode::Wait);
+  EXPECT_NE(said.find("morvek: waiting for sendmail to take the report...\n"), std::string::npos)
+      << said;
+  EXPECT_TRUE(std::regex_search(
+      said, std::regex("\nmorvek: the report was not mailed: \\S*/sendmail failed with exit "
+                       "status 75\n")))
+      << said;
 }
 
 }  // namespace
