@@ -2,8 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "morvek/backup/codec.h"
+#include "morvek/backup/generations.h"
 #include "morvek/host/exit_status.h"
+#include "morvek/run/brake.h"
 
 #ifndef MORVEK_VERSION
 #define MORVEK_VERSION "unknown"
@@ -70,9 +74,41 @@ constexpr const char* kEnvironment =
     "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
     "  morvek-manifest.txt (sha256sum -c checks the .qrz files); earlier nights'\n"
-    "  backups: history/YYYY-MM-DD/ (BACKUP Generations, default 7); the last\n"
-    "  --verify: morvek-checks.txt; while a backup runs: qrd<N>.tmp, qrz<N>.new\n"
-    "  (BACKUP CodecThreads: its threads, default the processors, at most 8)\n";
+    "  backups: history/YYYY-MM-DD/; the last --verify: morvek-checks.txt; the\n"
+    "  safety brake's last completed run: morvek.state; while a backup runs:\n"
+    "  qrd<N>.tmp, qrz<N>.new\n";
+
+// The settings that no dialog edits, with their defaults.
+struct HandSetting {
+  const char* name;
+  std::string help;
+};
+std::vector<HandSetting> HandSettings() {
+  const SafetySettings safety;
+  const auto yes_no = [](bool on) { return std::string(on ? "Yes" : "No"); };
+  return {
+      {"[BACKUP] Generations",
+       "nights kept under history/ (default " + std::to_string(kDefaultGenerations) + "; 0: none)"},
+      {"[BACKUP] CodecThreads", "backup threads (default the processors, at most " +
+                                    std::to_string(kDefaultCodecThreadsMax) + ")"},
+      {"[SAFETY] ClockBrake",
+       "hold the purges when the clock reads before the last completed run or more than "
+       "MaxGapDays after it (default " +
+           yes_no(safety.clock_brake) + ")"},
+      {"[SAFETY] MaxGapDays",
+       "the days after the last completed run that ClockBrake allows (default " +
+           std::to_string(safety.max_gap_days) + ")"},
+      {"[SAFETY] BackupBrake",
+       "hold the purges when the night's backup skipped a file or failed (default " +
+           yes_no(safety.backup_brake) + ")"},
+      {"[SAFETY] MaxPurgeShare",
+       "hold an event that would remove more than this percent of its base (default " +
+           std::to_string(safety.max_purge_share) + ": off)"},
+      {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
+      {"[REPORT] MetricsFile",
+       "a Prometheus textfile-collector file, written after each run (default empty: none)"},
+  };
+}
 
 struct StatusLine {
   ExitStatus status;
@@ -203,6 +239,8 @@ void PrintHelp(std::FILE* to) {
   }
   std::fputc('\n', to);
   std::fputs(kEnvironment, to);
+  std::fputs("\nSettings without a dialog (MORVEK.INI, edited by hand):\n", to);
+  for (const HandSetting& s : HandSettings()) PrintWrapped(to, s.name, s.help);
   std::fputc('\n', to);
   std::fputs("Exit status:\n", to);
   for (const StatusLine& l : kExitStatuses)
