@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "morvek/backup/codec.h"
+#include "morvek/backup/codec_io.h"
+#include "morvek/backup/codec_threads.h"
 #include "reference_codec.h"
 
 namespace morvek::test {
@@ -36,6 +38,17 @@ std::string CheckQrzInput(std::span<const std::uint8_t> data) {
   std::vector<std::uint8_t> coded = CompressBytes(input);
   if (coded != ReferenceCompress(input)) return "compressed stream differs from the reference";
   if (ExpandBytes(coded) != input) return "round trip lost bytes";
+  // The match finding on several threads, in blocks small enough that a short input
+  // crosses several: the serial stream, bit for bit.
+  for (auto [threads, block] : {std::pair{2, 97u}, std::pair{3, 1024u}}) {
+    std::vector<std::uint8_t> threaded;
+    qrz::MemorySource source(input);
+    qrz::MemorySink sink(threaded);
+    if (qrz::EncodeThreaded(source, static_cast<std::uint32_t>(input.size()), sink, nullptr,
+                            threads, block) != CodecResult::Done ||
+        threaded != coded)
+      return "the threaded stream differs from the serial one";
+  }
   return {};
 }
 
