@@ -1,7 +1,6 @@
 #include "platform/view_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,16 +17,20 @@ namespace platform {
 namespace {
 
 constexpr char kHandler[] = "xdg-open";
+constexpr int kNoAnswer = -2;  // the helper could not be made or died without a word
 
-// Runs xdg-open on the file in a session of its own. A helper process waits for it at
-// most wait_ms and reports its exit status through a pipe (-1: still at work), then
-// ends; the handler, if it goes on, belongs to init, so nothing is left to reap.
+// Runs xdg-open on the file in a session of its own, under a helper that waits for it at
+// most wait_ms and writes its exit status to the returned pipe (-1: still at work), then
+// ends. The helper is a grandchild that belongs to init, so nothing is ever left to
+// reap, whether or not anybody reads its answer. -1 when no pipe could be made.
 int RunHandler(const std::string& host_path, int wait_ms) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -2;
-  pid_t helper = fork();
-  if (helper == 0) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  pid_t middle = fork();
+  if (middle == 0) {
     setsid();
+    if (fork() != 0) _exit(0);
+    signal(SIGPIPE, SIG_IGN);  // a reader that went away costs the helper nothing
     int null_fd = open("/dev/null", O_RDWR);
     pid_t handler = fork();
     if (handler == 0) {
@@ -50,36 +53,55 @@ int RunHandler(const std::string& host_path, int wait_ms) {
     _exit(0);
   }
   close(fds[1]);
-  int status = -2;
-  if (helper > 0) {
-    ssize_t n;
-    while ((n = read(fds[0], &status, sizeof status)) < 0 && errno == EINTR) {
-    }
-    if (n != static_cast<ssize_t>(sizeof status)) status = -2;
-    while (waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
+  if (middle > 0) {
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  close(fds[0]);
-  return status;
+  return fds[0];  // with no helper, the pipe is at its end: no answer
+}
+
+ViewerResult FromHandler(int status) {
+  if (status == 0 || status == -1) return {ViewerStart::Started, 0};
+  if (status == 127 || status == kNoAnswer) return {ViewerStart::CannotStart, 2};  // no xdg-open
+  return {ViewerStart::NoViewer, 0};  // 3: no program for the file; 4: it failed
 }
 
 }  // namespace
 
-ViewerResult StartViewer(std::string_view path, int wait_ms) {
+ViewerLaunch LaunchViewer(std::string_view path, int wait_ms) {
+  ViewerLaunch launch;
   std::string configured = GetPrivateProfileString("Programs", "Notepad", "", 1024, "WIN.INI");
   if (!configured.empty()) {
     std::string file(path);
     if (file.find_first_of(" \t") != std::string::npos) file = "\"" + file + "\"";
     uint16_t started = WinExec(configured + " " + file, kSwShowNormal);
-    if (started >= 32) return {ViewerStart::Started, 0};
-    return {ViewerStart::CannotStart, started};
+    if (started < 32) launch.result = {ViewerStart::CannotStart, started};
+    return launch;
   }
   std::string host = HostPath(path);
-  if (host.empty()) return {ViewerStart::CannotStart, 3};  // path not found
-  int status = RunHandler(host, wait_ms);
-  if (status == 0 || status == -1) return {ViewerStart::Started, 0};
-  if (status == 127 || status == -2) return {ViewerStart::CannotStart, 2};  // no xdg-open
-  return {ViewerStart::NoViewer, 0};  // 3: no program for the file; 4: it failed
+  if (host.empty()) {
+    launch.result = {ViewerStart::CannotStart, 3};  // path not found
+    return launch;
+  }
+  launch.answer_fd = RunHandler(host, wait_ms);
+  if (launch.answer_fd < 0) launch.result = FromHandler(kNoAnswer);
+  else launch.pending = true;
+  return launch;
+}
+
+ViewerResult ViewerAnswer(int answer_fd) {
+  int status = kNoAnswer;
+  ssize_t n;
+  while ((n = read(answer_fd, &status, sizeof status)) < 0 && errno == EINTR) {
+  }
+  if (n != static_cast<ssize_t>(sizeof status)) status = kNoAnswer;
+  close(answer_fd);
+  return FromHandler(status);
+}
+
+ViewerResult StartViewer(std::string_view path, int wait_ms) {
+  ViewerLaunch launch = LaunchViewer(path, wait_ms);
+  return launch.pending ? ViewerAnswer(launch.answer_fd) : launch.result;
 }
 
 }  // namespace platform

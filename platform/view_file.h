@@ -17,9 +17,26 @@ struct ViewerResult {
   uint16_t error;  // the starter's error number (below 32) for CannotStart, else 0
 };
 
-// path: a DOS or host path. The desktop's handler is waited for at most wait_ms: it
-// tells within that time whether it found a program for the file; one still at work then
-// has started it.
-ViewerResult StartViewer(std::string_view path, int wait_ms = 3000);
+// The start of a viewer, without waiting for it. A named viewer's start is known at
+// once (pending false, result); the desktop's handler tells within wait_ms whether it
+// found a program for the file (one still at work then has started it): until then the
+// launch is pending, and answer_fd becomes readable when the answer is there.
+struct ViewerLaunch {
+  bool pending = false;
+  ViewerResult result{ViewerStart::Started, 0};
+  int answer_fd = -1;
+};
+
+inline constexpr int kViewerWaitMs = 3000;
+
+// path: a DOS or host path.
+ViewerLaunch LaunchViewer(std::string_view path, int wait_ms = kViewerWaitMs);
+// The answer of a pending launch (waits for it when it has not come yet); closes
+// answer_fd. A launch nobody waits for any more is dropped by closing answer_fd: nothing
+// is left to reap.
+ViewerResult ViewerAnswer(int answer_fd);
+
+// LaunchViewer and, when pending, its answer: waits at most wait_ms.
+ViewerResult StartViewer(std::string_view path, int wait_ms = kViewerWaitMs);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "morvek/host/exit_status.h"
+#include "platform/view_file.h"
 
 namespace morvek {
 
@@ -63,7 +64,11 @@ class Host {
   // Opens a file (DOS or host path) in the viewer: platform::StartViewer, else, when the
   // desktop has no viewer for it, ShowPlainText; a viewer that cannot start, or a file
   // that nothing can show, is a box. The one way View Log and DisplayLog show the log.
+  // This one waits for the desktop's answer; a window's host takes it from its loop.
   virtual void ViewFile(std::string_view path);
+  // What ViewFile does once the viewer's start is known: nothing when it started, else
+  // ShowPlainText, else the box.
+  void ViewerAnswered(std::string_view path, platform::ViewerResult result);
   // A read-only window of the program's own with the text of the file at host_path;
   // false when there is none (no window system) or the file cannot be read.
   virtual bool ShowPlainText(std::string_view host_path) {

@@ -3,7 +3,6 @@
 #include "morvek/host/host.h"
 #include "platform/dos_path.h"
 #include "platform/format.h"
-#include "platform/view_file.h"
 
 namespace morvek {
 
@@ -14,9 +13,10 @@ constexpr char kNothingShows[] = "Nothing on this system can show %s.";
 constexpr std::string_view kViewerCaption = "View File";
 }  // namespace
 
-void Host::ViewFile(std::string_view path) {
+void Host::ViewFile(std::string_view path) { ViewerAnswered(path, platform::StartViewer(path)); }
+
+void Host::ViewerAnswered(std::string_view path, platform::ViewerResult result) {
   std::string file(path);
-  platform::ViewerResult result = platform::StartViewer(file);
   if (result.how == platform::ViewerStart::Started) return;
   if (result.how == platform::ViewerStart::NoViewer && ShowPlainText(platform::HostPath(file)))
     return;

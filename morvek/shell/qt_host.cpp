@@ -1,7 +1,10 @@
 #include "morvek/shell/qt_host.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,25 @@ BoxAnswer FromUi(ui::BoxAnswer answer) {
 }
 
 bool loop_running = false;
+
+// The desktop handler's answer on its way; a watch that goes with the window before the
+// answer came drops it (closing the pipe leaves nothing behind).
+class ViewerAnswerWatch : public QSocketNotifier {
+ public:
+  ViewerAnswerWatch(int fd, QObject* parent) : QSocketNotifier(fd, Read, parent), fd_(fd) {}
+  ~ViewerAnswerWatch() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  platform::ViewerResult Take() {
+    setEnabled(false);
+    int fd = fd_;
+    fd_ = -1;
+    return platform::ViewerAnswer(fd);
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -111,6 +133,21 @@ void QtHost::Fall(int direction) { StartFall(window_, direction); }
 
 void QtHost::Post(std::function<void()> work) {
   QTimer::singleShot(0, &window_, std::move(work));
+}
+
+void QtHost::ViewFile(std::string_view path) {
+  platform::ViewerLaunch launch = platform::LaunchViewer(path, viewer_wait_ms_);
+  if (!launch.pending) {
+    ViewerAnswered(path, launch.result);
+    return;
+  }
+  auto* watch = new ViewerAnswerWatch(launch.answer_fd, &window_);
+  QObject::connect(watch, &QSocketNotifier::activated, watch,
+                   [this, watch, file = std::string(path)] {
+                     platform::ViewerResult result = watch->Take();
+                     watch->deleteLater();
+                     ViewerAnswered(file, result);
+                   });
 }
 
 bool QtHost::ShowPlainText(std::string_view host_path) {

@@ -27,8 +27,14 @@ class QtHost : public Host {
   void RestorePosition() override;
   void Fall(int direction) override;
   void Post(std::function<void()> work) override;
+  // Starts the viewer and takes the desktop's answer from the loop, when it comes: the
+  // window goes on meanwhile.
+  void ViewFile(std::string_view path) override;
   // The file in a read-only window of the program's own, owned by the frame.
   bool ShowPlainText(std::string_view host_path) override;
+  // How long the desktop's handler has to say whether it found a program (tests make it
+  // long, so that a loaded machine cannot turn their slow fake handler into a started one).
+  void SetViewerWait(int ms) { viewer_wait_ms_ = ms; }
 
   // The program's loop ends (the frame is gone): with the status of PostQuit, else 0.
   // Without a running program loop (tests) the status is only recorded.
@@ -52,6 +58,7 @@ class QtHost : public Host {
   std::optional<int> exit_status_;
   std::optional<int> quit_status_;
   std::function<void(int, std::string_view)> text_observer_;
+  int viewer_wait_ms_ = platform::kViewerWaitMs;
 };
 
 }  // namespace morvek

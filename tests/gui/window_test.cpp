@@ -541,7 +541,8 @@ class WindowTest : public QObject {
   }
 
   // No viewer on the desktop (its handler finds no program): the log in a read-only
-  // window of our own; a viewer that cannot start is a box, never silence.
+  // window of our own; a viewer that cannot start is a box, never silence. The window
+  // goes on while the handler makes up its mind.
   void viewLogWithoutADesktopViewer() {
     QDir(dir_->path()).mkpath("bu");
     QDir(dir_->path()).mkpath("handler");
@@ -552,14 +553,27 @@ class WindowTest : public QObject {
     log.close();
     QFile handler(dir_->path() + "/handler/xdg-open");
     QVERIFY(handler.open(QIODevice::WriteOnly));
-    handler.write("#!/bin/sh\nexit 3\n");
+    // It says it found no program once the test lets it.
+    handler.write("#!/bin/sh\n: > \"$0.out\"\n"
+                  "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 3\n");
     handler.close();
     handler.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray saved = qgetenv("PATH");
-    qputenv("PATH", (dir_->path() + "/handler").toLocal8Bit());
+    qputenv("PATH", (dir_->path() + "/handler").toLocal8Bit() + ":" + saved);
     Frame& frame = Open();
+    frame.Client().Host().SetViewerWait(600000);
+    frame.Client().Timer().setInterval(10);
+    QTimer mover;
+    connect(&mover, &QTimer::timeout, [this] { clock_->Advance(1); });
+    mover.start(10);
     frame.Client().Command(CM_VIEW_LOG);
     qputenv("PATH", saved);
+    QTRY_VERIFY(QFileInfo::exists(dir_->path() + "/handler/xdg-open.out"));
+    QStringList ticks;
+    QTRY_VERIFY((ticks << QString::fromStdString(frame.Client().GetItemText(kClockId)),
+                 ticks.removeDuplicates(), ticks.size() >= 3));
+    QVERIFY(frame.findChild<QPlainTextEdit*>("textViewer") == nullptr);
+    QFile(dir_->path() + "/handler/xdg-open.go").open(QIODevice::WriteOnly);
     QPlainTextEdit* view = nullptr;
     QTRY_VERIFY((view = frame.findChild<QPlainTextEdit*>("textViewer")) != nullptr);
     QVERIFY(view->isVisible() && view->isWindow() && view->isReadOnly());

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,27 @@ TEST_F(ProgramStart, StartViewerOutcomes) {
     EXPECT_EQ(r.error, c.error);
   }
   setenv("PATH", saved.c_str(), 1);
+}
+
+// The desktop's answer is pending until the handler tells; a launch dropped before it did
+// leaves no child of ours behind.
+TEST_F(ProgramStart, APendingViewerCanBeAnsweredOrDropped) {
+  windir_.Write("d/backup/morvek.log", "log");
+  windir_.Write("handler/xdg-open", "#!/bin/sh\nexit 3\n");
+  chmod((windir_ / "handler/xdg-open").c_str(), 0755);
+  windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n");
+  const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (windir_ / "handler").c_str(), 1);
+  platform::ViewerLaunch launch = platform::LaunchViewer("d:\\backup\\morvek.log");
+  ASSERT_TRUE(launch.pending);
+  EXPECT_EQ(platform::ViewerAnswer(launch.answer_fd).how, platform::ViewerStart::NoViewer);
+  launch = platform::LaunchViewer("d:\\backup\\morvek.log");
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_TRUE(launch.pending);
+  close(launch.answer_fd);
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(ProgramStart, NoViewerGivesFileNotFound) {
