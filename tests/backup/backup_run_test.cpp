@@ -193,15 +193,22 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
 // The codec returns its failure (it never ends the process): the backup stops and the
 // program ends with 1 through the host, with the run's flags cleared.
 CodecResult FailingCodec(Host& host, std::string_view, std::string_view, std::string_view, int) {
-  host.MessageBox("Can't write.", "Failure", BoxIcon::None, BoxButtons::Ok);
-  return CodecResult::Failed;
+  return CodecFail(host, "Can't write.");
 }
 
 TEST_F(BackupRunTest, CodecFailureEndsTheProgramWithOne) {
   Write(data / "A.QRD", Sample(3000, 1));
   SetBackupCompressor(FailingCodec);
-  EXPECT_EQ(BackupNow(host), 0);
+  {
+    report::Recording record(report::Kind::Backup);
+    EXPECT_EQ(BackupNow(host), 0);
+  }
   SetBackupCompressor(nullptr);
+  report::RunRecord night;
+  ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
+  EXPECT_EQ(night.outcome, report::Outcome::Failed);
+  EXPECT_EQ(night.exit_status, 1);
+  EXPECT_EQ(night.reason, "Can't write.");
   EXPECT_TRUE(host.quit_posted);
   EXPECT_EQ(host.quit_status, ExitStatus::Failure);
   EXPECT_EQ(run_state.busy_flag, 0);

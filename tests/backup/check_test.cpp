@@ -6,6 +6,7 @@
 
 #include "morvek/backup/manifest.h"
 #include "morvek/backup/sha256.h"
+#include "morvek/report/record_json.h"
 #include "tests/support/child_process.h"
 #include "tests/backup/nightly_fixture.h"
 
@@ -124,6 +125,13 @@ TEST_F(CheckTest, RestoreFromRefusesADamagedGenerationWholeAndRestoresASoundOne)
   EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));  // not even the sound file
   EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRD"), msgs_now));
   EXPECT_TRUE(std::filesystem::exists(data / "users.qr2"));
+  report::RunRecord record;  // the refusal is the restore's record, with its reason
+  ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &record));
+  EXPECT_EQ(record.kind, report::Kind::Restore);
+  EXPECT_EQ(record.outcome, report::Outcome::Failed);
+  EXPECT_EQ(record.exit_status, 1);
+  EXPECT_EQ(record.reason.value_or("").rfind("The generation of 2026-12-01 does not verify", 0),
+            0u);
 
   Run restored = Morvek({"--from=" + Date(2), "--restore"}, 2);
   EXPECT_EQ(restored.status, 0) << restored.output;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "morvek/settings/settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
@@ -199,6 +201,12 @@ TEST_F(HeadlessTest, RunOnceWithAServerThatDiesEndsWithTwo) {
   EXPECT_NE(log.find("Lost the connection to The Quarn during"), std::string::npos) << log;
   EXPECT_EQ(log.find("END Log File for"), std::string::npos) << log;
   EXPECT_EQ(log.find("inactive callers purged"), std::string::npos) << log;
+  const nlohmann::json record =
+      nlohmann::json::parse(ReadAll(backup + "/morvek-report.json"), nullptr, false);
+  EXPECT_EQ(record.value("outcome", ""), "unreachable") << record;
+  EXPECT_EQ(record.value("exit_status", -1), 2);
+  EXPECT_EQ(record.value("reason", "").rfind("lost the connection to The Quarn during ", 0), 0u)
+      << record;
 }
 
 TEST_F(HeadlessTest, SigtermWhileBusyHaltsTheRunAndEndsWithThree) {
