@@ -70,13 +70,16 @@ constexpr const char* kEnvironment =
     "           DOS drive map); ~/.config/vandrel when it is not set\n"
     "  DDE_DIR  the DDE rendezvous directory shared with the BBS server;\n"
     "           $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
+    "  MORVEK_FAKE_TIME  a test aid: the clock starts at these seconds since 1970\n"
     "  the event log, morvek.log, and the backups are in SYSTEM BUDir of\n"
     "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
     "  morvek-manifest.txt (sha256sum -c checks the .qrz files); earlier nights'\n"
     "  backups: history/YYYY-MM-DD/; the last --verify: morvek-checks.txt; the\n"
     "  safety brake's last completed run: morvek.state; while a backup runs:\n"
-    "  qrd<N>.tmp, qrz<N>.new\n";
+    "  qrd<N>.tmp, qrz<N>.new; while a restore runs: <database>.new beside each\n"
+    "  database file; the one Morvek per Windows directory: morvek-<hash>.lock\n"
+    "  (its process id) in $XDG_RUNTIME_DIR/morvek, else /tmp/morvek-UID\n";
 
 // The settings that no dialog edits, with their defaults.
 struct HandSetting {

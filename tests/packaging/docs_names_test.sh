@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every option and exit status that morvek --help lists, every setting that no dialog
-# edits and every file Morvek keeps in BUDir is named in --help, in morvek(1) and in
-# sysop.md.
+# edits, every variable it reads and every file Morvek keeps is named in --help, in
+# morvek(1) and in sysop.md; the options of the other programs' --help are in their pages.
 #   docs_names_test.sh MORVEK SOURCE_DIR
 set -u
 morvek=$1
@@ -27,9 +27,16 @@ for c in $codes; do
 done
 for name in Generations CodecThreads ClockBrake MaxGapDays BackupBrake MaxPurgeShare MailTo \
             MetricsFile morvek.log morvek.state morvek-manifest.txt morvek-checks.txt \
-            morvek-history.jsonl morvek-report.json morvek-report.html history/; do
+            morvek-history.jsonl morvek-report.json morvek-report.html history/ \
+            WINDIR DDE_DIR MORVEK_FAKE_TIME /tmp/morvek-; do
   need "$name" "--help" "$help"
   need "$name" morvek.1 "$(cat "$man")"
   need "$name" sysop.md "$(cat "$guide")"
+done
+for program in quarn-sim qrz dde-send; do
+  page=$(cat "$2/docs/man/$program.1.scd")
+  for o in $("$(dirname "$morvek")/$program" --help 2>&1 | grep -o -- '--[a-z][-a-z]*' | sort -u); do
+    need "$o" "$program.1" "$page"
+  done
 done
 exit $status
