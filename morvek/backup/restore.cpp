@@ -118,7 +118,7 @@ void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
       std::string path = platform::JoinPath(qrd_dir, name);
       if (!platform::RemoveFile(path)) {
-        report::NoteEnd(report::Outcome::Failed, "Cannot remove file. " + path);
+        report::NoteEnd(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
         host.MessageBox(path, text::kCannotRemove, BoxIcon::Stop, BoxButtons::Ok);
       }
       return true;

@@ -1,11 +1,11 @@
 #include "morvek/report/report_page.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "morvek/report/report_text.h"
 #include "morvek/report/svg_chart.h"
+#include "platform/format.h"
 
 namespace morvek::report {
 
@@ -38,12 +38,6 @@ constexpr const char* kPalette[] = {"#0969da", "#bf3989", "#1a7f37", "#bc4c00", 
                                     "#0550ae", "#953800"};
 
 std::string Esc(std::string_view text) { return XmlEscape(text); }
-
-std::string Printf(const char* format, auto... args) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
 
 int64_t Local(const Moment& m) { return m.seconds + m.utc_offset; }
 
@@ -217,7 +211,7 @@ std::string ReportPage(const History& history) {
   page += "<p class=\"note\">" + std::to_string(history.records.size()) +
           " runs in the history";
   if (history.damaged > 0)
-    page += Printf(", %d damaged line%s skipped", history.damaged, history.damaged == 1 ? "" : "s");
+    page += platform::Format(", %d damaged line%s skipped", history.damaged, history.damaged == 1 ? "" : "s");
   page += ".</p></body></html>\n";
   return page;
 }

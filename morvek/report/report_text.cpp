@@ -1,35 +1,31 @@
 #include "morvek/report/report_text.h"
 
-#include <cstdio>
+#include "platform/format.h"
 
 namespace morvek::report {
 
 namespace {
 
-std::string Printf(const char* format, auto... args) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, args...);
-  return text;
-}
+using platform::Format;
 
 std::string Count(const std::optional<int64_t>& n, const char* what) {
-  return n ? Printf("%lld %s", static_cast<long long>(*n), what) : std::string("- ") + what;
+  return n ? Format("%lld %s", static_cast<long long>(*n), what) : std::string("- ") + what;
 }
 
 }  // namespace
 
 std::string HumanBytes(uint64_t bytes) {
-  if (bytes < 1000) return Printf("%llu bytes", static_cast<unsigned long long>(bytes));
-  if (bytes < 1000 * 1000) return Printf("%.1f kB", bytes / 1e3);
-  if (bytes < 1000ull * 1000 * 1000) return Printf("%.1f MB", bytes / 1e6);
-  return Printf("%.2f GB", bytes / 1e9);
+  if (bytes < 1000) return Format("%llu bytes", static_cast<unsigned long long>(bytes));
+  if (bytes < 1000 * 1000) return Format("%.1f kB", bytes / 1e3);
+  if (bytes < 1000ull * 1000 * 1000) return Format("%.1f MB", bytes / 1e6);
+  return Format("%.2f GB", bytes / 1e9);
 }
 
 std::string HumanSeconds(double seconds) {
-  if (seconds < 60) return Printf("%.1f s", seconds);
+  if (seconds < 60) return Format("%.1f s", seconds);
   const long long s = static_cast<long long>(seconds + 0.5);
-  if (s < 3600) return Printf("%lld min %02lld s", s / 60, s % 60);
-  return Printf("%lld h %02lld min", s / 3600, s / 60 % 60);
+  if (s < 3600) return Format("%lld min %02lld s", s / 60, s % 60);
+  return Format("%lld h %02lld min", s / 3600, s / 60 % 60);
 }
 
 std::string Subject(const RunRecord& r) {
@@ -44,7 +40,7 @@ std::string Subject(const RunRecord& r) {
 
 std::string ReportText(const RunRecord& r) {
   std::string out;
-  out += Printf("Morvek %s: %s (exit status %d)\n", std::string(KindName(r.kind)).c_str(),
+  out += Format("Morvek %s: %s (exit status %d)\n", std::string(KindName(r.kind)).c_str(),
                 std::string(OutcomeName(r.outcome)).c_str(), r.exit_status);
   out += "started " + IsoTime(r.start) + ", ended " + IsoTime(r.end) + " (" +
          HumanSeconds(r.seconds) + ")\n";
@@ -53,14 +49,14 @@ std::string ReportText(const RunRecord& r) {
     out += "events:\n";
     for (const EventRecord& e : r.events) {
       if (e.held) {
-        out += Printf("  %-16s held: %s\n", e.key.c_str(), e.held->c_str());
+        out += Format("  %-16s held: %s\n", e.key.c_str(), e.held->c_str());
       } else if (!e.ran) {
-        out += Printf("  %-16s off\n", e.key.c_str());
+        out += Format("  %-16s off\n", e.key.c_str());
       } else if (e.purged) {
-        out += Printf("  %-16s %8lld purged  %s\n", e.key.c_str(),
+        out += Format("  %-16s %8lld purged  %s\n", e.key.c_str(),
                       static_cast<long long>(*e.purged), HumanSeconds(e.seconds).c_str());
       } else {
-        out += Printf("  %-16s      ran          %s\n", e.key.c_str(),
+        out += Format("  %-16s      ran          %s\n", e.key.c_str(),
                       HumanSeconds(e.seconds).c_str());
       }
     }
@@ -68,11 +64,11 @@ std::string ReportText(const RunRecord& r) {
   if (r.has_backup) {
     uint64_t source = 0;
     for (const BackupFile& f : r.backup_files) source += f.source_bytes;
-    out += Printf("backup: %zu files, %s -> %s, %s\n", r.backup_files.size(),
+    out += Format("backup: %zu files, %s -> %s, %s\n", r.backup_files.size(),
                   HumanBytes(source).c_str(), HumanBytes(r.BackupQrzBytes()).c_str(),
                   HumanSeconds(r.BackupSeconds()).c_str());
     for (const BackupFile& f : r.backup_files)
-      out += Printf("  %-16s %12s -> %-12s %s\n", f.name.c_str(),
+      out += Format("  %-16s %12s -> %-12s %s\n", f.name.c_str(),
                     HumanBytes(f.source_bytes).c_str(), HumanBytes(f.qrz_bytes).c_str(),
                     HumanSeconds(f.seconds).c_str());
     for (const SkippedFile& s : r.skipped)
@@ -83,7 +79,7 @@ std::string ReportText(const RunRecord& r) {
            Count(r.bases.messages, "messages") + ", " + Count(r.bases.files, "files") + "\n";
   if (r.server_time || r.host_time) {
     out += "clocks:";
-    if (r.server_time) out += Printf(" server %lu (minutes)", static_cast<unsigned long>(*r.server_time));
+    if (r.server_time) out += Format(" server %lu (minutes)", static_cast<unsigned long>(*r.server_time));
     if (r.host_time) out += " host " + IsoTime(MomentOf(*r.host_time));
     out += "\n";
   }

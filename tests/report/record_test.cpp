@@ -136,6 +136,9 @@ TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
   RunRecord odd = down;
   odd.reason = "two\nlines";
   EXPECT_EQ(Subject(odd).find('\n'), std::string::npos);
+  RunRecord held = Night(1);  // a long reason is never cut
+  held.events.front().held = std::string(600, 'x') + " end";
+  EXPECT_NE(ReportText(held).find(std::string(600, 'x') + " end\n"), std::string::npos);
 }
 
 // A reader of the Prometheus text format: families declared before their samples, valid
