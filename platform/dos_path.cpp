@@ -162,17 +162,18 @@ bool RemoveFile(std::string_view path) {
   return !host.empty() && unlink(host.c_str()) == 0;
 }
 
-bool RemoveNamedFile(std::string_view path) {
+std::string NamedFile(std::string_view path, bool* several) {
+  if (several) *several = false;
   size_t sep = path.find_last_of("\\/");
-  if (sep == std::string_view::npos) return false;
+  if (sep == std::string_view::npos) return {};
   std::string_view name = path.substr(sep + 1);
   std::string dir = HostPath(path.substr(0, sep + 1));
-  if (dir.empty() || name.empty()) return false;
+  if (dir.empty() || name.empty()) return {};
   std::string exact = Join(dir, name);
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return unlink(exact.c_str()) == 0;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
   DIR* d = opendir(dir.c_str());
-  if (!d) return false;
+  if (!d) return {};
   std::string only;
   int matches = 0;
   while (struct dirent* e = readdir(d)) {
@@ -180,7 +181,8 @@ bool RemoveNamedFile(std::string_view path) {
     if (entry != "." && entry != ".." && EqualNoCase(entry, name) && ++matches == 1) only = entry;
   }
   closedir(d);
-  return matches == 1 && unlink(Join(dir, only).c_str()) == 0;
+  if (matches > 1 && several) *several = true;
+  return matches == 1 ? Join(dir, only) : std::string();
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {

@@ -112,8 +112,7 @@ void EventLog::Start(Host& host, int64_t start_time) {
   allowance_ = static_cast<int32_t>(limit);
 
   std::string dir = ReadValue(section::SYSTEM, key::BUDir);
-  bool refused = false;
-  std::string name = EventLogName(&refused);
+  std::string name = EventLogName();
   log_path_ = platform::JoinPath(dir, name);
   backup_path_ = platform::JoinPath(dir, kBackupName);
   platform::RemoveFile(backup_path_);
@@ -128,11 +127,18 @@ void EventLog::Start(Host& host, int64_t start_time) {
   }
   Line(Format(text::kLogBegin, CtimeText(start_time_).c_str()));
   if (run_state.fake_time) Line(text::kLogFakeTime);
-  if (refused) {
-    std::string setting = ReadValue(section::LOGGING, key::LogFileName);
+  if (std::string refused = RefusedNameLine(); !refused.empty()) {
     host.ShowStatus(Format(text::kStatusLogNameRefused, kLogNameDefault));
-    Line(Format(text::kLogNameRefused, setting.c_str(), kLogNameDefault));
+    Line(refused);
   }
+}
+
+std::string EventLog::RefusedNameLine() {
+  bool refused = false;
+  EventLogName(&refused);
+  if (!refused || !ReadSwitch(section::LOGGING, key::LogEvent)) return {};
+  std::string setting = ReadValue(section::LOGGING, key::LogFileName);
+  return Format(text::kLogNameRefused, setting.c_str(), kLogNameDefault);
 }
 
 int64_t EventLog::WriteText(std::string_view text) {

@@ -26,6 +26,9 @@ class EventLog {
   // the log anew and writes the BEGIN line; shows "Cannot create or open log file." and
   // stays disabled when it cannot.
   void Start(Host& host, int64_t start_time);
+  // The line a started log gives a LogFileName it refuses; empty when logging is off or
+  // the name is taken.
+  static std::string RefusedNameLine();
   void Line(std::string_view text);
   void Verbose(std::string_view text);
   // End of a completed run: END line, the carry-over of the previous runs up to the

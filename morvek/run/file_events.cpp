@@ -48,11 +48,16 @@ class DriveTests {
 };
 
 // The name of a file in its library directory: nullopt when the server gives none, or
-// a name that is not a plain file name.
-std::optional<std::string> FileName(RunContext& run, uint32_t file_id) {
+// a name that is not a plain file name: a preview notes that one, with `outcome` the words
+// for what it leaves (text::kUnsafeNameNotDeleted, text::kUnsafeNameKept).
+std::optional<std::string> FileName(RunContext& run, uint32_t file_id, const char* outcome) {
   dde_block reply = run.RequestItem(Format(text::kItemFileName, Ld(file_id)));
-  if (!reply || !platform::PlainFileName(reply.text())) return std::nullopt;
-  return std::string(reply.text());
+  if (!reply) return std::nullopt;
+  std::string name(reply.text());
+  if (platform::PlainFileName(name)) return name;
+  run.NoteDecision(text::kRuleUnsafeName,
+                   Format(text::kLogUnsafeName, Lu(file_id), name.c_str(), outcome));
+  return std::nullopt;
 }
 
 // Whether an ordinary file of the path is on disk now: DOS find-first with no attribute
@@ -80,10 +85,10 @@ class MissingLibraries {
     auto it = missing_.find(library_path);
     if (it != missing_.end()) return it->second;
     const bool missing = !platform::IsDirectory(LibraryFilePath(library_path, "."));
-    if (missing) {
-      run_.ShowStatus(Format(text::kStatusMissingLibrary, library_path.c_str()));
-      run_.LogLine(Format(text::kLogMissingLibrary, library_path.c_str()));
-    }
+    if (missing)
+      run_.Decide(text::kRuleMissingLibrary,
+                  Format(text::kStatusMissingLibrary, library_path.c_str()),
+                  Format(text::kLogMissingLibrary, library_path.c_str()));
     return missing_.emplace(library_path, missing).first->second;
   }
 
@@ -116,10 +121,9 @@ class LibraryGate {
   }
   // The records have ended: the libraries that never had a file found are named.
   void NameClosed() {
-    for (const std::string& library_path : closed_) {
-      run_.ShowStatus(Format(text::kStatusEmptyLibrary, library_path.c_str()));
-      run_.LogLine(Format(text::kLogEmptyLibrary, library_path.c_str()));
-    }
+    for (const std::string& library_path : closed_)
+      run_.Decide(text::kRuleEmptyLibrary, Format(text::kStatusEmptyLibrary, library_path.c_str()),
+                  Format(text::kLogEmptyLibrary, library_path.c_str()));
     closed_.clear();
   }
 
@@ -162,7 +166,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       waiting.pop_front();
       if (event.delete_on_disk) {
         if (auto library = LibraryPath(run, library_id)) {
-          if (auto name = FileName(run, file_id)) {
+          if (auto name = FileName(run, file_id, text::kUnsafeNameNotDeleted)) {
             const std::string file = LibraryFilePath(*library, *name);
             run.LogVerbose(Format(text::kLogDeleting, file.c_str()));
             run.RemoveFile(file);
@@ -310,7 +314,7 @@ Flow LoseOldFileRefs(RunContext& run) {
       [&](const FileRecord& f) {
         const auto library = LibraryPath(run, f.library_id);
         if (!library || !drives.Usable(*library)) return false;
-        const auto name = FileName(run, f.file_id);
+        const auto name = FileName(run, f.file_id, text::kUnsafeNameKept);
         if (!name || missing.Missing(*library)) return false;
         if (OnDisk(*library, *name) && !run.GoneFromDisk(LibraryFilePath(*library, *name))) {
           gate.Found(*library);

@@ -70,6 +70,8 @@ std::string PreviewText(const PreviewReport& report) {
   if (brake.settings.max_purge_share > 0)
     out += "; MaxPurgeShare " + std::to_string(brake.settings.max_purge_share) + "%";
   out += ".\n";
+  for (const Decision& decision : report.events->decisions())
+    out += "Safety rule (" + decision.rule + "): " + decision.text + "\n";
   if (report.events->events().empty()) out += "\nNo event is switched on.\n";
   for (const EventRecord& event : report.events->events()) {
     out += "\n" + event.title + " (" + event.key + "): ";
@@ -88,6 +90,8 @@ std::string PreviewText(const PreviewReport& report) {
       out += "\n";
     }
     for (const std::string& file : event.files) out += "  delete on disk: " + file + "\n";
+    for (const Decision& decision : event.decisions)
+      out += "  safety rule (" + decision.rule + "): " + decision.text + "\n";
   }
   return out;
 }
@@ -96,6 +100,11 @@ std::string PreviewJson(const PreviewReport& report) {
   using json = nlohmann::ordered_json;
   const ServerTimeValue now = ServerTime(report.start_time);
   const PreviewBrake& brake = *report.brake;
+  auto decisions = [](const std::vector<Decision>& list) {
+    json out = json::array();
+    for (const Decision& d : list) out.push_back({{"rule", d.rule}, {"text", d.text}});
+    return out;
+  };
   json events = json::array();
   for (const EventRecord& event : report.events->events()) {
     json e = {{"key", event.key},
@@ -103,7 +112,8 @@ std::string PreviewJson(const PreviewReport& report) {
               {"count", event.commands.size()},
               {"commands", event.commands},
               {"files", event.files},
-              {"held", event.held.empty() ? json(nullptr) : json(event.held)}};
+              {"held", event.held.empty() ? json(nullptr) : json(event.held)},
+              {"decisions", decisions(event.decisions)}};
     json cutoffs = json::array();
     for (const std::string& command : event.commands)
       if (std::string words = CutoffWords(command); !words.empty()) cutoffs.push_back(words);
@@ -126,6 +136,7 @@ std::string PreviewJson(const PreviewReport& report) {
         {"reference_state", ReferenceState(brake)},
         {"reference", reference},
         {"held", brake.clock.empty() ? json(nullptr) : json(brake.clock)}}},
+      {"decisions", decisions(report.events->decisions())},
       {"events", events}};
   // Texts from the server may hold bytes that are not UTF-8: replaced, never thrown on.
   return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

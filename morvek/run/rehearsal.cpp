@@ -48,9 +48,18 @@ constexpr Form kItems[] = {
     {text::kItemFileName, GoneTable::kFile},
 };
 
-std::string DiskKey(const std::string& path) {
+// A file by the name the run deletes it by; one that is not on disk by its host path.
+std::string DiskKey(const std::string& path, const std::string& file) {
+  if (!file.empty()) return file;
   std::string host = platform::HostPath(path);
   return host.empty() ? path : host;
+}
+
+// "  Line.\n\n" as "Line.".
+std::string_view Unindented(std::string_view line) {
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
 }
 
 }  // namespace
@@ -63,12 +72,20 @@ void Rehearsal::Command(const std::string& command) {
   }
 }
 
-void Rehearsal::DiskDelete(const std::string& path) {
-  std::string key = DiskKey(path);
+void Rehearsal::DiskDelete(const std::string& path, const std::string& file) {
+  std::string key = DiskKey(path, file);
   // Listed only when there is a file to delete (not one already deleted); gone either way.
-  const bool there = platform::PathExists(key) && !gone_files_.count(key);
+  const bool there = !file.empty() && !gone_files_.count(key);
   if (EventRecord* event = current(); event && there) event->files.push_back(key);
   gone_files_.insert(key);
+}
+
+void Rehearsal::Decide(std::string_view rule, std::string_view log_line) {
+  Decision decision{std::string(rule), std::string(Unindented(log_line))};
+  if (EventRecord* event = current())
+    event->decisions.push_back(std::move(decision));
+  else
+    decisions_.push_back(std::move(decision));
 }
 
 bool Rehearsal::Gone(GoneTable table, uint32_t id) const {
@@ -84,7 +101,7 @@ bool Rehearsal::ItemGone(std::string_view item) const {
 }
 
 bool Rehearsal::FileGone(const std::string& path) const {
-  return !gone_files_.empty() && gone_files_.count(DiskKey(path)) != 0;
+  return !gone_files_.empty() && gone_files_.count(DiskKey(path, platform::NamedFile(path))) != 0;
 }
 
 EventRecord& Rehearsal::BeginEvent(std::string_view key, std::string_view title) {

@@ -19,6 +19,14 @@ namespace morvek {
 enum class GoneTable { kUser, kMessage, kSubject, kFile };
 constexpr size_t kGoneTables = 4;
 
+// A safety rule of the run that keeps, skips or stops something a sysop would expect it
+// to act on (a library kept because its share is not mounted, a file not deleted on disk
+// because its name is not plain): the rule's name for tools, and the run's own line.
+struct Decision {
+  std::string rule;  // one of text::kRule...
+  std::string text;  // the log's line, without its indent and blank line
+};
+
 // What one event of a recorded run would do.
 struct EventRecord {
   std::string key;                    // its switch, "PurgNoCall"
@@ -27,6 +35,7 @@ struct EventRecord {
   std::vector<std::string> files;     // host paths it would delete on disk
   std::string program;                // the external program's command line (RunProg)
   std::string held;                   // why the brake held it; empty when it was not
+  std::vector<Decision> decisions;    // in the order the run would make them
   // Records it would remove, per table (a record deleted twice counts once).
   std::array<uint64_t, kGoneTables> removed{};
 };
@@ -36,8 +45,11 @@ class Rehearsal {
   // A command that would be sent: noted in the current event; a deletion makes its record
   // gone.
   void Command(const std::string& command);
-  // A file that would be deleted on disk (a DOS or host path).
-  void DiskDelete(const std::string& path);
+  // A file that would be deleted on disk (a DOS or host path): `file`, the host path of
+  // the one file the deletion takes (platform::NamedFile), empty when none.
+  void DiskDelete(const std::string& path, const std::string& file);
+  // A decision of a safety rule: in the current event, or the run's own before the first.
+  void Decide(std::string_view rule, std::string_view log_line);
 
   bool Gone(GoneTable table, uint32_t id) const;
   // True when a request item ("USER Handle id==5") asks about a gone record.
@@ -50,6 +62,8 @@ class Rehearsal {
   EventRecord* current() { return events_.empty() ? nullptr : &events_.back(); }
   const std::vector<EventRecord>& events() const { return events_; }
   std::vector<EventRecord>& events() { return events_; }
+  // Decisions made before any event (the log's name).
+  const std::vector<Decision>& decisions() const { return decisions_; }
 
  private:
   void MarkGone(GoneTable table, uint32_t id);
@@ -57,6 +71,7 @@ class Rehearsal {
   std::unordered_set<uint32_t> gone_[kGoneTables];
   std::unordered_set<std::string> gone_files_;  // host paths
   std::vector<EventRecord> events_;
+  std::vector<Decision> decisions_;
 };
 
 }  // namespace morvek

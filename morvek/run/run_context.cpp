@@ -22,7 +22,11 @@ bool RunContext::Begin() {
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
   if (!preview_) report::NoteServerTime(server_now_, start_time_);
-  if (!preview_) log_.Start(host_, start_time_);
+  if (!preview_) {
+    log_.Start(host_, start_time_);
+  } else if (std::string refused = EventLog::RefusedNameLine(); !refused.empty()) {
+    preview_->Decide(text::kRuleLogName, refused);
+  }
   conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
   if (conversation_->ok_flag && conversation_->dde_server) return true;
   report::NoteEnd(report::Outcome::Unreachable, text::kBoxUnreachable);
@@ -56,9 +60,13 @@ bool RunContext::CheckLost() {
   const bool silent = loss_ == Loss::kSilent;
   const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
   report::NoteEnd(report::Outcome::Unreachable, status);
-  ShowStatus(status);
-  LogLine(silent ? Format(text::kLogSilent, kSilenceLimit, event_)
-                 : Format(text::kLogLost, event_));
+  // Said also while the brake records an event of a real run, and by a preview (without a
+  // log: on standard error), which then ends as unreachable.
+  host_.ShowStatus(status);
+  const std::string line =
+      silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
+  if (!preview_) log_.Line(line);
+  host_.Note(line);
   EndEarly();
   return true;
 }
@@ -120,15 +128,19 @@ std::string RunContext::BasePath(const char* name) {
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
   if (base.Open(BasePath(name))) return true;
   host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::Stop, BoxButtons::Ok);
+  if (rehearsal_) rehearsal_->Decide(text::kRuleNoBase, failure_box);
   return false;
 }
 
 void RunContext::RemoveFile(const std::string& path) {
+  bool several = false;
+  const std::string file = platform::NamedFile(path, &several);
+  if (several) NoteDecision(text::kRuleAmbiguousName, Format(text::kLogAmbiguousName, path.c_str()));
   if (rehearsal_) {
-    rehearsal_->DiskDelete(path);
+    rehearsal_->DiskDelete(path, file);
     return;
   }
-  platform::RemoveNamedFile(path);
+  if (!file.empty()) platform::RemoveFile(file);
 }
 
 void RunContext::PurgeItem(const char* status_format, const char* log_format,

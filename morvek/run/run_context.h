@@ -104,8 +104,25 @@ class RunContext {
   void LogVerbose(std::string_view text) {
     if (!rehearsal_) log_.Verbose(text);
   }
-  // Deletes a file on disk, or notes it while the run is recorded.
+  // Deletes a file on disk by its own name (platform::NamedFile), or notes it while the
+  // run is recorded. A name that several files match but none exactly deletes none: a
+  // decision (below).
   void RemoveFile(const std::string& path);
+  // A safety rule keeps, skips or stops something: said in the status line and the log,
+  // or, while the run is recorded, noted with the rule's name (text::kRule...).
+  void Decide(const char* rule, std::string_view status, std::string_view log_line) {
+    if (rehearsal_) {
+      rehearsal_->Decide(rule, log_line);
+      return;
+    }
+    host_.ShowStatus(status);
+    LogLine(log_line);
+  }
+  // A decision the run makes without a word (its log stays as it is): noted while the run
+  // is recorded, so that a preview shows why a file stays.
+  void NoteDecision(const char* rule, std::string_view line) {
+    if (rehearsal_) rehearsal_->Decide(rule, line);
+  }
 
   // Record mode (see rehearsal.h): set for the whole preview, or for one event while the
   // brake counts it; nullptr acts.

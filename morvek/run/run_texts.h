@@ -102,6 +102,14 @@ inline constexpr char kLogMissingLibrary[] =
 inline constexpr char kLogEmptyLibrary[] =
     "  Library %s holds none of its records' files (a share or drive not mounted?): none of "
     "its file references purged.\n\n";
+// Said by a preview only: the run passes over these files without a word.
+inline constexpr char kLogUnsafeName[] =
+    "  The Quarn names file #%lu \"%s\", not a plain file name: %s.\n\n";
+inline constexpr char kUnsafeNameNotDeleted[] = "not deleted on disk";
+inline constexpr char kUnsafeNameKept[] = "its reference kept";
+inline constexpr char kLogAmbiguousName[] =
+    "  No file is named %s exactly and several differ from it only in case: none of them "
+    "deleted on disk.\n\n";
 inline constexpr char kLogLost[] =
     "  Lost the connection to The Quarn during %s; run stopped, nothing more purged.\n\n";
 inline constexpr char kLogSilent[] =
@@ -147,6 +155,15 @@ inline constexpr char kLogReferenceUnwritable[] =
 inline constexpr char kLogBadSafetySetting[] =
     "  Safety brake: [SAFETY] %s=%s is out of range; the default %s is used.\n\n";
 inline constexpr char kStatusBadSafetySetting[] = "[SAFETY] %s=%s out of range, %s used...";
+
+// --- the safety rules whose decisions a preview lists, by the names its JSON gives ---
+inline constexpr char kRuleMissingLibrary[] = "missing_library";
+inline constexpr char kRuleEmptyLibrary[] = "empty_library";
+inline constexpr char kRuleUnsafeName[] = "unsafe_file_name";
+inline constexpr char kRuleAmbiguousName[] = "ambiguous_file_name";
+inline constexpr char kRuleBadLimits[] = "membership_limits";
+inline constexpr char kRuleNoBase[] = "base_unreadable";
+inline constexpr char kRuleLogName[] = "log_name";
 
 // --- the names of the events, as the settings dialogs show them ---
 inline constexpr char kTitlePurgLog[] = "Purge Quarn Log";

@@ -86,10 +86,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   // The limits go into the command as text: anything but digits stays out of it.
   const bool limits_sendable = DigitsOnly(day_time) && DigitsOnly(day_bytes) &&
                                DigitsOnly(file_ratio) && DigitsOnly(byte_ratio);
-  if (!limits_sendable) {
-    run.ShowStatus(text::kStatusBadLimits);
-    run.LogLine(text::kLogBadLimits);
-  }
+  if (!limits_sendable) run.Decide(text::kRuleBadLimits, text::kStatusBadLimits, text::kLogBadLimits);
   unsigned reset = 0;
   for (size_t i = 0; i < expired_ids.count; ++i) {
     const uint32_t id = expired_ids.slot[i];

@@ -308,6 +308,7 @@ TEST_F(E2eTest, ALostServerStopsTheRun) {
     std::vector<std::string> faults;
     bool stop_at_first_pump;  // SIGSTOP once the user scan runs
     const char* line;
+    const char* max_share = "0";  // on: the brake records each purge event before it acts
   };
   const char* kLost = "  Lost the connection to The Quarn during ";
   const char* kSilent = "  The Quarn left 3 calls in a row unanswered during ";
@@ -317,11 +318,13 @@ TEST_F(E2eTest, ALostServerStopsTheRun) {
       {"dies after 10", {"--exit-after", "10"}, false, kLost},
       {"dies between a file's path and its name", {"--exit-after", "369"}, false, kLost},
       {"never answers a request", {"--silent"}, false, kSilent},
+      {"never answers the brake's count", {"--silent"}, false, kSilent, "100"},
       {"stopped", {}, true, kSilent},
   };
   EveryEventOn();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteSetting(section::SAFETY, key::MaxPurgeShare, c.max_share));
     const Counts before = FreshBbs();
     auto sim = Serve(c.faults);
     bool stopped = false;

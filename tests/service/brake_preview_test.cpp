@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "morvek/run/brake.h"
 #include "morvek/run/server_time.h"
 #include "morvek/settings/settings.h"
+#include "platform/profile.h"
 #include "quarn-sim/page_format.h"
 #include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
@@ -61,11 +63,33 @@ class BrakePreviewTest : public ::testing::Test {
   static void Set(std::string_view section, std::string_view key, const std::string& value) {
     ASSERT_TRUE(WriteSetting(section, key, value));
   }
-  std::vector<std::string> Executed() const {
+  std::vector<std::string> Executed() const { return Executed(dir); }
+  static std::vector<std::string> Executed(const SimDir& board) {
     std::vector<std::string> commands;
-    for (const std::string& line : dir.JournalLines())
+    for (const std::string& line : board.JournalLines())
       if (line.rfind("EXECUTE\t", 0) == 0) commands.push_back(line.substr(8, line.find('\t', 8) - 8));
     return commands;
+  }
+  // Replaces a base of the data directory with these records.
+  void WriteBase(quarn::PageRule rule, const char* table, const std::vector<std::string>& bodies) {
+    quarn::PageWriter writer(rule, table);
+    for (const std::string& b : bodies) writer.Add(b);
+    std::ofstream(dir.data() + "/" + table + ".qrd", std::ios::binary | std::ios::trunc)
+        << writer.Finish();
+  }
+  // The safety decisions of the preview's events, as "rule: text".
+  static std::vector<std::string> Decisions(const nlohmann::json& preview) {
+    std::vector<std::string> out;
+    for (const auto& event : preview["events"])
+      for (const auto& d : event["decisions"])
+        out.push_back(d["rule"].get<std::string>() + ": " + d["text"].get<std::string>());
+    return out;
+  }
+  static std::vector<std::string> Commands(const nlohmann::json& preview) {
+    std::vector<std::string> out;
+    for (const auto& event : preview["events"])
+      for (const auto& c : event["commands"]) out.push_back(c);
+    return out;
   }
   std::string State() const { return ReadAll(backup + "/morvek.state"); }
   std::string Log() const { return ReadAll(backup + "/morvek.log"); }
@@ -151,16 +175,22 @@ TEST_F(BrakePreviewTest, APreviewStoppedBySigtermEndsHaltedHavingWrittenNothing)
   EXPECT_TRUE(Executed().empty());
 }
 
+TEST_F(BrakePreviewTest, APreviewWhoseServerGoesAwaySaysSoAndEndsUnreachable) {
+  Set(section::EVENTS, key::LoseOldFileRefs, "Yes");  // asks the server per record
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--exit-after", "2"});
+  ASSERT_TRUE(sim.ready());
+  std::string out;
+  EXPECT_EQ(Run({"--headless", "--preview"}, &out), 2) << stderr_text;
+  EXPECT_TRUE(out.empty()) << "an account of a preview that did not complete";
+  EXPECT_NE(stderr_text.find("morvek: Lost the connection to The Quarn during the "),
+            std::string::npos)
+      << stderr_text;
+}
+
 TEST_F(BrakePreviewTest, ACallerTheUserEventDeletesNoLongerKeepsHisSubjectAlive) {
   // Subject 10: a message from nobody and one from caller 2, who has not called for 400
   // days. Subject 11: a message from nobody and one from caller 1, who called today.
   const ServerTimeValue today = kNowMinutes, long_ago = kNowMinutes - 400 * 1440;
-  auto write = [&](quarn::PageRule rule, const char* table, const std::vector<std::string>& bodies) {
-    quarn::PageWriter writer(rule, table);
-    for (const std::string& b : bodies) writer.Add(b);
-    std::ofstream(dir.data() + "/" + table + ".qrd", std::ios::binary | std::ios::trunc)
-        << writer.Finish();
-  };
   auto user = [](uint32_t id, const char* handle, ServerTimeValue last) {
     quarn::UserRecord u;
     u.id = id;
@@ -182,9 +212,9 @@ TEST_F(BrakePreviewTest, ACallerTheUserEventDeletesNoLongerKeepsHisSubjectAlive)
     m.date = today;
     return quarn::Encode(m);
   };
-  write(quarn::PageRule::kUser, "user", {user(1, "Alive", today), user(2, "Gone", long_ago)});
-  write(quarn::PageRule::kBase, "subject", {subject(10), subject(11)});
-  write(quarn::PageRule::kBase, "message",
+  WriteBase(quarn::PageRule::kUser, "user", {user(1, "Alive", today), user(2, "Gone", long_ago)});
+  WriteBase(quarn::PageRule::kBase, "subject", {subject(10), subject(11)});
+  WriteBase(quarn::PageRule::kBase, "message",
         {message(100, 10, quarn::kNoUser), message(101, 10, 2), message(102, 11, quarn::kNoUser),
          message(103, 11, 1)});
   Set(section::EVENTS, key::PurgLog, "No");
@@ -197,15 +227,114 @@ TEST_F(BrakePreviewTest, ACallerTheUserEventDeletesNoLongerKeepsHisSubjectAlive)
 
   std::string out;
   ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
-  std::vector<std::string> commands;
-  const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
-  for (const auto& event : preview["events"])
-    for (const auto& c : event["commands"]) commands.push_back(c);
+  const std::vector<std::string> commands = Commands(nlohmann::json::parse(out, nullptr, false));
   const std::vector<std::string> expected = {"[delete(USER,2)]", "[delete(message,100)]",
                                              "[delete(message,102)]", "[delete(subject,10)]"};
   EXPECT_EQ(commands, expected) << out;
   ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_EQ(Executed(), expected);
+}
+
+// The sample board's N: share, mounted on an empty mount point or on one that is not
+// there: the dead-reference purge keeps its libraries, and the preview says so, in the
+// text and the JSON, with the run's own lines, before the run that then sends the same.
+TEST_F(BrakePreviewTest, APreviewSaysWhichLibrariesASafetyRuleKeeps) {
+  struct Case {
+    const char* name;
+    bool mount_point_there;
+    const char* decision;  // the one the run makes, about the share's library
+  };
+  const Case cases[] = {
+      {"an empty mount point", true,
+       "empty_library: Library N:\\ holds none of its records' files (a share or drive not "
+       "mounted?): none of its file references purged."},
+      {"a missing mount point", false,
+       "missing_library: Library directory N:\\ is not there: none of its file references "
+       "purged."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimDir board;  // a Windows directory of its own
+    board.Generate(100, 100, 300);
+    const std::string mount = board.root() + "/mnt/n";
+    if (c.mount_point_there) fs::create_directories(mount);
+    ASSERT_TRUE(platform::WritePrivateProfileString("Drives", "N", mount, "WIN.INI"));
+    Set(section::SYSTEM, key::QRDDir, board.data());
+    Set(section::SYSTEM, key::BUDir, backup);
+    Set(section::LOGGING, key::LogEvent, "Yes");
+    Set(section::EVENTS, key::LoseOldFileRefs, "Yes");
+    SimProcess sim({"--data", board.data(), "--journal", board.journal()});
+    ASSERT_TRUE(sim.ready());
+
+    std::string json_out, text_out;
+    ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &json_out), 0) << stderr_text;
+    ASSERT_EQ(Run({"--headless", "--preview"}, &text_out), 0) << stderr_text;
+    const nlohmann::json preview = nlohmann::json::parse(json_out, nullptr, false);
+    ASSERT_FALSE(preview.is_discarded()) << json_out;
+    const std::string decision = c.decision;
+    const std::string rule = decision.substr(0, decision.find(':'));
+    const std::string line = decision.substr(rule.size() + 2);
+    EXPECT_EQ(Decisions(preview), std::vector<std::string>{decision}) << json_out;
+    EXPECT_NE(text_out.find("\n  safety rule (" + rule + "): " + line + "\n"), std::string::npos)
+        << text_out;
+
+    ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
+    const std::vector<std::string> executed = Executed(board);
+    EXPECT_EQ(executed, Commands(preview));
+    EXPECT_FALSE(executed.empty()) << "the libraries on D: are purged";
+    EXPECT_NE(Log().find("  " + line + "\r\n"), std::string::npos) << Log();  // CR LF lines
+  }
+}
+
+// Files the run leaves on disk without a word: a name from the server that is not a plain
+// file name, and a name that no file has exactly while two differ from it in case. The
+// preview lists their commands, no file, and why.
+TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
+  const std::string library = dir.root() + "/lib";
+  fs::create_directories(library);
+  std::ofstream(library + "/PAIR.ZIP") << "a";
+  std::ofstream(library + "/Pair.Zip") << "b";
+  std::ofstream(dir.root() + "/ESCAPE.ZIP") << "c";
+  ASSERT_TRUE(platform::WritePrivateProfileString("Drives", "L", library, "WIN.INI"));
+  quarn::LibraryRecord lib;
+  lib.id = 1;
+  lib.path = "L:\\";
+  WriteBase(quarn::PageRule::kBase, "library", {quarn::Encode(lib)});
+  auto file = [](uint32_t id, const char* name) {
+    quarn::FileRecord f;
+    f.id = id;
+    f.library_id = 1;
+    f.date = kNowMinutes - 1000 * 1440;
+    f.name = name;
+    return quarn::Encode(f);
+  };
+  WriteBase(quarn::PageRule::kBase, "file", {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip")});
+  Set(section::EVENTS, key::PurgLog, "No");
+  Set(section::EVENTS, key::PurgAllMssg, "No");
+  Set(section::EVENTS, key::PurgAllFile, "Yes");
+  Set(section::EVENTS, key::PurgAllFileAge, "500");
+  Set(section::EVENTS, key::PurgAllFileDLs, "10");
+  Set(section::EVENTS, key::DontFileAround, "Yes");
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+
+  std::string out;
+  ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
+  const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_EQ(preview["events"].size(), 1u) << out;
+  EXPECT_EQ(Commands(preview), (std::vector<std::string>{"[delete(file,1)]", "[delete(file,2)]"}));
+  EXPECT_TRUE(preview["events"][0]["files"].empty()) << out;
+  EXPECT_EQ(Decisions(preview),
+            (std::vector<std::string>{
+                "unsafe_file_name: The Quarn names file #1 \"..\\ESCAPE.ZIP\", not a plain file "
+                "name: not deleted on disk.",
+                "ambiguous_file_name: No file is named L:\\pair.zip exactly and several differ "
+                "from it only in case: none of them deleted on disk."}));
+
+  ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
+  EXPECT_EQ(Executed(), Commands(preview));
+  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/ESCAPE.ZIP"})
+    EXPECT_TRUE(fs::exists(dir.root() + f)) << f;
 }
 
 TEST_F(BrakePreviewTest, TheBrakeHoldsPurgesAndReleaseLetsOneRunThrough) {
