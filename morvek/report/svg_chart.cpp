@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace morvek::report {
 
@@ -69,7 +70,10 @@ std::string Frame(const Axis& a, Unit unit) {
     out += "<text class=\"ylabel\" x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(a.Y(v) + 4) +
            "\" text-anchor=\"end\">" + XmlEscape(TickLabel(v, unit)) + "</text>";
   }
-  // Date ticks: whole days, as many as fit side by side.
+  // Date ticks: at the first night and every few days after it at its hour, as many as
+  // fit side by side, and at the last night; a tick too close to the last one's label, or
+  // of a date already labelled, is left out. A label stays inside the chart, beside its
+  // tick when the tick is near an edge.
   const double label_w = 10 * kCharWidthPx + 10;
   const double px_per_day =
       a.t1 == a.t0 ? kPlotW : (kPlotW - 2 * kInset) * kDay / static_cast<double>(a.t1 - a.t0);
@@ -78,19 +82,20 @@ std::string Frame(const Axis& a, Unit unit) {
     step_days = s;
     if (static_cast<double>(s) * px_per_day >= label_w) break;
   }
-  const int64_t first = (a.t0 + kDay - 1) / kDay * kDay;  // the first midnight at or after t0
-  auto tick = [&](int64_t t) {
+  auto centre = [&](int64_t t) {
+    return std::clamp(a.X(t), label_w / 2, kChartWidth - label_w / 2);
+  };
+  std::vector<int64_t> ticks = {a.t0};
+  for (int64_t t = a.t0 + step_days * kDay; t < a.t1; t += step_days * kDay)
+    if (centre(a.t1) - centre(t) >= label_w && IsoDate(t) != IsoDate(a.t1)) ticks.push_back(t);
+  if (IsoDate(a.t1) != IsoDate(a.t0)) ticks.push_back(a.t1);
+  for (int64_t t : ticks) {
     const double x = a.X(t);
-    if (x - label_w / 2 < 0 || x + label_w / 2 > kChartWidth) return;
     out += "<line class=\"tick\" x1=\"" + Num(x) + "\" y1=\"" + Num(kTop + kPlotH) + "\" x2=\"" +
            Num(x) + "\" y2=\"" + Num(kTop + kPlotH + 4) + "\"/>";
-    out += "<text class=\"xlabel\" x=\"" + Num(x) + "\" y=\"" + Num(kTop + kPlotH + 18) +
+    out += "<text class=\"xlabel\" x=\"" + Num(centre(t)) + "\" y=\"" + Num(kTop + kPlotH + 18) +
            "\" text-anchor=\"middle\">" + IsoDate(t) + "</text>";
-  };
-  if (a.t1 == a.t0)
-    tick(a.t0);
-  else
-    for (int64_t t = first; t <= a.t1; t += step_days * kDay) tick(t);
+  }
   out += "<line class=\"axis\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kTop + kPlotH) + "\" x2=\"" +
          Num(kLeft + kPlotW) + "\" y2=\"" + Num(kTop + kPlotH) + "\"/>";
   return out;

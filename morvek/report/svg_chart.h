@@ -2,7 +2,8 @@
 // Hand-written SVG charts for the report page: a line chart (one circle per point) and
 // stacked bars (one group per night), both over a time axis labelled with ISO dates.
 // The SVG scales to its container (viewBox, width 100%); tick labels are spaced from an
-// estimate of their width so that none overlap at any number of nights.
+// estimate of their width so that none overlap at any number of nights, and the first
+// and the last night's dates are always labelled.
 #include <cstdint>
 #include <string>
 #include <vector>

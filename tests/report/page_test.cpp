@@ -131,28 +131,60 @@ TEST(ReportPage, TheSummaryAndTheNightsThatDidNotComplete) {
   EXPECT_NE(single.find("&lt;b&gt;&amp;.qrd"), std::string::npos);
 }
 
+// The first and the last night's dates are labelled in every chart, whatever the hour of
+// the first night, the number of nights and the days between them.
 TEST(ReportPage, DateLabelsNeverOverlapAndStayInTheChart) {
-  for (int nights : {1, 2, 7, 30, 90, 365, 400}) {
-    SCOPED_TRACE(nights);
-    Page page(ReportPage(Nights(nights)));
+  struct Case {
+    int nights;
+    int64_t first_hour;  // local hour of the first night's start (the fixture's is 3)
+    int days_apart;      // between nights
+    int skip_every;      // every so many nights one more day is left out; 0: none
+  };
+  const Case cases[] = {
+      {1, 3, 1, 0},    {2, 3, 1, 0},    {7, 3, 1, 0},   {30, 3, 1, 0},   {90, 3, 1, 0},
+      {365, 3, 1, 0},  {400, 3, 1, 0},  {1, 23, 1, 0},  {2, 0, 1, 0},    {13, 23, 1, 0},
+      {31, 12, 1, 0},  {45, 1, 1, 0},   {100, 22, 1, 0}, {366, 5, 1, 0}, {9, 3, 2, 0},
+      {30, 21, 1, 4},  {60, 3, 3, 0},   {200, 23, 1, 3}, {3, 3, 40, 0},  {2, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.nights << " nights from " << c.first_hour << ":00, "
+                                      << c.days_apart << " days apart, skip every "
+                                      << c.skip_every);
+    History history;
+    int64_t day = 0;
+    for (int i = 0; i < c.nights; ++i) {
+      RunRecord r = Night(i);
+      r.start.seconds = kFirstNight + (c.first_hour - 3) * 3600 + day * 86400 + 60 * (i % 7);
+      r.end.seconds = r.start.seconds + 95;
+      history.records.push_back(r);
+      day += c.days_apart + (c.skip_every > 0 && i % c.skip_every == c.skip_every - 1);
+    }
+    const auto date = [](const RunRecord& r) { return IsoDate(r.start.seconds + r.start.utc_offset); };
+    const std::string first = date(history.records.front()), last = date(history.records.back());
+    Page page(ReportPage(history));
     ASSERT_TRUE(page.ok());
     for (xmlNode* chart : page.Charts()) {
-      struct Span {
+      struct Label {
         double left, right;
+        std::string text;
       };
-      std::vector<Span> labels;
+      std::vector<Label> labels;
       Walk(chart->children, [&](xmlNode* n) {
         if (Name(n) != "text" || Attr(n, "class") != "xlabel") return;
         const double x = std::stod(Attr(n, "x"));
-        const double w = static_cast<double>(Text(n).size()) * kCharWidthPx;
-        labels.push_back({x - w / 2, x + w / 2});
+        const std::string text = Text(n);
+        const double w = static_cast<double>(text.size()) * kCharWidthPx;
+        labels.push_back({x - w / 2, x + w / 2, text});
       });
-      EXPECT_GE(labels.size(), 1u);
+      ASSERT_GE(labels.size(), 1u);
+      EXPECT_EQ(labels.front().text, first);
+      EXPECT_EQ(labels.back().text, last);
       for (size_t i = 0; i < labels.size(); ++i) {
         EXPECT_GE(labels[i].left, 0);
         EXPECT_LE(labels[i].right, kChartWidth);
         if (i > 0) {
           EXPECT_LT(labels[i - 1].right, labels[i].left);
+          EXPECT_LT(labels[i - 1].text, labels[i].text);
         }
       }
     }
