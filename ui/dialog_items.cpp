@@ -14,6 +14,7 @@
 
 #include "ui/icons.h"
 #include "ui/message_box.h"
+#include "ui/text_fit.h"
 
 namespace ui {
 
@@ -26,6 +27,20 @@ QString ToQt(std::string_view text) {
 bool IsStatic(Kind kind) {
   return kind == Kind::TextLeft || kind == Kind::TextLeftNoWrap || kind == Kind::TextRight ||
          kind == Kind::TextCentre;
+}
+
+// A static text's words into its label; with kFit broken to the label's rectangle.
+void ShowStaticText(QLabel* label, unsigned style, std::string_view text) {
+  QString all = QString::fromStdString(LineBreaks(text));
+  if (!(style & kFit)) {
+    label->setText(all);
+    return;
+  }
+  const QRect room = label->contentsRect();
+  FittedText fitted =
+      FitLines(all, label->font(), room.width(), LinesThatFit(label->font(), room.height()));
+  label->setText(fitted.shown);
+  label->setToolTip(fitted.elided ? all : QString());
 }
 
 bool IsButton(Kind kind) {
@@ -142,7 +157,7 @@ DialogItems::DialogItems(QWidget* parent, const Template& t)
                          if (on_command_) on_command_(id);
                        });
     }
-    entries_.push_back({c.id, c.kind, w, std::string(c.text)});
+    entries_.push_back({c.id, c.kind, c.style, w, std::string(c.text)});
     widgets_.push_back(w);
   }
   // The first control of the table lies on top, as in the old dialogs.
@@ -167,7 +182,7 @@ QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
     case Kind::TextCentre: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
-      label->setText(QString::fromStdString(LineBreaks(c.text)));
+      label->setText(QString::fromStdString(LineBreaks(c.text)));  // fitted once it has its place
       Qt::Alignment h = c.kind == Kind::TextRight    ? Qt::AlignRight
                         : c.kind == Kind::TextCentre ? Qt::AlignHCenter
                                                      : Qt::AlignLeft;
@@ -237,6 +252,7 @@ QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
   if (c.kind == Kind::CheckBox || c.kind == Kind::Radio)
     FitButtonText(static_cast<QAbstractButton*>(w), &rect);
   w->setGeometry(rect);
+  if (IsStatic(c.kind) && (c.style & kFit)) ShowStaticText(static_cast<QLabel*>(w), c.style, c.text);
   return w;
 }
 
@@ -269,7 +285,7 @@ void DialogItems::SetItemText(int id, std::string_view text) {
   if (!e) return;
   e->text = std::string(text);
   if (IsStatic(e->kind)) {
-    static_cast<QLabel*>(e->widget)->setText(QString::fromStdString(LineBreaks(text)));
+    ShowStaticText(static_cast<QLabel*>(e->widget), e->style, text);
   } else if (e->kind == Kind::Edit) {
     static_cast<QLineEdit*>(e->widget)->setText(ToQt(text));
   } else if (e->kind == Kind::PictureButton) {

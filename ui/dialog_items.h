@@ -53,6 +53,7 @@ class DialogItems {
   struct Entry {
     int id;
     Kind kind;
+    unsigned style;
     QWidget* widget;
     std::string text;
   };

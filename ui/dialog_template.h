@@ -41,6 +41,8 @@ enum Style : unsigned {
   kAlignCentre = 1u << 5,// edit: text centred
   kUppercase = 1u << 6,  // edit: letters typed become capitals while it holds a DOS path
   kGroup = 1u << 7,      // radio: starts a new group even right after another radio
+  kFit = 1u << 8,        // static text: broken into the lines its rectangle holds (a path
+                         // too); a longer text is cut visibly and whole in its tooltip
 };
 
 // One control of a template. Positions and sizes in dialog units.

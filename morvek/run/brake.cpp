@@ -183,7 +183,7 @@ void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why)
   held_any_ = true;
   if (!run.preview()) report::NoteHeld(title, why.words);
   const std::string name(title);
-  run.host().ShowStatus(Format(text::kStatusBrakeHeld, name.c_str(), why.brief.c_str()));
+  run.host().ShowStatus(Format(text::kStatusBrakeHeld, run.event(), why.brief.c_str()));
   run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()));
 }
 

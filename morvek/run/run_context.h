@@ -77,6 +77,7 @@ class RunContext {
   bool lost() const { return loss_ != Loss::kNone; }
   // The event in progress, named in the line of a lost conversation.
   void SetEvent(const char* name) { event_ = name; }
+  const char* event() const { return event_; }
 
   // Nothing is sent once the conversation is lost.
   void SendCommand(const std::string& command);

@@ -40,8 +40,9 @@ inline constexpr char kStatusMissingLibrary[] =
     "library directory %s is not there: its records kept...";
 inline constexpr char kStatusEmptyLibrary[] =
     "library %s holds none of its records' files (not mounted?): its records kept...";
-inline constexpr char kStatusLost[] = "lost the connection to The Quarn during %s: run stopped";
-inline constexpr char kStatusSilent[] = "The Quarn stopped answering during %s: run stopped";
+// The status line holds two short lines: these say in brief what the log says whole.
+inline constexpr char kStatusLost[] = "lost The Quarn during %s: run stopped";
+inline constexpr char kStatusSilent[] = "Quarn silent during %s: run stopped";
 
 // --- message boxes ---
 inline constexpr char kCaptionSystemError[] = "System Error";
@@ -122,7 +123,7 @@ inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
 inline constexpr char kEventPurgLog[] = "the call log purge";
 inline constexpr char kEventPurgRMail[] = "the read mail purge";
 inline constexpr char kEventPurgUMail[] = "the unread mail purge";
-inline constexpr char kEventUsers[] = "the inactive caller and membership event";
+inline constexpr char kEventUsers[] = "the caller and membership event";
 inline constexpr char kEventDeadMsgs[] = "the dead message purge";
 inline constexpr char kEventOldMsgs[] = "the old message purge";
 inline constexpr char kEventFilteredMsgs[] = "the filtered message purge";
@@ -133,16 +134,17 @@ inline constexpr char kEventDeadFiles[] = "the dead file reference purge";
 // --- the safety brake: status line, log lines and the reasons they give ---
 inline constexpr char kStatusRecording[] = "previewing %s...";
 inline constexpr char kStatusCounting[] = "safety brake counting %s...";
-// The status line has room for little: the reason in brief there, in full in the log.
-inline constexpr char kStatusBrakeHeld[] = "brake: %s held, %s...";
+// The status line has room for little: the event by its short name (kEvent...) and the
+// reason in brief there, the event's title and the reason in full in the log.
+inline constexpr char kStatusBrakeHeld[] = "brake held %s: %s...";
 inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
 inline constexpr char kWhyClockBack[] =
     "the clock reads %s, earlier than the last completed run (%s)";
 inline constexpr char kWhyClockGap[] =
     "the clock reads %s, more than %ld days after the last completed run (%s)";
 inline constexpr char kWhyBackup[] = "the backup before the run skipped a database file";
-inline constexpr char kBriefClockBack[] = "clock before the last run";
-inline constexpr char kBriefClockGap[] = "clock over %ld days after the last run";
+inline constexpr char kBriefClockBack[] = "clock before last run";
+inline constexpr char kBriefClockGap[] = "%ld+ days since last run";
 inline constexpr char kBriefBackup[] = "backup incomplete";
 inline constexpr char kBriefShare[] = "over %ld%% of its base";
 inline constexpr char kWhyShare[] =

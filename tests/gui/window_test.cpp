@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,7 +18,14 @@
 #include <memory>
 
 #include "morvek/host/run_control.h"
+#include "morvek/backup/backup_texts.h"
+#include "morvek/backup/codec_texts.h"
+#include "morvek/dialogs/dialog_texts.h"
 #include "morvek/report/mail_queue.h"
+#include "morvek/run/run_texts.h"
+#include "morvek/service/service_texts.h"
+#include "morvek/settings/log_name.h"
+#include "morvek/shell/window_texts.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/frame.h"
@@ -672,6 +680,112 @@ class WindowTest : public QObject {
     const QByteArray got = mail.readAll();
     QVERIFY2(got.startsWith("To: sysop@bbs.example\nSubject: Morvek: backup completed"),
              got.constData());
+  }
+
+  // Every status text the window shows, with the longest values it takes, against the
+  // status field's real rectangle and font: the fitted lines stay inside it. Texts of
+  // ours show whole; one that cannot (a path, a list of files) is cut visibly ("…")
+  // and whole in the tooltip, and the program still knows it whole.
+  void statusTextsFitTheField_data() {
+    using namespace morvek::text;
+    using platform::Format;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    auto row = [](const std::string& name, const std::string& text, bool whole = true) {
+      QTest::newRow(name.c_str()) << QString::fromStdString(text) << whole;
+    };
+    const unsigned long id = 4294967295ul;
+    const char* titles[] = {kTitlePurgLog,        kTitlePurgRMail,       kTitlePurgUMail,
+                            kTitlePurgNoCall,     kTitleExpMemChek,      kTitleSilenceInfidels,
+                            kTitlePurgAllMssg,    kTitlePurgFilterMssg,  kTitlePurgAllFile,
+                            kTitlePurgFilterFile, kTitleLoseOldFileRefs, kTitleRunProg};
+    const std::string both = std::string(kTitlePurgNoCall) + " / " + kTitleExpMemChek;
+    std::vector<std::string> all_titles(std::begin(titles), std::end(titles));
+    all_titles.push_back(both);
+    const char* events[] = {kEventPurgLog,     kEventPurgRMail,    kEventPurgUMail,
+                            kEventUsers,       kEventDeadMsgs,     kEventOldMsgs,
+                            kEventFilteredMsgs, kEventOldFiles,    kEventFilteredFiles,
+                            kEventDeadFiles};
+    for (const char* t : {kStatusPurgLog, kStatusPurgRMail, kStatusPurgUMail,
+                          kStatusCollectCallers, kStatusBadLimits, kStatusCollectDeadMsgs,
+                          kStatusCollectDeadSubjs, kStatusCollectOldMsgs,
+                          kStatusCollectEmptySubjs, kStatusCollectFilteredMsgs,
+                          kStatusCollectFilteredSubjs, kStatusCollectOldFiles,
+                          kStatusCollectDeadFiles, kStatusMirroring, kStatusCheckingServer,
+                          kStatusRemovingIndexes, kStatusRestoreRefused})
+      row(t, t);
+    for (const char* f : {kStatusPurgeCaller, kStatusResetMember, kStatusPurgeDeadMsg,
+                          kStatusPurgeDeadSubj, kStatusPurgePublicMsg, kStatusPurgeEmptySubj,
+                          kStatusPurgeFilteredMsg, kStatusPurgeFilteredSubj, kStatusPurgeFile,
+                          kStatusPurgeFileRef})
+      row(f, Format(f, id));
+    for (std::string_view t : {kWaiting, kFooling, kRescue, kOpeningLog, kCnfScheduler,
+                               kCnfSysEvent, kCnfMessage, kCnfFile, kCnfBackup, kCnfLog, kCnfBBS})
+      row(std::string(t), std::string(t));
+    row("retrieving configuration", "retrieving configuration...");
+    for (const std::string& title : all_titles) {
+      row("previewing " + title, Format(kStatusRecording, title.c_str()));
+      row("counting " + title, Format(kStatusCounting, title.c_str()));
+    }
+    row("safety setting", Format(kStatusBadSafetySetting, "MaxPurgeShare", "-100", "0"));
+    for (const char* event : events) {
+      row(std::string("lost during ") + event, Format(kStatusLost, event));
+      row(std::string("silent during ") + event, Format(kStatusSilent, event));
+      for (const std::string& brief :
+           {std::string(kBriefClockBack), Format(kBriefClockGap, 9999l),
+            std::string(kBriefBackup), Format(kBriefShare, 100l)})
+        row(std::string("held ") + event + ", " + brief,
+            Format(kStatusBrakeHeld, event, brief.c_str()));
+    }
+    row("log name refused", Format(kStatusLogNameRefused, kLogNameDefault));
+    // The longest names of the bases and the backups' own files.
+    const char* name = "MSGTEXT2.QRD";
+    for (const char* f : {kStatusReading, kStatusCompressing, kStatusVerifying,
+                          kStatusDecompressing, kStatusRestoring, kStatusNotRegular,
+                          kSkipUnreadable, kSkipUnwritable, kSkipTooLarge, kSkipNotVerified,
+                          kSkipNoHistory, kSkipNoManifest})
+      row(f, Format(f, name));
+    // A word wider than a line is broken inside.
+    row("name wider than a line", Format(kStatusCompressing, "MESSAGEBASEOFTHEVANDRELBBS.QRD"));
+    row("manifest renewed", Format(kStatusManifestRenewed, "morvek-manifest.txt"));
+    row("cannot write", Format(kStatusCannotWrite, "morvek-manifest.txt"));
+    row("backup incomplete, one", Format(kStatusBackupIncomplete, name));
+    row("compressing", CodecProgressText(kCompressingText, name, 100, 99));
+    row("decompressing", CodecProgressText(kDecompressingText, name, 100, 99));
+    row("compressed", CodecEndText(kCompressedText, name));
+    row("decompressed", CodecEndText(kDecompressedText, name));
+    // Paths and lists that no field holds whole.
+    const std::string library = "/srv/vandrel/files/libraries/shareware-and-demos/2026";
+    row("missing library", Format(kStatusMissingLibrary, library.c_str()), false);
+    row("empty library", Format(kStatusEmptyLibrary, library.c_str()), false);
+    row("backup incomplete, many",
+        Format(kStatusBackupIncomplete,
+               "USERS.QRD MSGHDR.QRD MSGTEXT.QRD SUBJECTS.QRD FILES.QRD LIBS.QRD CALLS.QRD"),
+        false);
+  }
+  void statusTextsFitTheField() {
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    Frame& frame = Open();
+    auto* field = frame.findChild<QLabel*>(QStringLiteral("item%1").arg(kStatusId));
+    QVERIFY(field);
+    frame.Client().Host().ShowStatus(text.toStdString());
+    const QRect room = field->contentsRect();
+    const QString shown = field->text();
+    const QRect used = QFontMetrics(field->font())
+                           .boundingRect(room, int(field->alignment()) | Qt::TextWordWrap, shown);
+    QVERIFY2(room.contains(used), qPrintable(QString("%1 x %2 in %3 x %4: %5")
+                                                 .arg(used.width()).arg(used.height())
+                                                 .arg(room.width()).arg(room.height())
+                                                 .arg(shown)));
+    QCOMPARE(QString::fromStdString(Status()), text);
+    if (whole) {
+      QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
+      QCOMPARE(shown.simplified().remove(' '), text.simplified().remove(' '));
+    } else {
+      QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+      QCOMPARE(field->toolTip(), text);
+    }
   }
 
   void statusDuringRunIsTheRuns() {

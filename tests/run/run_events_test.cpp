@@ -117,7 +117,7 @@ TEST_F(RunTest, AMalformedReplyLosesTheConversation) {
                              "stopped, nothing more purged.\n\n");
   ASSERT_FALSE(host.statuses.empty());
   EXPECT_EQ(host.statuses.back(),
-            "lost the connection to The Quarn during the call log purge: run stopped");
+            "lost The Quarn during the call log purge: run stopped");
 }
 
 TEST_F(RunTest, CompletedRunEndsTheProgramInRunOnceModeAndResumesTheFall) {
