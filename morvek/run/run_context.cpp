@@ -59,7 +59,8 @@ bool RunContext::CheckLost() {
   if (loss_ == Loss::kNone) return false;
   const bool silent = loss_ == Loss::kSilent;
   const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
-  report::NoteEnd(report::Outcome::Unreachable, status);
+  report::NoteEnd(report::Outcome::Unreachable,
+                  Format(silent ? text::kReasonSilent : text::kReasonLost, event_));
   // Said also while the brake records an event of a real run, and by a preview (without a
   // log: on standard error), which then ends as unreachable.
   host_.ShowStatus(status);

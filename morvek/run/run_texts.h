@@ -40,9 +40,12 @@ inline constexpr char kStatusMissingLibrary[] =
     "library directory %s is not there: its records kept...";
 inline constexpr char kStatusEmptyLibrary[] =
     "library %s holds none of its records' files (not mounted?): its records kept...";
-// The status line holds two short lines: these say in brief what the log says whole.
+// The status line holds two short lines: these say in brief what the log and the run's
+// record (kReason...) say whole.
 inline constexpr char kStatusLost[] = "lost The Quarn during %s: run stopped";
 inline constexpr char kStatusSilent[] = "Quarn silent during %s: run stopped";
+inline constexpr char kReasonLost[] = "lost the connection to The Quarn during %s: run stopped";
+inline constexpr char kReasonSilent[] = "The Quarn stopped answering during %s: run stopped";
 
 // --- message boxes ---
 inline constexpr char kCaptionSystemError[] = "System Error";
