@@ -93,6 +93,22 @@ BackupOutcome BackupDatabases(Host& host) {
   record.Finish(completed);
   if (failed) return BackupOutcome::Failed;
   if (!completed) return BackupOutcome::Halted;
+  if (files.empty()) {
+    // No database file is no backup: a data directory that is missing, set wrong or not
+    // mounted must not pass for the night's backup.
+    const std::string why = platform::Format(text::kNoDatabaseFiles, qrd_dir.c_str());
+    host.ShowStatus(why + "...");
+    host.Note(why);
+    report::NoteEnd(report::Outcome::Failed, why);
+    run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
+    EventLog log;
+    log.Start(host, platform::Now());
+    if (log.enabled()) {
+      log.Line(platform::Format(text::kLogNoDatabaseFiles, qrd_dir.c_str()));
+      log.End(EventLog::Display::Never);
+    }
+    return BackupOutcome::Empty;
+  }
   if (skipped.empty()) return BackupOutcome::Completed;
   host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
   run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
@@ -123,7 +139,7 @@ void MirrorScreens(Host& host) {
 // Ends the run for a backup that did not get through; false when it did (also with
 // skipped files).
 bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
-  if (outcome == BackupOutcome::Completed || outcome == BackupOutcome::Incomplete) return false;
+  if (outcome != BackupOutcome::Halted && outcome != BackupOutcome::Failed) return false;
   if (outcome == BackupOutcome::Failed) {
     EndForFailure(host, busy);
   } else {
@@ -141,12 +157,16 @@ BackupOutcome BackupNowOutcome(Host& host) {
   if (outcome == BackupOutcome::Incomplete)
     host.MessageBox(text::kBoxBackupIncomplete, text::kCaptionBackupIncomplete,
                     BoxIcon::Exclamation, BoxButtons::Ok);
+  if (outcome == BackupOutcome::Empty)
+    host.MessageBox(platform::Format(text::kBoxNoDatabaseFiles,
+                                     ReadDirectory(key::QRDDir).c_str()),
+                    text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
   return outcome;
 }
 
 int BackupNow(Host& host) {
   BackupOutcome outcome = BackupNowOutcome(host);
-  return outcome == BackupOutcome::Completed || outcome == BackupOutcome::Incomplete ? 1 : 0;
+  return outcome == BackupOutcome::Halted || outcome == BackupOutcome::Failed ? 0 : 1;
 }
 
 int EventBackup(Host& host) {

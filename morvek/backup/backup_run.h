@@ -19,9 +19,11 @@
 namespace morvek {
 
 // Incomplete: every file was tried and at least one was skipped (named in the status line
-// and, with the log on, in the event log). Failed: the codec showed its failure box; the
-// program ends with ExitStatus::Failure.
-enum class BackupOutcome { Completed, Incomplete, Halted, Failed };
+// and, with the log on, in the event log). Empty: the data directory held no database
+// file (missing, set wrong, a share not mounted), so nothing was backed up; said as for
+// Incomplete. Failed: the codec showed its failure box; the program ends with
+// ExitStatus::Failure.
+enum class BackupOutcome { Completed, Incomplete, Empty, Halted, Failed };
 
 // Run Now > Backup: database files only. Returns 1 when completed, 0 when halted or failed
 // (or when another run was busy and nothing was done). A halted run that finds exit_flag
@@ -29,11 +31,12 @@ enum class BackupOutcome { Completed, Incomplete, Halted, Failed };
 int BackupNow(Host& host);
 // Run Now > Backup with its outcome (Halted also when another run was busy). A backup
 // that skipped files ends with the box "Backup incomplete" naming none of them: the
-// status line and the log do.
+// status line and the log do; one that found no file ends with a box naming the data
+// directory.
 BackupOutcome BackupNowOutcome(Host& host);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
 // start it only while busy_flag is clear. Returns 1 when completed (also with skipped
-// files: the purges that follow go by the safety brake), 0 when halted.
+// files or none found: the purges that follow go by the safety brake), 0 when halted.
 int EventBackup(Host& host);
 
 // The steps the two entries share; busy_flag must already be set.

@@ -67,5 +67,12 @@ inline constexpr std::string_view kBoxBackupIncomplete =
     "The backup skipped database files; their old backups stay.  The status line and the "
     "event log name them.";
 inline constexpr std::string_view kCaptionBackupIncomplete = "Backup incomplete";
+// A backup that found no database file at all (%s: the data directory as set): the
+// record's reason and, with "..." after it, the status line; the log; the box.
+inline constexpr char kNoDatabaseFiles[] = "backup incomplete, no database file in %s";
+inline constexpr char kLogNoDatabaseFiles[] = "  Backup incomplete: no database file in %s.\n\n";
+inline constexpr char kBoxNoDatabaseFiles[] =
+    "The backup found no database file (*.qrd) in %s: nothing was backed up.  Check the "
+    "Quarn .QRD directory under Configure > BBS.";
 
 }  // namespace morvek::text

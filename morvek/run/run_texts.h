@@ -145,7 +145,8 @@ inline constexpr char kWhyClockBack[] =
     "the clock reads %s, earlier than the last completed run (%s)";
 inline constexpr char kWhyClockGap[] =
     "the clock reads %s, more than %ld days after the last completed run (%s)";
-inline constexpr char kWhyBackup[] = "the backup before the run skipped a database file";
+inline constexpr char kWhyBackup[] =
+    "the backup before the run skipped a database file or found none";
 inline constexpr char kBriefClockBack[] = "clock before last run";
 inline constexpr char kBriefClockGap[] = "%ld+ days since last run";
 inline constexpr char kBriefBackup[] = "backup incomplete";

@@ -121,7 +121,7 @@ constexpr StatusLine kExitStatuses[] = {
     {ExitStatus::Done, "done"},
     {ExitStatus::Failure,
      "failure: codec, a file not read or written, a backup that skipped a\n"
-     "      file or does not verify, --verify finding a file not sound"},
+     "      file, found none or does not verify, --verify finding a file not sound"},
     {ExitStatus::Unreachable, "the BBS server could not be reached or was lost in the run"},
     {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
     {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},

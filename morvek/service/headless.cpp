@@ -125,7 +125,8 @@ ExitStatus BackupStatus(ConsoleHost& host) {
   if (host.ended()) return host.exit_status();
   switch (outcome) {
     case BackupOutcome::Completed: return ExitStatus::Done;
-    case BackupOutcome::Incomplete: return ExitStatus::Failure;  // cron's && must not go on
+    case BackupOutcome::Incomplete:  // cron's && must not go on
+    case BackupOutcome::Empty: return ExitStatus::Failure;
     case BackupOutcome::Halted: return ExitStatus::Halted;
     case BackupOutcome::Failed: break;
   }

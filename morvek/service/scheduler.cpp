@@ -181,7 +181,8 @@ void SystemEvent(Host& host) {
     run_state.backup_skipped = 0;
     NoteStart(host, Work::Backup);
     bool backed_up = CurrentRuns().EventBackup(host) == 1;
-    NoteEnd(host, Work::Backup, backed_up ? Outcome::Done : Outcome::Incomplete);
+    const bool whole = backed_up && run_state.backup_skipped == 0;
+    NoteEnd(host, Work::Backup, whole ? Outcome::Done : Outcome::Incomplete);
     if (backed_up && run_state.busy_flag == 0) outcome = OutcomeOf(NotedMaintenanceRun(host));
   } else {
     outcome = OutcomeOf(NotedMaintenanceRun(host));

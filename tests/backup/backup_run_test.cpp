@@ -71,21 +71,52 @@ TEST_F(BackupRunTest, CodecThreadsSettingAndItsStream) {
   EXPECT_TRUE(SameBytes(Read(backup / "USERS.QRz"), Packed(users)));
 }
 
-TEST_F(BackupRunTest, BusyOrMissingDirectoriesDoNothing) {
+TEST_F(BackupRunTest, BusyDoesNothing) {
   Write(data / "USERS.QRD", "data");
   run_state.busy_flag = 1;
   EXPECT_EQ(BackupNow(host), 0);
   EXPECT_TRUE(host.statuses.empty());
   EXPECT_TRUE(PartNames(backup).empty());
-  run_state.busy_flag = 0;
+}
 
-  // The installer's defaults: directories named "none" that do not exist.
-  UseDirectories("none", "none", "none");
+// A data directory without a database file (the installer's default "none", a share not
+// mounted) gives no backup, and that is said: the box of Run Now > Backup names the
+// directory, the record fails, and the system event's purges go by the safety brake.
+TEST_F(BackupRunTest, NoDatabaseFileIsNoBackup) {
+  const std::string empty = (data / "unmounted").string();
+  std::filesystem::create_directory(empty);
+  Write(data / "USERS.QRD", "data");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
-  EXPECT_EQ(BackupNow(host), 1);
-  EXPECT_EQ(EventBackup(host), 1);
-  EXPECT_EQ(run_state.busy_flag, 0);
-  EXPECT_TRUE(host.boxes.empty());
+  ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
+  for (const std::string& qrd : {std::string("none"), empty}) {
+    SCOPED_TRACE(qrd);
+    UseDirectories(qrd, backup.string(), "none");
+    host.boxes.clear();
+    {
+      report::Recording record(report::Kind::Backup);
+      EXPECT_EQ(BackupNowOutcome(host), BackupOutcome::Empty);
+    }
+    EXPECT_EQ(host.statuses.back(), "backup incomplete, no database file in " + qrd + "...");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Backup incomplete");
+    EXPECT_NE(host.boxes[0].text.find("no database file (*.qrd) in " + qrd +
+                                      ": nothing was backed up"),
+              std::string::npos)
+        << host.boxes[0].text;
+    EXPECT_NE(Read(backup / "morvek.log")
+                  .find("  Backup incomplete: no database file in " + qrd + ".\r\n"),
+              std::string::npos);
+    report::RunRecord night;
+    ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
+    EXPECT_EQ(night.outcome, report::Outcome::Failed);
+    EXPECT_EQ(night.reason, "backup incomplete, no database file in " + qrd);
+
+    run_state.backup_skipped = 0;
+    EXPECT_EQ(EventBackup(host), 1);
+    EXPECT_EQ(run_state.backup_skipped, 1);
+    EXPECT_EQ(run_state.busy_flag, 0);
+  }
+  EXPECT_EQ(PartNames(backup), std::set<std::string>{"morvek.log"});
 }
 
 TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {

@@ -402,23 +402,35 @@ TEST_F(BrakePreviewTest, ADamagedReferenceAndABadSettingNeverBlockTheNight) {
   EXPECT_EQ(State(), ReferenceText(kNowMinutes));
 }
 
-TEST_F(BrakePreviewTest, ABackupThatSkippedAFileHoldsThePurgesOfTheSystemEvent) {
+// The system event's backup did not save the bases: its purges are held, the server's
+// own purges included. Cases: no base can be copied (a directory holds the temporary
+// copy's name; one file at a time, so that the copy is qrd.tmp), and a data directory
+// without a database file (a share not mounted) while the server runs on its own data.
+TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEvent) {
   Set(section::EVENTS, key::BuQRDs, "Yes");
   Set(section::SCHEDULER, key::Time, "2:00");
-  // A directory where the backup writes its temporary copy: no base can be backed up
-  // (one file at a time, so that the copy is qrd.tmp).
   Set(section::BACKUP, key::CodecThreads, "1");
-  fs::create_directories(backup + "/qrd.tmp");
-  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
-  ASSERT_TRUE(sim.ready());
+  const std::string unmounted = dir.root() + "/unmounted";
+  fs::create_directories(unmounted);
+  for (const bool no_files : {false, true}) {
+    SCOPED_TRACE(no_files ? "no database file" : "no temporary copy");
+    fs::remove_all(backup);
+    fs::create_directories(backup + (no_files ? "" : "/qrd.tmp"));
+    fs::remove(dir.journal());
+    if (no_files) Set(section::SYSTEM, key::QRDDir, unmounted);
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
 
-  MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-  ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
-  morvek.Wait(SIGTERM);
-  EXPECT_TRUE(Executed().empty());
-  EXPECT_NE(Log().find("  Purge Quarn Log held by the safety brake: the backup before the run "
-                       "skipped a database file."),
-            std::string::npos) << Log() << morvek.Output();
+    MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
+    ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+    morvek.Wait(SIGTERM);
+    EXPECT_TRUE(Executed().empty());
+    EXPECT_NE(Log().find("  Purge Quarn Log held by the safety brake: the backup before the run "
+                         "skipped a database file or found none."),
+              std::string::npos) << Log() << morvek.Output();
+    EXPECT_NE(morvek.Output().find("morvek: backup did not complete\n"), std::string::npos)
+        << morvek.Output();
+  }
 }
 
 }  // namespace

@@ -281,6 +281,17 @@ TEST_F(HeadlessTest, BackupThatSkippedFilesEndsWithOne) {
   const std::string out = backup_run.Output();
   EXPECT_NE(out.find("cannot write the backup of user.qrd, skipped..."), std::string::npos) << out;
   EXPECT_NE(out.find("[Backup incomplete]"), std::string::npos) << out;
+
+  // A data directory without a database file backs up nothing: 1 as well.
+  const std::string empty = dir.root() + "/unmounted";
+  std::filesystem::create_directories(empty);
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, empty));
+  MorvekProcess nothing({"--headless", "--backup"});
+  EXPECT_EQ(nothing.Wait(), 1) << nothing.Output();
+  EXPECT_NE(nothing.Output().find("morvek: backup incomplete, no database file in " + empty + "\n"),
+            std::string::npos)
+      << nothing.Output();
 }
 
 TEST_F(HeadlessTest, BackupAndRestoreCommands) {
