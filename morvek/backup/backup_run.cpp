@@ -153,6 +153,7 @@ BackupOutcome BackupNowOutcome(Host& host) {
   if (run_state.busy_flag) return BackupOutcome::Halted;
   BusyRun busy(host);
   BackupOutcome outcome = BackupDatabases(host);
+  run_state.backup_skipped = 0;  // only the system event's backup speaks for a run after it
   if (EndUnlessCompleted(host, busy, outcome)) return outcome;
   if (outcome == BackupOutcome::Incomplete)
     host.MessageBox(text::kBoxBackupIncomplete, text::kCaptionBackupIncomplete,

@@ -205,6 +205,7 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
 
   EXPECT_EQ(BackupNowOutcome(host), BackupOutcome::Incomplete);
+  EXPECT_EQ(run_state.backup_skipped, 0) << "a later Run Now > System Event has no backup";
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "Backup incomplete");
   std::string log = Read(backup / "morvek.log");
@@ -216,6 +217,7 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
 
   host.boxes.clear();
   EXPECT_EQ(EventBackup(host), 1);
+  EXPECT_EQ(run_state.backup_skipped, 1);  // the purges after it go by the safety brake
   EXPECT_TRUE(host.boxes.empty());
   log = Read(backup / "morvek.log");
   EXPECT_LT(log.find("Backup of A.QRD"), log.rfind("Backup of A.QRD")) << log;  // two entries
