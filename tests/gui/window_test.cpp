@@ -750,6 +750,7 @@ class WindowTest : public QObject {
     row("manifest renewed", Format(kStatusManifestRenewed, "morvek-manifest.txt"));
     row("cannot write", Format(kStatusCannotWrite, "morvek-manifest.txt"));
     row("backup incomplete, one", Format(kStatusBackupIncomplete, name));
+    row("no database file", Format(kNoDatabaseFiles, "/srv/vandrel/data") + "...");
     row("compressing", CodecProgressText(kCompressingText, name, 100, 99));
     row("decompressing", CodecProgressText(kDecompressingText, name, 100, 99));
     row("compressed", CodecEndText(kCompressedText, name));
@@ -758,6 +759,7 @@ class WindowTest : public QObject {
     const std::string library = "/srv/vandrel/files/libraries/shareware-and-demos/2026";
     row("missing library", Format(kStatusMissingLibrary, library.c_str()), false);
     row("empty library", Format(kStatusEmptyLibrary, library.c_str()), false);
+    row("no database file, long", Format(kNoDatabaseFiles, library.c_str()) + "...", false);
     row("backup incomplete, many",
         Format(kStatusBackupIncomplete,
                "USERS.QRD MSGHDR.QRD MSGTEXT.QRD SUBJECTS.QRD FILES.QRD LIBS.QRD CALLS.QRD"),
