@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -27,6 +26,8 @@
 #include "morvek/backup/backup_run.h"
 #include "morvek/host/run_control.h"
 #include "morvek/settings/settings.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -58,8 +59,11 @@ class BenchHost : public morvek::Host {
   long pumps = 0;
 };
 
+// The bases and backups of the whole run under one temporary root, $WINDIR beside them.
 struct Tree {
-  fs::path root, data, backup;
+  morvek_test::TempDir temp{"morvek-backup-bench"};
+  fs::path root = temp.path(), data = root / "data", backup = root / "backup";
+  morvek_test::ScopedEnv windir{"WINDIR", (root / "win").string()};
   uint64_t data_bytes = 0;
 };
 
@@ -113,45 +117,38 @@ void WriteNoise(const fs::path& path, size_t bytes, uint32_t seed) {
 }
 
 // The bases quarn-sim generates for a large board, then a few large files up to 200 MB.
-bool g_tree_made = false;
+void Fill(Tree& t) {
+  fs::path generated = t.root / "generated";
+  fs::create_directories(t.data);
+  fs::create_directories(t.backup);
+  fs::create_directories(t.root / "win");
+  morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::QRDDir, t.data.string());
+  morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::BUDir, t.backup.string());
+
+  morvek::ChildProcess generate({QUARN_SIM_BIN, "--generate", generated.string(), "--users",
+                                 "20000", "--messages", "100000", "--files", "20000", "--seed",
+                                 "1", "--now", "1700000000"},
+                                1);
+  if (!generate.started() || generate.Finish() != 0) std::abort();
+  for (const auto& e : fs::directory_iterator(generated))
+    if (e.path().extension() == ".qrd") fs::copy_file(e.path(), t.data / e.path().filename());
+  fs::remove_all(generated);
+
+  const size_t MB = 1 << 20;
+  uint64_t bases = 0;
+  for (const auto& e : fs::directory_iterator(t.data)) bases += e.file_size();
+  WriteText(t.data / "msgarch.qrd", 60 * MB, 4);
+  WriteBase(t.data / "callhist.qrd", 50 * MB, 6);
+  WriteNoise(t.data / "attach.qrd", 30 * MB, 7);
+  uint64_t rest = 200 * MB - bases - 140 * MB;
+  WriteText(t.data / "bulletin.qrd", rest, 5);
+  for (const auto& e : fs::directory_iterator(t.data)) t.data_bytes += e.file_size();
+}
 
 Tree& TheTree() {
-  static Tree tree = [] {
-    g_tree_made = true;
-    Tree t;
-    char tmpl[] = "/tmp/morvek-backup-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    t.root = tmpl;
-    t.data = t.root / "data";
-    t.backup = t.root / "backup";
-    fs::path generated = t.root / "generated";
-    fs::create_directories(t.data);
-    fs::create_directories(t.backup);
-    fs::create_directories(t.root / "win");
-    setenv("WINDIR", (t.root / "win").c_str(), 1);
-    morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::QRDDir, t.data.string());
-    morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::BUDir, t.backup.string());
-
-    std::string command = std::string("'") + QUARN_SIM_BIN + "' --generate '" +
-                          generated.string() +
-                          "' --users 20000 --messages 100000 --files 20000 --seed 1 "
-                          "--now 1700000000 >/dev/null";
-    if (std::system(command.c_str()) != 0) std::abort();
-    for (const auto& e : fs::directory_iterator(generated))
-      if (e.path().extension() == ".qrd") fs::copy_file(e.path(), t.data / e.path().filename());
-    fs::remove_all(generated);
-
-    const size_t MB = 1 << 20;
-    uint64_t bases = 0;
-    for (const auto& e : fs::directory_iterator(t.data)) bases += e.file_size();
-    WriteText(t.data / "msgarch.qrd", 60 * MB, 4);
-    WriteBase(t.data / "callhist.qrd", 50 * MB, 6);
-    WriteNoise(t.data / "attach.qrd", 30 * MB, 7);
-    uint64_t rest = 200 * MB - bases - 140 * MB;
-    WriteText(t.data / "bulletin.qrd", rest, 5);
-    for (const auto& e : fs::directory_iterator(t.data)) t.data_bytes += e.file_size();
-    return t;
-  }();
+  static Tree tree;
+  static const bool filled = (Fill(tree), true);
+  (void)filled;
   return tree;
 }
 
@@ -227,11 +224,6 @@ void BM_BackupNowVerifiedGenerations(benchmark::State& state) {
   g_generations_s = TimedBackup(state, true, "7", false, &g_generations_cpu);
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The argument is [BACKUP] CodecThreads.
 void BM_BackupNowThreads(benchmark::State& state) {
   Tree& t = TheTree();
@@ -243,7 +235,7 @@ void BM_BackupNowThreads(benchmark::State& state) {
   for (const auto& e : fs::directory_iterator(t.backup)) {
     if (e.path().extension() != ".qrz") continue;
     std::string name = e.path().filename().string();
-    std::string bytes = ReadAll(e.path());
+    std::string bytes = morvek_test::ReadFile(e.path());
     if (threads == 1) g_serial_qrz[name] = bytes;
     else if (!g_serial_qrz.empty() && g_serial_qrz[name] != bytes)
       state.SkipWithError("a .qrz differs from the serial coder's");
@@ -336,10 +328,6 @@ int main(int argc, char** argv) {
     if (g_copy_s > 0)
       std::printf("copy step with pumping: %.2f s, %.1f%% of the plain backup run\n", g_copy_s,
                   100.0 * g_copy_s / g_plain_s);
-  }
-  if (g_tree_made) {
-    std::error_code ec;
-    fs::remove_all(TheTree().root, ec);
   }
   return 0;
 }

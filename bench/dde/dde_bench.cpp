@@ -2,23 +2,21 @@
 // the same run: dde_client::execute and dde_client::data against a bus server on a
 // thread, and (when QUARN_SIM is given) against quarn-sim on generated data.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dde/dde_client.h"
 #include "platform/dde_bus.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#ifdef QUARN_SIM
+#include "tests/support/quarn_sim_process.h"
+#endif
 
 namespace {
 
@@ -36,16 +34,9 @@ size_t FrameSize(const bus::Message& m) {
 
 // A private bus directory for the whole run.
 struct BusDir {
-  BusDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dde-bench-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data()) ? tmpl : "";
-    ::setenv("DDE_DIR", path.c_str(), 1);
-  }
-  ~BusDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
+  morvek_test::TempDir temp{"dde-bench"};
+  std::string path = temp.path();
+  morvek_test::ScopedEnv dde_dir{"DDE_DIR", path};
 };
 
 BusDir& Dir() {
@@ -160,50 +151,29 @@ void BM_RawDataSize(benchmark::State& state) {
 BENCHMARK(BM_RawDataSize)->UseRealTime();
 
 #ifdef QUARN_SIM
-// quarn-sim on generated data, started for the run.
+// The generated data, made once for the run.
+const std::string& SampleData() {
+  static const std::string data = [] {
+    std::string dir = Dir().path + "/bbs";
+    morvek::ChildProcess({QUARN_SIM, "--generate", dir, "--users", "50", "--messages", "200",
+                          "--files", "100", "--seed", "1"},
+                         1)
+        .Finish();
+    return dir;
+  }();
+  return data;
+}
+
+// quarn-sim on the generated data, serving once constructed.
 struct QuarnSim {
-  QuarnSim() {
-    data = Dir().path + "/bbs";
-    Spawn({QUARN_SIM, "--generate", data.c_str(), "--users", "50", "--messages", "200",
-           "--files", "100", "--seed", "1"}, true);
-    pid = Spawn({QUARN_SIM, "--data", data.c_str()}, false);
-  }
-  ~QuarnSim() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  static pid_t Spawn(std::vector<const char*> argv, bool wait) {
-    argv.push_back(nullptr);
-    pid_t p = -1;
-    if (::posix_spawn(&p, argv[0], nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0) {
-      return -1;
-    }
-    if (wait) ::waitpid(p, nullptr, 0);
-    return p;
-  }
-  // A conversation once the server listens (bounded: about 5 seconds).
-  static void Connect(dde_client** out) {
-    for (int i = 0; i < 100; ++i) {
-      auto* c = new dde_client(1, "QUARN", "QUARN");
-      if (c->dde_server != 0) {
-        *out = c;
-        return;
-      }
-      delete c;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  std::string data;
-  pid_t pid = -1;
+  quarn_test::SimProcess server{{"--data", SampleData()}};
 };
 
 void QuarnRoundTrips(benchmark::State& state, bool execute, const std::string& what) {
   QuarnSim sim;
-  dde_client* c = nullptr;
-  QuarnSim::Connect(&c);
-  if (!c) {
+  auto* c = new dde_client(1, "QUARN", "QUARN");
+  if (!sim.server.ready() || c->dde_server == 0) {
+    delete c;
     state.SkipWithError("quarn-sim did not answer");
     return;
   }

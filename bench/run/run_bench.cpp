@@ -9,7 +9,6 @@
 //    status texts: the scan phases of each event and the time per purged item.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,9 +24,10 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/run/server_time.h"
-#include "tests/support/quarn_sim_process.h"
 #include "morvek/settings/settings.h"
 #include "quarn-sim/generator.h"
+#include "tests/support/quarn_sim_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -40,20 +40,13 @@ constexpr uint32_t kUsers = 10000, kMessages = 100000, kFiles = 50000;
 // $WINDIR and $DDE_DIR of the whole run, under one temporary root.
 struct Env {
   Env() {
-    std::string tmpl = (fs::temp_directory_path() / "morvek-run-bench-XXXXXX").string();
-    root = ::mkdtemp(tmpl.data()) ? tmpl : "";
     fs::create_directories(root / "win");
     fs::create_directories(root / "backup");
-    ::setenv("WINDIR", (root / "win").c_str(), 1);
-    ::setenv("DDE_DIR", (root / "dde").c_str(), 1);
   }
-  ~Env() {
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(root, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  morvek_test::TempDir temp{"morvek-run-bench"};
+  fs::path root = temp.path();
+  morvek_test::ScopedEnv windir{"WINDIR", (root / "win").string()};
+  morvek_test::ScopedEnv dde_dir{"DDE_DIR", (root / "dde").string()};
   int generation = 0;
 };
 
