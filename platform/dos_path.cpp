@@ -169,9 +169,14 @@ std::string NamedFile(std::string_view path, bool* several) {
   std::string_view name = path.substr(sep + 1);
   std::string dir = HostPath(path.substr(0, sep + 1));
   if (dir.empty() || name.empty()) return {};
+  // A directory of the name is never the file (unlink would refuse it).
+  auto file = [](const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? path : std::string();
+  };
   std::string exact = Join(dir, name);
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return exact;
+  if (lstat(exact.c_str(), &st) == 0) return file(exact);
   DIR* d = opendir(dir.c_str());
   if (!d) return {};
   std::string only;
@@ -182,7 +187,7 @@ std::string NamedFile(std::string_view path, bool* several) {
   }
   closedir(d);
   if (matches > 1 && several) *several = true;
-  return matches == 1 ? Join(dir, only) : std::string();
+  return matches == 1 ? file(Join(dir, only)) : std::string();
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {

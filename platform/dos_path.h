@@ -37,8 +37,9 @@ bool PlainFileName(std::string_view name);
 // Delete and rename by DOS or host path (unlink / rename). True on success.
 bool RemoveFile(std::string_view path);
 // The host path of a file by its own name: the exact name when that exists, else the one
-// file of its directory whose name differs only in case; empty when there is none, or
-// when several do (which one was meant cannot be told: *several is then set).
+// file of its directory whose name differs only in case; empty when there is none, when
+// that name is a directory, or when several differ (which one was meant cannot be told:
+// *several is then set).
 std::string NamedFile(std::string_view path, bool* several = nullptr);
 bool RenameFile(std::string_view from, std::string_view to);
 

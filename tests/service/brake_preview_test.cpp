@@ -294,6 +294,7 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
   fs::create_directories(library);
   std::ofstream(library + "/PAIR.ZIP") << "a";
   std::ofstream(library + "/Pair.Zip") << "b";
+  fs::create_directories(library + "/SUBDIR.ZIP");  // a directory of a record's name: kept
   std::ofstream(dir.root() + "/ESCAPE.ZIP") << "c";
   ASSERT_TRUE(platform::WritePrivateProfileString("Drives", "L", library, "WIN.INI"));
   quarn::LibraryRecord lib;
@@ -308,21 +309,29 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
     f.name = name;
     return quarn::Encode(f);
   };
-  WriteBase(quarn::PageRule::kBase, "file", {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip")});
+  WriteBase(quarn::PageRule::kBase, "file",
+            {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip"), file(3, "subdir.zip")});
   Set(section::EVENTS, key::PurgLog, "No");
   Set(section::EVENTS, key::PurgAllMssg, "No");
   Set(section::EVENTS, key::PurgAllFile, "Yes");
   Set(section::EVENTS, key::PurgAllFileAge, "500");
   Set(section::EVENTS, key::PurgAllFileDLs, "10");
   Set(section::EVENTS, key::DontFileAround, "Yes");
+  Set(section::LOGGING, key::LogFileName, "..\\escape.log");  // the run's own decision
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
 
   std::string out;
   ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
   const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_EQ(preview["decisions"].size(), 1u) << out;
+  EXPECT_EQ(preview["decisions"][0]["rule"], "log_name");
+  EXPECT_EQ(preview["decisions"][0]["text"],
+            "LogFileName \"..\\escape.log\" is not a plain file name in the backup directory; "
+            "this log is morvek.log.");
   ASSERT_EQ(preview["events"].size(), 1u) << out;
-  EXPECT_EQ(Commands(preview), (std::vector<std::string>{"[delete(file,1)]", "[delete(file,2)]"}));
+  EXPECT_EQ(Commands(preview), (std::vector<std::string>{"[delete(file,1)]", "[delete(file,2)]",
+                                                         "[delete(file,3)]"}));
   EXPECT_TRUE(preview["events"][0]["files"].empty()) << out;
   EXPECT_EQ(Decisions(preview),
             (std::vector<std::string>{
@@ -333,7 +342,7 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
 
   ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_EQ(Executed(), Commands(preview));
-  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/ESCAPE.ZIP"})
+  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/lib/SUBDIR.ZIP", "/ESCAPE.ZIP"})
     EXPECT_TRUE(fs::exists(dir.root() + f)) << f;
 }
 
