@@ -86,19 +86,23 @@ class ProgramStart : public ::testing::Test {
 
 TEST_F(ProgramStart, StartsProgramWithMappedArguments) {
   windir_.Write("drive_c/vandr/morvek.log", "log");
+  // A host path joined with a backslash, as a host BUDir and a log name make it.
+  const std::string host = (windir_ / "drive_c/vandr") + "\\MORVEK.LOG";
   uint16_t result = WinExec(
-      "\"D:\\MY PROGS\\echo args.sh\" one \"two words\" c:\\vandr\\MORVEK.LOG q:\\unmapped",
+      "\"D:\\MY PROGS\\echo args.sh\" one \"two words\" c:\\vandr\\MORVEK.LOG q:\\unmapped " +
+          host,
       platform::kSwShowNormal);
   EXPECT_GE(result, 32);
   List lines = Report();
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "one");
   EXPECT_EQ(lines[1], "two words");
   EXPECT_EQ(lines[2], windir_ / "drive_c/vandr/morvek.log");
   EXPECT_EQ(lines[3], "q:\\unmapped");
+  EXPECT_EQ(lines[4], windir_ / "drive_c/vandr/morvek.log");
   // /proc/<pid>/stat: "pid (comm) state ppid pgrp session ...": detached, the program
   // is in another session and process group than ours.
-  std::string stat = lines[4];
+  std::string stat = lines[5];
   std::istringstream rest(stat.substr(stat.rfind(')') + 2));
   std::string state, ppid, pgrp, session;
   rest >> state >> ppid >> pgrp >> session;
