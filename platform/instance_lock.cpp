@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/atomic_file.h"
 #include "platform/private_directory.h"
 
 namespace platform {
@@ -58,19 +59,35 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
                                            const std::string& lock_dir) {
+  MakeDirectories(windows_dir);  // made on the first start, as the first write would
+  Result in_windows_dir = Take(windows_dir + "/morvek.lock");
+  if (in_windows_dir != Result::Failed) return in_windows_dir;
   std::string dir = lock_dir.empty() ? DefaultDirectory() : lock_dir;
   std::string why;
   if (!PrivateDirectory(dir, &why)) {
-    error_ = dir + ": " + why;
+    error_ += "; " + dir + ": " + why;
     return Result::Failed;
   }
   char name[48];
   std::snprintf(name, sizeof name, "/morvek-%016llx.lock",
                 static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
-  path_ = dir + name;
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  std::string first_error = error_;
+  Result result = Take(dir + name);
+  if (result == Result::Failed) error_ = first_error + "; " + error_;
+  return result;
+}
+
+InstanceLock::Result InstanceLock::Take(const std::string& path) {
+  path_ = path;
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     error_ = "cannot open " + path_ + ": " + std::strerror(errno);
+    return Result::Failed;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = path_ + ": not a regular file";
+    ::close(fd);
     return Result::Failed;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -84,6 +101,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
     return Result::Held;
   }
   fd_ = fd;
+  error_.clear();
   std::string id = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, id.data(), id.size(), 0) < 0) {
     // The lock holds all the same; a later start just cannot name this process.

@@ -1,11 +1,13 @@
 #pragma once
-// One Morvek per user and Windows directory, in every mode: the window, --headless, -E,
-// --backup and --restore take the same lock. The lock is an exclusive flock on
-// "<dir>/morvek-<16 hex digits of the Windows directory's absolute path>.lock" in a
-// directory private to the user ($XDG_RUNTIME_DIR/morvek, else /tmp/morvek-<uid>,
-// mode 0700, refused when another user owns it or others can write it); the holder
-// writes its process id into the file. The lock goes when the holder ends, also when it
-// is killed.
+// One Morvek per Windows directory, in every mode: the window, --headless, -E, --backup
+// and --restore take the same lock, whatever their environment (a cron job without
+// XDG_RUNTIME_DIR sees the desktop's window). The lock is an exclusive flock on
+// "morvek.lock" in the Windows directory itself; only when that directory cannot hold
+// it (read-only, not ours) on "morvek-<16 hex digits of its absolute path>.lock" in a
+// directory private to the user ($XDG_RUNTIME_DIR/morvek, else /tmp/morvek-<uid>, mode
+// 0700, refused when another user owns it or others can write it). The holder writes
+// its process id into the file. The lock goes when the holder ends, also when it is
+// killed.
 #include <sys/types.h>
 
 #include <string>
@@ -25,8 +27,8 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Takes the lock for the Windows directory windows_dir (the default directory when
-  // lock_dir is empty).
+  // Takes the lock for the Windows directory windows_dir: in it, else in the private
+  // directory (DefaultDirectory() when lock_dir is empty).
   Result Acquire(const std::string& windows_dir, const std::string& lock_dir = std::string());
 
   pid_t holder() const { return holder_; }
@@ -37,6 +39,8 @@ class InstanceLock {
   static std::string DefaultDirectory();
 
  private:
+  Result Take(const std::string& path);
+
   int fd_ = -1;
   pid_t holder_ = 0;
   std::string path_, error_;

@@ -78,8 +78,9 @@ constexpr const char* kEnvironment =
     "  backups: history/YYYY-MM-DD/; the last --verify: morvek-checks.txt; the\n"
     "  safety brake's last completed run: morvek.state; while a backup runs:\n"
     "  qrd<N>.tmp, qrz<N>.new; while a restore runs: <database>.new beside each\n"
-    "  database file; the one Morvek per Windows directory: morvek-<hash>.lock\n"
-    "  (its process id) in $XDG_RUNTIME_DIR/morvek, else /tmp/morvek-UID\n";
+    "  database file; the one Morvek per Windows directory: morvek.lock in it (its\n"
+    "  process id), else morvek-<hash>.lock in $XDG_RUNTIME_DIR/morvek or\n"
+    "  /tmp/morvek-UID\n";
 
 // The settings that no dialog edits, with their defaults.
 struct HandSetting {

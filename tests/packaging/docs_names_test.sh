@@ -28,7 +28,7 @@ done
 for name in Generations CodecThreads ClockBrake MaxGapDays BackupBrake MaxPurgeShare MailTo \
             MetricsFile morvek.log morvek.state morvek-manifest.txt morvek-checks.txt \
             morvek-history.jsonl morvek-report.json morvek-report.html history/ \
-            WINDIR DDE_DIR MORVEK_FAKE_TIME /tmp/morvek-; do
+            WINDIR DDE_DIR MORVEK_FAKE_TIME morvek.lock; do
   need "$name" "--help" "$help"
   need "$name" morvek.1 "$(cat "$man")"
   need "$name" sysop.md "$(cat "$guide")"

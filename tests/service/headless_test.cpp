@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,7 +248,12 @@ TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
 
 // One Morvek per Windows directory: beside a running service, every other mode that
 // changes something ends at once with 5 and one line naming the service's process.
+// The lock is the Windows directory's: a start with another environment (cron has no
+// XDG_RUNTIME_DIR of the session) sees it too.
 TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
+  for (const char* d : {"/session", "/cron"}) ASSERT_EQ(::mkdir((dir.root() + d).c_str(), 0700), 0);
+  std::optional<morvek_test::ScopedEnv> runtime;
+  runtime.emplace("XDG_RUNTIME_DIR", dir.root() + "/session");
   MorvekProcess service({"--headless"}, kAtThree);
   ASSERT_TRUE(service.WaitForLines("system event at", 1)) << service.Output();
   const std::string line = "morvek: another Morvek runs on this Windows directory (process " +
@@ -258,6 +264,12 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
     EXPECT_EQ(second.Wait(), 5) << args[0];
     EXPECT_EQ(second.Output(), line) << args[0];
   }
+  runtime.emplace("XDG_RUNTIME_DIR", dir.root() + "/cron");
+  {
+    MorvekProcess from_cron({"--backup"});
+    EXPECT_EQ(from_cron.Wait(), 5) << from_cron.Output();
+  }
+  runtime.reset();
 #ifdef MORVEK_WITH_GUI
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the window too
   MorvekProcess window({});
