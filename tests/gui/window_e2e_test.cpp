@@ -28,6 +28,7 @@
 #include "morvek/report/record_json.h"
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
+#include "tests/support/child_process.h"
 #include "tests/support/morvek_process.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
@@ -191,16 +192,11 @@ TEST_F(WindowE2eTest, ASecondStartOfTheProgramCentresTheFirstAndEnds) {
   frame = CreateMainWindow(&instance);
   ui::MoveWindow(frame.get(), 3, 4, 300, 200);
 
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(MORVEK, MORVEK, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ASSERT_GT(pid, 0);
-  int st = 0;
-  ASSERT_EQ(::waitpid(pid, &st, 0), pid);  // it hands over its message and ends at once
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+  ChildProcess second({MORVEK}, 2);
+  ASSERT_TRUE(second.started());
+  int st = second.Finish();  // it hands over its message and ends at once
+  ASSERT_TRUE(WIFEXITED(st)) << second.output();
+  EXPECT_EQ(WEXITSTATUS(st), 0) << second.output();
 
   QSize screen = ui::ScreenSize(frame.get());
   ui::WinRect centred = CentredRect(screen.width(), screen.height());

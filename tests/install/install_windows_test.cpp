@@ -12,6 +12,9 @@
 #include <QtTest>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "install/directories_dialog.h"
 #include "install/inst_proc.h"
@@ -19,6 +22,7 @@
 #include "install/welcome_window.h"
 #include "install_fixture.h"
 #include "morvek/settings/settings.h"
+#include "tests/support/child_process.h"
 #include "ui/message_box.h"
 
 using namespace install_test;
@@ -233,8 +237,8 @@ class InstallWindowsTest : public QObject {
     fs::copy_file(set / "morvek.z", "morvek.z");
     std::string archive = ReadFile("morvek.z");
     fs::path journal = world.root() / "journal";
-    pid_t progman = StartProgman(set / "progman", journal);
-    QVERIFY(progman > 0);
+    auto progman = StartProgman(set / "progman", journal);
+    QVERIFY(progman);
 
     Boxes boxes;
     int quits = 0;
@@ -252,8 +256,8 @@ class InstallWindowsTest : public QObject {
     window.show();
     InModal([&](QWidget* d) { Click(d, install::kIdProceed); });
     Click(&window, install::kIdProceed);
-    kill(progman, SIGTERM);
-    waitpid(progman, nullptr, 0);
+    progman->Signal(SIGTERM);
+    progman->Wait();
 
     QCOMPARE(boxes.seen, std::vector<std::string>{"Complete: Installation complete."});
     QCOMPARE(quits, 1);
@@ -290,15 +294,8 @@ class InstallWindowsTest : public QObject {
     fs::create_directories(world.drive_c() / "vandr");
     fs::path set(INSTALL_SET);
     fs::copy_file(set / "morvek.z", "morvek.z");
-    struct Server {
-      pid_t pid;
-      ~Server() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    } progman{StartProgman(set / "progman", world.root() / "journal")};
-    QVERIFY(progman.pid > 0);
+    auto progman = StartProgman(set / "progman", world.root() / "journal");
+    QVERIFY(progman);
     struct Route {
       const char* name;
       int status;
@@ -337,50 +334,19 @@ class InstallWindowsTest : public QObject {
   // ended after 10 seconds (it is killed then). Its standard output goes to *output.
   static int RunChild(const char* route, std::string* output,
                       const char* child = INSTALLER_CHILD) {
-    int out[2];
-    if (pipe(out) != 0) return -2;
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(child, child, route, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    int status = -1;
-    for (int i = 0; i < 1000; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid) break;
-      status = -1;
-      usleep(10000);
-    }
-    if (status == -1) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    char buf[512];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    return status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+    morvek::ChildProcess installer({child, route}, 1);
+    int status = installer.ExitWithin(10000);
+    *output = installer.output();
+    return status;
   }
 
-  pid_t StartProgman(const fs::path& program, const fs::path& journal) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(program.c_str(), program.c_str(), "--journal", journal.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') {
-    }  // the line that says it serves
-    close(out[0]);
-    return pid;
+  // progman on the test's bus, once it says that it serves.
+  static std::unique_ptr<morvek::ChildProcess> StartProgman(const fs::path& program,
+                                                            const fs::path& journal) {
+    auto progman = std::make_unique<morvek::ChildProcess>(
+        std::vector<std::string>{program.string(), "--journal", journal.string()}, 1);
+    if (!progman->WaitForLine("progman: serving")) return nullptr;
+    return progman;
   }
 };
 

@@ -12,6 +12,7 @@
 #include "install/progman_command.h"
 #include "install/program_groups.h"
 #include "install_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -117,20 +118,8 @@ TEST(ProgramGroups, Refusals) {
 TEST(ProgmanProgram, ServesAndJournals) {
   World world;
   fs::path journal = world.root() / "journal";
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    execl(PROGMAN, PROGMAN, "--journal", journal.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* ready = fdopen(out[0], "r");
-  char line[512] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, ready), nullptr);
-  EXPECT_EQ(std::string(line).rfind("progman: serving PROGMAN/PROGMAN on ", 0), 0u) << line;
+  morvek::ChildProcess progman({PROGMAN, "--journal", journal.string()}, 1);
+  ASSERT_TRUE(progman.WaitForLine("progman: serving PROGMAN/PROGMAN on ")) << progman.output();
 
   {
     dde_client client(1, "PROGMAN", "PROGMAN");
@@ -139,10 +128,8 @@ TEST(ProgmanProgram, ServesAndJournals) {
     EXPECT_EQ(client.execute("[Nonsense]", 5), 1);  // refused, answered all the same
     EXPECT_FALSE(client.data("Groups", 1, 5));      // no data items
   }
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::fclose(ready);
+  progman.Signal(SIGTERM);
+  int status = progman.Finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadFile(journal), "EXECUTE [CreateGroup(\"Vellmark\")] ACK+\n"
                                "EXECUTE [Nonsense] ACK-\n");

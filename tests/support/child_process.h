@@ -59,6 +59,26 @@ class ChildProcess {
     WaitForLine("\x01never");
     return Wait();
   }
+  // The exit status once the program ended by itself within ms milliseconds (what is
+  // left of its output read then); -1 when it did not (it is killed), -2 for a signal.
+  int ExitWithin(int ms) {
+    for (int waited = 0; pid_ > 0; waited += 10) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        WaitForLine("\x01never");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      }
+      if (waited >= ms) {
+        kill(pid_, SIGKILL);
+        Wait();
+        return -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+  pid_t pid() const { return pid_; }
   void Signal(int sig) {
     if (pid_ > 0) kill(pid_, sig);
   }
