@@ -31,12 +31,29 @@ struct Action {
   int wait = kDefaultWait;
 };
 
+constexpr const char* kUsage =
+    "usage: dde-send SERVICE TOPIC (--execute CMD | --request ITEM [--format N])"
+    " [--wait S] ...\n";
+
 int Usage(const char* why) {
   std::fprintf(stderr, "dde-send: %s\n", why);
-  std::fprintf(stderr,
-               "usage: dde-send SERVICE TOPIC (--execute CMD | --request ITEM [--format N])"
-               " [--wait S] ...\n");
+  std::fputs(kUsage, stderr);
   return 1;
+}
+
+int Help() {
+  std::fputs(kUsage, stdout);
+  std::printf("\nOne DDE conversation with SERVICE on TOPIC; the actions run in order.\n"
+              "  --execute CMD   send CMD; prints \"ACK +\" or \"ACK -\"\n"
+              "  --request ITEM  ask for ITEM; prints \"DATA <text>\"\n"
+              "  --format N      the clipboard format of the request before it (default %d)\n"
+              "  --wait S        seconds to wait for the answer to the action before it\n"
+              "                  (default %d); no answer prints \"TIMEOUT\"\n"
+              "Exit status: 0 the conversation opened, 2 no server answered, 1 a usage\n"
+              "error or a refused bus directory. DDE_DIR is the rendezvous directory.\n"
+              "See dde-send(1).\n",
+              bus::kCfText, kDefaultWait);
+  return 0;
 }
 
 bool ParseNumber(const char* s, int lo, int hi, int* out) {
@@ -99,6 +116,8 @@ bool Run(bus::Connection& c, const Action& a) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return Help();
   if (argc < 3) return Usage("SERVICE and TOPIC are needed");
   std::string service = argv[1];
   std::string topic = argv[2];

@@ -63,6 +63,11 @@ TEST(DdeSend, ExitStatus) {
                          "TEST TEST --execute x --format 1", "TEST TEST --request x --wait -1",
                          "TEST TEST --bogus x", "TEST TEST --execute"};
   for (const char* args : usage) EXPECT_EQ(Send(args).status, 1) << args;
+  for (const char* help : {"--help", "-h"}) {  // on standard output, and no failure
+    const Result r = Send(help);
+    EXPECT_EQ(r.status, 0) << help;
+    EXPECT_EQ(r.out.rfind("usage: dde-send SERVICE TOPIC", 0), 0u) << r.out;
+  }
 }
 
 }  // namespace
