@@ -50,7 +50,7 @@ const char* BackUpOne(Host& host, BackupRecord& record, const std::string& sourc
 
 }  // namespace
 
-BackupOutcome BackupDatabases(Host& host) {
+BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names) {
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string pattern = platform::JoinPath(qrd_dir, "*.qrd");
@@ -110,6 +110,7 @@ BackupOutcome BackupDatabases(Host& host) {
     return BackupOutcome::Empty;
   }
   if (skipped.empty()) return BackupOutcome::Completed;
+  if (skipped_names) *skipped_names = skipped;
   host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
   run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
   LogSkippedFiles(host, skipped);
@@ -152,12 +153,13 @@ bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
 BackupOutcome BackupNowOutcome(Host& host) {
   if (run_state.busy_flag) return BackupOutcome::Halted;
   BusyRun busy(host);
-  BackupOutcome outcome = BackupDatabases(host);
+  std::vector<std::string> skipped;
+  BackupOutcome outcome = BackupDatabases(host, &skipped);
   run_state.backup_skipped = 0;  // only the system event's backup speaks for a run after it
   if (EndUnlessCompleted(host, busy, outcome)) return outcome;
   if (outcome == BackupOutcome::Incomplete)
-    host.MessageBox(text::kBoxBackupIncomplete, text::kCaptionBackupIncomplete,
-                    BoxIcon::Exclamation, BoxButtons::Ok);
+    host.MessageBox(platform::Format(text::kBoxBackupIncomplete, JoinNames(skipped).c_str()),
+                    text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
   if (outcome == BackupOutcome::Empty)
     host.MessageBox(platform::Format(text::kBoxNoDatabaseFiles,
                                      ReadDirectory(key::QRDDir).c_str()),

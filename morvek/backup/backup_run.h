@@ -30,8 +30,8 @@ enum class BackupOutcome { Completed, Incomplete, Empty, Halted, Failed };
 // set ends the program with ExitStatus::Halted; a codec failure with ExitStatus::Failure.
 int BackupNow(Host& host);
 // Run Now > Backup with its outcome (Halted also when another run was busy). A backup
-// that skipped files ends with the box "Backup incomplete" naming none of them: the
-// status line and the log do; one that found no file ends with a box naming the data
+// that skipped files ends with the box "Backup incomplete" that names them (the status
+// line that names them too is overwritten by the next tick); one that found no file ends with a box naming the data
 // directory.
 BackupOutcome BackupNowOutcome(Host& host);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
@@ -40,7 +40,8 @@ BackupOutcome BackupNowOutcome(Host& host);
 int EventBackup(Host& host);
 
 // The steps the two entries share; busy_flag must already be set.
-BackupOutcome BackupDatabases(Host& host);
+// The names of the skipped files go to *skipped_names when it is given.
+BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names = nullptr);
 // When the event log is on: an entry of its own that names each skipped file.
 void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped);
 void MirrorScreens(Host& host);

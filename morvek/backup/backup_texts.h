@@ -63,9 +63,8 @@ inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s
 // when the log is on, and the box at the end of Run Now > Backup.
 inline constexpr char kLogBackupSkipped[] = "    Backup of %s skipped; its old backup stays.\n";
 inline constexpr char kLogBackupIncomplete[] = "  Backup incomplete: %u database files skipped.\n\n";
-inline constexpr std::string_view kBoxBackupIncomplete =
-    "The backup skipped database files; their old backups stay.  The status line and the "
-    "event log name them.";
+inline constexpr char kBoxBackupIncomplete[] =
+    "The backup skipped these database files; their old backups stay:\r%s";
 inline constexpr std::string_view kCaptionBackupIncomplete = "Backup incomplete";
 // A backup that found no database file at all (%s: the data directory as set): the
 // record's reason and, with "..." after it, the status line; the log; the box.

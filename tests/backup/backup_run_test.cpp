@@ -208,6 +208,9 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   EXPECT_EQ(run_state.backup_skipped, 0) << "a later Run Now > System Event has no backup";
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "Backup incomplete");
+  // The box names them: the status line that does is overwritten by the next tick.
+  EXPECT_EQ(host.boxes[0].text,
+            "The backup skipped these database files; their old backups stay:\rA.QRD C.QRD");
   std::string log = Read(backup / "morvek.log");
   EXPECT_NE(log.find("    Backup of A.QRD skipped; its old backup stays.\r\n"
                      "    Backup of C.QRD skipped; its old backup stays.\r\n"
