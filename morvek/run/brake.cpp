@@ -21,7 +21,6 @@ namespace {
 constexpr char kStateName[] = "morvek.state";
 constexpr char kStateHeader[] = "; Morvek's safety brake: the last completed run. Written by Morvek.";
 constexpr char kLastRunKey[] = "LastRun=";
-constexpr int kValueRoom = 20;
 
 // Decimal digits only, within [low, high].
 bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* out) {
@@ -38,18 +37,19 @@ bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* out)
 
 // A Yes/No key of SAFETY; anything else than a value beginning with Y or N is out of range.
 bool ReadYesNo(std::string_view key, SafetyRead* read) {
-  std::string value = ReadValue(section::SAFETY, key, "Yes", kValueRoom);
+  std::string value = ReadValue(section::SAFETY, key);
   char first = value.empty() ? '\0' : static_cast<char>(value[0] & ~0x20);
   if (first == 'Y') return true;
   if (first == 'N') return false;
-  read->complaints.push_back({std::string(key), value, "Yes"});
-  return true;
+  read->complaints.push_back(
+      {std::string(key), value, std::string(DefaultOf(section::SAFETY, key).value)});
+  return DefaultYes(section::SAFETY, key);
 }
 
 int32_t ReadNumber(std::string_view key, int32_t fallback, int64_t low, int64_t high,
                    SafetyRead* read) {
   std::string fallback_text = std::to_string(fallback);
-  std::string value = ReadValue(section::SAFETY, key, fallback_text, kValueRoom);
+  std::string value = ReadValue(section::SAFETY, key);
   int64_t v = 0;
   if (ParseNumber(value, low, high, &v)) return static_cast<int32_t>(v);
   read->complaints.push_back({std::string(key), value, fallback_text});

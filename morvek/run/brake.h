@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morvek/run/server_time.h"
+#include "morvek/settings/defaults.h"
 
 namespace morvek {
 
@@ -17,10 +18,10 @@ class RunContext;
 
 // Section SAFETY of MORVEK.INI, each value checked; out of range gives the default.
 struct SafetySettings {
-  bool clock_brake = true;
-  int32_t max_gap_days = 45;
-  bool backup_brake = true;
-  int32_t max_purge_share = 0;  // percent; 0: off
+  bool clock_brake = DefaultYes(section::SAFETY, key::ClockBrake);
+  int32_t max_gap_days = DefaultNumber(section::SAFETY, key::MaxGapDays);
+  bool backup_brake = DefaultYes(section::SAFETY, key::BackupBrake);
+  int32_t max_purge_share = DefaultNumber(section::SAFETY, key::MaxPurgeShare);  // percent; 0: off
 };
 
 // Reads SAFETY. Each value out of its range is named in *complaints (one "Key=value" per

@@ -143,6 +143,11 @@ inline constexpr SettingDefault kTable[] = {
     // REPORT
     {s::REPORT, k::MailTo, Program, "", 1023},
     {s::REPORT, k::MetricsFile, Program, "", 1023},
+    // SAFETY: the safety brake (no dialog)
+    {s::SAFETY, k::ClockBrake, Program, "Yes", 20},
+    {s::SAFETY, k::MaxGapDays, Program, "45", 20},
+    {s::SAFETY, k::BackupBrake, Program, "Yes", 20},
+    {s::SAFETY, k::MaxPurgeShare, Program, "0", 20},
     // POSITION
     {s::POSITION, k::LastPos, Program, "40,60,230,172", 19},
 };
@@ -157,6 +162,16 @@ constexpr const SettingDefault& DefaultOf(std::string_view section, std::string_
   for (const SettingDefault& d : defaults_table::kTable)
     if (d.section == section && d.key == key && d.reader == reader) return d;
   NoSettingDefault();
+}
+
+// The default of a Yes/No key, and of a number key (its decimal digits).
+constexpr bool DefaultYes(std::string_view section, std::string_view key) {
+  return DefaultOf(section, key).value == "Yes";
+}
+constexpr int DefaultNumber(std::string_view section, std::string_view key) {
+  int n = 0;
+  for (char c : DefaultOf(section, key).value) n = n * 10 + (c - '0');
+  return n;
 }
 
 }  // namespace morvek
