@@ -14,6 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "morvek/host/run_control.h"
 #include "morvek/resources/resource_ids.h"
@@ -221,21 +224,11 @@ class WindowedChild {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl(MORVEK, MORVEK, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    child_ = std::make_unique<ChildProcess>(std::vector<std::string>{MORVEK}, 2);
     ::unsetenv("XDG_RUNTIME_DIR");
   }
-  ~WindowedChild() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
   bool CatchesSigterm() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream in("/proc/" + std::to_string(pid()) + "/status");
     std::string line;
     while (std::getline(in, line)) {
       if (line.rfind("SigCgt:", 0) == 0)
@@ -255,23 +248,12 @@ class WindowedChild {
     loop.exec();
     return CatchesSigterm();
   }
-  // The wait status once it ended, or -1 when it did not end within ms.
-  int EndWithin(int ms) {
-    for (int waited = 0; waited <= ms; waited += 10) {
-      int st = 0;
-      if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-        reaped_ = true;
-        return st;
-      }
-      ::usleep(10000);
-    }
-    return -1;
-  }
-  pid_t pid() const { return pid_; }
+  // Its exit status once it ended by itself within ms; -1 when it did not.
+  int ExitWithin(int ms) { return child_->ExitWithin(ms); }
+  pid_t pid() const { return child_->pid(); }
 
  private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
+  std::unique_ptr<ChildProcess> child_;
 };
 
 // The windowed program ends on SIGTERM the way Exit ends it while idle: the window's
@@ -281,9 +263,7 @@ TEST_F(WindowE2eTest, SigtermWhileIdleClosesTheWindowTheNormalWay) {
   ASSERT_GT(child.pid(), 0);
   ASSERT_TRUE(child.WaitUntilItCatchesSigterm()) << "morvek never came to catch SIGTERM";
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-  int st = child.EndWithin(10000);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_EQ(child.ExitWithin(10000), 0);
   EXPECT_NE(ReadSetting(section::POSITION, key::LastPos, "", 20), "");
   EXPECT_EQ(ReadSetting(section::POSITION, key::WasMinimized, "", 4), "No");
 }
@@ -297,10 +277,9 @@ TEST_F(WindowE2eTest, SigtermEndsTheStartUpBox) {
   ASSERT_TRUE(child.WaitUntilItCatchesSigterm());
   ::usleep(500000);  // the box is open by now
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-  int st = child.EndWithin(2000);
-  ASSERT_NE(st, -1) << "the start-up box held the program";
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0);
+  int status = child.ExitWithin(2000);
+  ASSERT_NE(status, -1) << "the start-up box held the program";
+  EXPECT_EQ(status, 0);
 }
 
 // Whether pid is alive and not yet a zombie waiting to be reaped.
