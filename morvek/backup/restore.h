@@ -10,7 +10,7 @@
 // A backup refused on the way ("Cannot restore file." with the reason) or a halt before
 // the renames removes the temporary files and changes nothing. A kill during the renames
 // leaves each database file either the old one or the new one, whole. Anything in the
-// backup directory that is not a regular file is passed over (named in the status line).
+// backup directory that is not a regular file is passed over (named in the status line and the console's journal).
 #include <string_view>
 
 #include "morvek/host/host.h"

@@ -234,7 +234,8 @@ TEST_F(HeadlessTest, SigtermEndsAWaitForTheServer) {
 }
 
 // A FIFO named like a database neither blocks the backup nor is taken for one: it is
-// named as skipped, and the backup ends as incomplete.
+// named as skipped, and the backup ends as incomplete. One named like a backup is passed
+// over by the restore, and named.
 TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
   ASSERT_EQ(::mkfifo((dir.data() + "/evil.qrd").c_str(), 0600), 0);
   MorvekProcess backup_run({"--headless", "--backup"});
@@ -244,6 +245,12 @@ TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
   const std::vector<std::string> backups = Backups();
   EXPECT_NE(std::find(backups.begin(), backups.end(), "user.qrz"), backups.end());
   EXPECT_EQ(std::find(backups.begin(), backups.end(), "evil.qrz"), backups.end());
+  ASSERT_EQ(::mkfifo((backup + "/evil.qrz").c_str(), 0600), 0);
+  MorvekProcess restore({"--headless", "--restore"});
+  EXPECT_EQ(restore.Wait(), 0) << restore.Output();
+  EXPECT_NE(restore.Output().find("morvek: evil.qrz is not a regular file, skipped...\n"),
+            std::string::npos)
+      << restore.Output();
 }
 
 // One Morvek per Windows directory: beside a running service, every other mode that
