@@ -123,7 +123,9 @@ void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped) {
   if (!log.enabled()) return;
   for (const std::string& name : skipped)
     log.Line(platform::Format(text::kLogBackupSkipped, name.c_str()));
-  log.Line(platform::Format(text::kLogBackupIncomplete, static_cast<unsigned>(skipped.size())));
+  log.Line(skipped.size() == 1
+               ? std::string(text::kLogBackupIncompleteOne)
+               : platform::Format(text::kLogBackupIncomplete, static_cast<unsigned>(skipped.size())));
   log.End(EventLog::Display::Never);
 }
 

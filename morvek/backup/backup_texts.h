@@ -63,6 +63,7 @@ inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s
 // when the log is on, and the box at the end of Run Now > Backup.
 inline constexpr char kLogBackupSkipped[] = "    Backup of %s skipped; its old backup stays.\n";
 inline constexpr char kLogBackupIncomplete[] = "  Backup incomplete: %u database files skipped.\n\n";
+inline constexpr char kLogBackupIncompleteOne[] = "  Backup incomplete: 1 database file skipped.\n\n";
 inline constexpr char kBoxBackupIncomplete[] =
     "The backup skipped these database files; their old backups stay:\r%s";
 inline constexpr std::string_view kCaptionBackupIncomplete = "Backup incomplete";

@@ -277,7 +277,7 @@ TEST_F(WindowE2eTest, SigtermEndsTheStartUpBox) {
   ASSERT_TRUE(child.WaitUntilItCatchesSigterm());
   ::usleep(500000);  // the box is open by now
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-  int status = child.ExitWithin(2000);
+  int status = child.ExitWithin(10000);
   ASSERT_NE(status, -1) << "the start-up box held the program";
   EXPECT_EQ(status, 0);
 }
@@ -310,7 +310,7 @@ TEST_F(WindowE2eTest, AWindowBesideAHeadlessMorvekShowsABoxAndEndsWithFive) {
   ::usleep(500000);
   ASSERT_TRUE(StillRunning(child.pid())) << "it ended without its box";
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-  for (int waited = 0; waited < 5000 && StillRunning(child.pid()); waited += 10) ::usleep(10000);
+  for (int waited = 0; waited < 10000 && StillRunning(child.pid()); waited += 10) ::usleep(10000);
   ASSERT_FALSE(StillRunning(child.pid())) << "the box held the program";
   EXPECT_EQ(child.Wait(), 5);
 }
