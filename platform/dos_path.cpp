@@ -15,7 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kWinIni = "WIN.INI";
 constexpr int kRoom = 4096;
 
 bool HasDriveLetter(std::string_view path) {

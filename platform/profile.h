@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The desktop's settings file: drive mappings, drive types, the viewers' programs.
+inline constexpr std::string_view kWinIni = "WIN.INI";
+
 // $WINDIR when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/vandrel. Not created here.
 std::string WindowsDirectory();
 

@@ -220,6 +220,10 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
   return words;
 }
 
+std::string ConfiguredViewer(std::string_view key) {
+  return GetPrivateProfileString("Programs", key, "", 1024, kWinIni);
+}
+
 uint16_t WinExec(std::string_view command_line, int show_command) {
   (void)show_command;  // windows are the desktop's business here
   std::vector<std::string> words = SplitCommandLine(command_line);
@@ -228,11 +232,11 @@ uint16_t WinExec(std::string_view command_line, int show_command) {
   std::vector<std::string> args;
   std::string_view viewer = ViewerKey(words[0]);
   if (!viewer.empty()) {
-    std::string configured = GetPrivateProfileString("Programs", viewer, "", 1024, "WIN.INI");
+    std::string configured = ConfiguredViewer(viewer);
     if (!configured.empty()) {
       args = SplitCommandLine(configured);
     } else if (words.size() > 1) {
-      args.push_back("xdg-open");  // opens one file; it needs one
+      args.push_back(kDesktopHandler);  // opens one file; it needs one
     }
     if (args.empty()) return kFileNotFound;
   } else {

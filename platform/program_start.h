@@ -28,4 +28,10 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line);
 // executable (exec format error), 31 any other failure.
 uint16_t WinExec(std::string_view command_line, int show_command);
 
+// The desktop's handler, which opens a file in the program its type calls for.
+inline constexpr char kDesktopHandler[] = "xdg-open";
+
+// The program that WIN.INI [Programs] names for a viewer ("Notepad", "Write"), or "".
+std::string ConfiguredViewer(std::string_view key);
+
 }  // namespace platform

@@ -9,14 +9,12 @@
 #include <string>
 
 #include "platform/dos_path.h"
-#include "platform/profile.h"
 #include "platform/program_start.h"
 
 namespace platform {
 
 namespace {
 
-constexpr char kHandler[] = "xdg-open";
 constexpr int kNoAnswer = -2;  // the helper could not be made or died without a word
 
 // Runs xdg-open on the file in a session of its own, under a helper that waits for it at
@@ -37,7 +35,7 @@ int RunHandler(const std::string& host_path, int wait_ms) {
       dup2(null_fd, 0);
       dup2(null_fd, 1);
       dup2(null_fd, 2);
-      execlp(kHandler, kHandler, host_path.c_str(), static_cast<char*>(nullptr));
+      execlp(kDesktopHandler, kDesktopHandler, host_path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = -1;
@@ -70,7 +68,7 @@ ViewerResult FromHandler(int status) {
 
 ViewerLaunch LaunchViewer(std::string_view path, int wait_ms) {
   ViewerLaunch launch;
-  std::string configured = GetPrivateProfileString("Programs", "Notepad", "", 1024, "WIN.INI");
+  std::string configured = ConfiguredViewer("Notepad");
   if (!configured.empty()) {
     std::string file(path);
     if (file.find_first_of(" \t") != std::string::npos) file = "\"" + file + "\"";

@@ -5,8 +5,10 @@
 #include <ostream>
 #include <thread>
 
+#include "morvek/host/host_texts.h"
 #include "morvek/host/run_control.h"
 #include "platform/clock.h"
+#include "platform/format.h"
 #include "platform/stop_request.h"
 
 namespace morvek {
@@ -56,10 +58,11 @@ ConsoleHost::ConsoleHost(std::ostream& out, ConsoleOutput output)
 
 void ConsoleHost::WriteLine(std::string_view line) {
   // One write per line: standard error is unbuffered.
-  std::string text = progress_shown_ ? "\r\033[Kmorvek: " : "morvek: ";
-  text.append(line);
-  text += '\n';
-  out_ << text << std::flush;
+  std::string written = progress_shown_ ? std::string(text::kRedrawRow) : std::string();
+  written.append(text::kConsolePrefix);
+  written.append(line);
+  written += '\n';
+  out_ << written << std::flush;
   progress_shown_ = false;
   last_line_tick_ = platform::TickCount();
 }
@@ -92,7 +95,9 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
       if (progress_shown_ && now - last_redraw_tick_ < kRedrawMs) return;
       last_redraw_tick_ = now;
       // Cut to one row of a narrow terminal, so that the carriage return redraws all of it.
-      out_ << "\r\033[Kmorvek: " + line.substr(0, kRedrawWidth) << std::flush;
+      out_ << std::string(text::kRedrawRow) + std::string(text::kConsolePrefix) +
+                  line.substr(0, kRedrawWidth)
+           << std::flush;
       progress_shown_ = true;
     } else if (platform::TickCount() - last_line_tick_ >= kProgressMs) {
       WriteLine(line);
@@ -107,7 +112,7 @@ void ConsoleHost::Note(std::string_view text) {
 
 BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon,
                                   BoxButtons buttons) {
-  WriteLine("[" + OneLine(caption) + "] " + OneLine(text));
+  WriteLine(platform::Format(text::kBoxLine, OneLine(caption).c_str(), OneLine(text).c_str()));
   switch (buttons) {
     case BoxButtons::Ok: return BoxAnswer::Ok;
     case BoxButtons::YesNo: return BoxAnswer::No;
@@ -143,7 +148,9 @@ void ConsoleHost::PostQuit(ExitStatus status) {
 }
 
 void ConsoleHost::ViewFile(std::string_view path) {
-  out_ << "morvek: " << OneLine(path) << " is not shown: there is no window\n" << std::flush;
+  out_ << text::kConsolePrefix << platform::Format(text::kNotShownNoWindow, OneLine(path).c_str())
+       << '\n'
+       << std::flush;
 }
 
 void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
