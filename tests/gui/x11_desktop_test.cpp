@@ -7,15 +7,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "morvek/shell/desktop_windows_x11.h"
+#include "tests/support/child_process.h"
 
 using namespace morvek;
 
@@ -24,28 +22,15 @@ namespace {
 class X11DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp(XVFB, XVFB, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "640x480x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = 0, got = 0;
-    while (got < static_cast<ssize_t>(sizeof buf) - 1 &&
-           (n = read(fds[0], buf + got, sizeof buf - 1 - static_cast<size_t>(got))) > 0) {
-      got += n;
-      if (std::strchr(buf, '\n')) break;
-    }
-    close(fds[0]);
-    ASSERT_GT(got, 0) << "the X server did not start";
-    display_name_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+    // -displayfd 1: the server says its display number on standard output once it serves.
+    xvfb_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{XVFB, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                 "640x480x24"},
+        1);
+    ASSERT_TRUE(xvfb_->started());
+    ASSERT_TRUE(xvfb_->WaitForLine("")) << "the X server did not start";
+    const std::string& said = xvfb_->output();
+    display_name_ = ":" + said.substr(0, said.find('\n'));
     d_ = XOpenDisplay(display_name_.c_str());
     ASSERT_NE(d_, nullptr);
     desktop_ = OpenX11Desktop(display_name_.c_str());
@@ -54,9 +39,9 @@ class X11DesktopTest : public ::testing::Test {
   void TearDown() override {
     desktop_.reset();
     if (d_) XCloseDisplay(d_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (xvfb_) {
+      xvfb_->Signal(SIGTERM);  // its own end removes its lock file and socket
+      xvfb_->Wait();
     }
   }
 
@@ -81,7 +66,7 @@ class X11DesktopTest : public ::testing::Test {
     return a;
   }
 
-  pid_t pid_ = -1;
+  std::unique_ptr<ChildProcess> xvfb_;
   std::string display_name_;
   Display* d_ = nullptr;
   std::unique_ptr<DesktopWindows> desktop_;
