@@ -1,15 +1,12 @@
 #pragma once
 // The built morvek program as a child process for end-to-end tests: its standard error
 // read line by line as it comes, its standard output into a file when one is named.
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace morvek {
 
@@ -23,82 +20,44 @@ inline constexpr const char* kAtThree = "1766458800";
 class MorvekProcess {
  public:
   explicit MorvekProcess(const std::vector<std::string>& args, std::string fake_time = "",
-                         const std::string& out_file = "") {
-    int err[2];
-    if (::pipe(err) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(err[1], 2);
-      if (!out_file.empty()) std::freopen(out_file.c_str(), "w", stdout);
-      ::close(err[0]);
-      ::close(err[1]);
-      ::setenv("TZ", "UTC", 1);
-      if (!fake_time.empty()) ::setenv("MORVEK_FAKE_TIME", fake_time.c_str(), 1);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(MORVEK));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(MORVEK, argv.data());
-      ::_exit(127);
-    }
-    ::close(err[1]);
-    err_ = err[0];
-  }
-  ~MorvekProcess() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (err_ >= 0) ::close(err_);
-  }
+                         const std::string& out_file = "")
+      : child_(Arguments(args), 2, Options(fake_time, out_file)) {}
 
   // Reads standard error until `count` lines hold `word` (at most 60 s); false at its end.
   bool WaitForLines(const std::string& word, int count) {
-    for (;;) {
-      int seen = 0;
-      for (const std::string& line : lines_)
-        if (line.find(word) != std::string::npos) ++seen;
-      if (seen >= count) return true;
-      if (!ReadMore(60000)) return false;
+    int seen = 0;
+    auto holds = [&](const std::string& line) {
+      if (line.find(word) != std::string::npos) ++seen;
+      return seen >= count;
+    };
+    for (size_t at = 0, nl; (nl = child_.output().find('\n', at)) != std::string::npos;
+         at = nl + 1) {
+      if (holds(child_.output().substr(at, nl - at))) return true;
     }
+    return child_.WaitFor(holds);
   }
   // The exit status (-1 for a signal or 60 s without an end), after reading all output.
   int Wait(int signal_first = 0) {
-    if (signal_first) ::kill(pid_, signal_first);
-    while (ReadMore(60000)) {
-    }
-    int st = 0;
-    reaped_ = true;
-    if (::waitpid(pid_, &st, 0) != pid_) return -1;
+    if (signal_first) child_.Signal(signal_first);
+    int st = child_.Finish();
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
-  pid_t pid() const { return pid_; }
-  std::string Output() const {
-    std::string all;
-    for (const std::string& line : lines_) all += line + "\n";
-    return all + partial_;
-  }
+  pid_t pid() const { return child_.pid(); }
+  std::string Output() const { return child_.output() + child_.unread(); }
 
  private:
-  bool ReadMore(int timeout_ms) {
-    pollfd p{err_, POLLIN, 0};
-    if (::poll(&p, 1, timeout_ms) <= 0) return false;
-    char buf[512];
-    ssize_t n = ::read(err_, buf, sizeof buf);
-    if (n <= 0) return false;
-    partial_.append(buf, static_cast<size_t>(n));
-    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
-      lines_.push_back(partial_.substr(0, nl));
-      partial_.erase(0, nl + 1);
-    }
-    return true;
+  static std::vector<std::string> Arguments(const std::vector<std::string>& args) {
+    std::vector<std::string> all{MORVEK};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+  }
+  static ChildOptions Options(const std::string& fake_time, const std::string& out_file) {
+    ChildOptions options{{"TZ=UTC"}, out_file};
+    if (!fake_time.empty()) options.env.push_back("MORVEK_FAKE_TIME=" + fake_time);
+    return options;
   }
 
-  pid_t pid_ = -1;
-  int err_ = -1;
-  bool reaped_ = false;
-  std::vector<std::string> lines_;
-  std::string partial_;
+  ChildProcess child_;
 };
 
 }  // namespace morvek
