@@ -23,7 +23,7 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
       bu_dir_(bu_dir),
       bu_host_(platform::HostPath(bu_dir)),
       manifest_path_(platform::HostPath(platform::JoinPath(bu_dir, kManifestName))),
-      generations_(ReadGenerations()),
+      generations_(ReadGenerations(host)),
       bare_(!BackupChecks()) {
   if (bare_ || !platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> read;

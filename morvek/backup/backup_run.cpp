@@ -58,7 +58,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   std::string new_target = platform::JoinPath(bu_dir, "qrz.new");
 
   BackupRecord record(host, bu_dir);
-  const int threads = ReadCodecThreads();
+  const int threads = ReadCodecThreads(host);
   std::vector<std::string> skipped;
   bool failed = false;
   bool completed = true;

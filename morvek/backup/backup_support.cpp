@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "morvek/backup/backup_texts.h"
 #include "morvek/backup/codec.h"
 #include "morvek/backup/codec_threads.h"
 #include "morvek/settings/settings.h"
@@ -14,10 +15,36 @@ std::string ReadDirectory(std::string_view key) {
   return ReadSetting(section::SYSTEM, key);
 }
 
-int ReadCodecThreads() {
-  std::int32_t n = AtoL(ReadSetting(section::BACKUP, key::CodecThreads));
-  if (n < 1) return DefaultCodecThreads();
-  return n > qrz::kMaxCodecThreads ? qrz::kMaxCodecThreads : static_cast<int>(n);
+std::optional<std::int64_t> ReadBackupNumber(std::string_view key, std::string* value) {
+  *value = ReadSetting(section::BACKUP, key);
+  const size_t start = value->find_first_not_of(" \t");
+  if (start == std::string::npos) {
+    value->clear();
+    return std::nullopt;
+  }
+  *value = value->substr(start, value->find_last_not_of(" \t") - start + 1);
+  if (value->size() > 10 || value->find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoll(*value);
+}
+
+void TellBadBackupSetting(Host& host, std::string_view key, std::string_view value, int used) {
+  const std::string line = platform::Format(text::kStatusBadBackupSetting,
+                                            std::string(key).c_str(), std::string(value).c_str(),
+                                            std::to_string(used).c_str());
+  host.ShowStatus(line);
+  host.Note(line);
+}
+
+int ReadCodecThreads(Host& host) {
+  std::string value;
+  const std::optional<std::int64_t> n = ReadBackupNumber(key::CodecThreads, &value);
+  if (value.empty() || n == 0) return DefaultCodecThreads();
+  int used = DefaultCodecThreads();
+  if (n && *n <= qrz::kMaxCodecThreads) return static_cast<int>(*n);
+  if (n) used = qrz::kMaxCodecThreads;
+  TellBadBackupSetting(host, key::CodecThreads, value, used);
+  return used;
 }
 
 std::string ReplaceLastChar(std::string_view name, char c) {

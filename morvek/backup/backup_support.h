@@ -3,6 +3,7 @@
 // build from them, the wsprintf-style status texts and the end of a halted run.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,15 @@ namespace morvek {
 // 254 characters, used as stored.
 std::string ReadDirectory(std::string_view key);
 // BACKUP CodecThreads: the threads that compress one file, 1 to 64 (1 the serial coder);
-// missing, 0 or not a number gives DefaultCodecThreads().
-int ReadCodecThreads();
+// missing or 0 gives DefaultCodecThreads(). A value that is not a number gives the same
+// and one over 64 gives 64, each said once through host as TellBadBackupSetting does.
+int ReadCodecThreads(Host& host);
+// A number setting of section BACKUP: its decimal digits, blanks around them ignored.
+// *value is what is stored, without those blanks; nullopt for anything but 1 to 10 digits.
+std::optional<std::int64_t> ReadBackupNumber(std::string_view key, std::string* value);
+// "[BACKUP] key=value out of range, used used...": in the status line and, for a reader
+// who comes later, the host's Note (standard error without a window).
+void TellBadBackupSetting(Host& host, std::string_view key, std::string_view value, int used);
 // The name with its last character replaced: USERS.QRD with 'z' gives USERS.QRz. A name
 // without an extension loses its last character all the same.
 std::string ReplaceLastChar(std::string_view name, char c);

@@ -147,15 +147,13 @@ const ManifestEntry* Choose(const std::vector<const ManifestEntry*>& candidates,
 
 }  // namespace
 
-int ReadGenerations() {
-  std::string value = ReadSetting(section::BACKUP, key::Generations);
-  size_t start = value.find_first_not_of(" \t");
-  size_t end = value.find_last_not_of(" \t");
-  if (start == std::string::npos) return kDefaultGenerations;
-  value = value.substr(start, end - start + 1);
-  if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
-    return kDefaultGenerations;
-  return std::stoi(value);
+int ReadGenerations(Host& host) {
+  std::string value;
+  const std::optional<std::int64_t> n = ReadBackupNumber(key::Generations, &value);
+  if (value.empty()) return kDefaultGenerations;
+  if (n && *n <= kMaxGenerations) return static_cast<int>(*n);
+  TellBadBackupSetting(host, key::Generations, value, kDefaultGenerations);
+  return kDefaultGenerations;
 }
 
 std::string HistoryPath(const std::string& bu_host) {

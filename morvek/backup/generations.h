@@ -15,15 +15,19 @@
 #include <vector>
 
 #include "morvek/backup/manifest.h"
+#include "morvek/host/host.h"
+#include "morvek/settings/defaults.h"
 
 namespace morvek {
 
 inline constexpr std::string_view kHistoryName = "history";
-inline constexpr int kDefaultGenerations = 7;
+inline constexpr int kDefaultGenerations = DefaultNumber(section::BACKUP, key::Generations);
+inline constexpr int kMaxGenerations = 999999;
 
 // [BACKUP] Generations: how many dated folders are kept; 0 keeps none (no history at all).
-// A value that is not a number of 0 or more gives the default.
-int ReadGenerations();
+// Missing gives the default; a value that is not a number of 0 to kMaxGenerations gives it
+// too, said once through host as TellBadBackupSetting does.
+int ReadGenerations(Host& host);
 
 // The host path of history/ in the backup directory bu_host (an existing folder of that
 // name in another case is used).

@@ -138,8 +138,8 @@ inline constexpr SettingDefault kTable[] = {
     {s::SYSTEM, k::NumOfLines, Dialog, "1", 254},
     {s::SYSTEM, k::PriPhone, Dialog, "(   )    -    ", 254},
     // BACKUP
-    {s::BACKUP, k::Generations, Program, "", 15},
-    {s::BACKUP, k::CodecThreads, Program, "", 15},
+    {s::BACKUP, k::Generations, Program, "7", 15},
+    {s::BACKUP, k::CodecThreads, Program, "0", 15},  // 0: the hardware's threads, at most 8
     // REPORT
     {s::REPORT, k::MailTo, Program, "", 1023},
     {s::REPORT, k::MetricsFile, Program, "", 1023},

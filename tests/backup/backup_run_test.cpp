@@ -53,15 +53,26 @@ TEST_F(BackupRunTest, EveryDatabaseFileBecomesItsQrzInSearchOrder) {
 }
 
 TEST_F(BackupRunTest, CodecThreadsSettingAndItsStream) {
+  const std::string dflt = std::to_string(DefaultCodecThreads());
   const struct {
     const char* value;
     int threads;
-  } cases[] = {{"", DefaultCodecThreads()}, {"0", DefaultCodecThreads()},
-               {"many", DefaultCodecThreads()}, {"1", 1}, {"3", 3}, {"200", 64}};
+    std::string said;  // the status line, or none
+  } cases[] = {{"", DefaultCodecThreads(), ""},
+               {"0", DefaultCodecThreads(), ""},
+               {" 3 ", 3, ""},
+               {"1", 1, ""},
+               {"many", DefaultCodecThreads(), "[BACKUP] CodecThreads=many out of range, " + dflt + " used..."},
+               {"-2", DefaultCodecThreads(), "[BACKUP] CodecThreads=-2 out of range, " + dflt + " used..."},
+               {"4x", DefaultCodecThreads(), "[BACKUP] CodecThreads=4x out of range, " + dflt + " used..."},
+               {"200", 64, "[BACKUP] CodecThreads=200 out of range, 64 used..."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, c.value));
-    EXPECT_EQ(ReadCodecThreads(), c.threads);
+    host.statuses.clear();
+    EXPECT_EQ(ReadCodecThreads(host), c.threads);
+    EXPECT_EQ(host.statuses, c.said.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{c.said});
   }
   // Threaded or not, the backup is the serial coder's stream.
   std::string users = Sample(400000, 3);

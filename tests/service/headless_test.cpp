@@ -313,6 +313,25 @@ TEST_F(HeadlessTest, BackupThatSkippedFilesEndsWithOne) {
       << nothing.Output();
 }
 
+// A BACKUP number that is none, or out of its range, is said once on standard error; the
+// backup goes on with the value used.
+TEST_F(HeadlessTest, BadBackupSettingsAreSaidOnceAndTheBackupGoesOn) {
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::Generations, "seven"));
+  ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "99"));
+  MorvekProcess backup_run({"--headless", "--backup"});
+  EXPECT_EQ(backup_run.Wait(), 0) << backup_run.Output();
+  const std::string out = backup_run.Output();
+  auto times = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(times("morvek: [BACKUP] Generations=seven out of range, 7 used...\n"), 1u) << out;
+  EXPECT_EQ(times("morvek: [BACKUP] CodecThreads=99 out of range, 64 used...\n"), 1u) << out;
+  const std::vector<std::string> backups = Backups();
+  EXPECT_NE(std::find(backups.begin(), backups.end(), "user.qrz"), backups.end());
+}
+
 TEST_F(HeadlessTest, BackupAndRestoreCommands) {
   MorvekProcess backup_run({"--headless", "--backup"});
   EXPECT_EQ(backup_run.Wait(), 0) << backup_run.Output();
