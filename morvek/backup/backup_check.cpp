@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -22,6 +23,21 @@ namespace {
 
 constexpr const char* kSoundText = "sound";
 constexpr const char* kNotSoundText = "NOT sound";
+
+// When the .qrz files of a directory were made, from its manifest (a file without an
+// entry by its modification time): "YYYY-MM-DD", or "first..last" when they were made on
+// several days (a file skipped since keeps its older backup); empty without a file.
+std::string MadeDates(const std::string& dir_host) {
+  std::vector<ManifestEntry> known;
+  ReadManifest(platform::HostPath(platform::JoinPath(dir_host, kManifestName)), &known);
+  std::string first, last;
+  for (const ManifestEntry& e : DescribeSet(dir_host, known)) {
+    const std::string date = e.MadeDate();
+    if (first.empty() || date < first) first = date;
+    if (date > last) last = date;
+  }
+  return first == last ? first : first + ".." + last;
+}
 
 FileCheck CheckFile(const std::string& path, const std::string& name,
                     const std::vector<ManifestEntry>& entries) {
@@ -165,27 +181,42 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
 
 void ListBackups(const std::string& bu_host, std::FILE* out) {
   std::map<std::string, std::string> checks = ReadChecks(bu_host);
-  std::fprintf(out, "%-12s %5s %14s  %s\n", "GENERATION", "FILES", "BYTES", "LAST CHECK");
-  for (const BackupSet& b : BackupSets(bu_host)) {
+  struct Line {
+    std::string set;
     int files = 0;
     std::uint64_t bytes = 0;
+    std::string last;
+  };
+  std::vector<Line> lines;
+  size_t width = 12;
+  for (const BackupSet& b : BackupSets(bu_host)) {
+    Line line{b.label};
     ForEachFile(platform::JoinPath(b.dir_host, "*.qrz"), [&](const std::string& name, int) {
       struct stat st;
       if (::stat(platform::HostPath(platform::JoinPath(b.dir_host, name)).c_str(), &st) == 0) {
-        ++files;
-        bytes += static_cast<std::uint64_t>(st.st_size);
+        ++line.files;
+        line.bytes += static_cast<std::uint64_t>(st.st_size);
       }
       return true;
     });
-    std::string last = "not checked yet";
+    if (b.label == kCurrentSet) {
+      const std::string made = MadeDates(b.dir_host);
+      if (!made.empty()) line.set += " " + made;
+    }
+    line.last = "not checked yet";
     if (auto it = checks.find(b.label); it != checks.end()) {
       size_t tab = it->second.find('\t');
       if (tab != std::string::npos)
-        last = it->second.substr(tab + 1) + " (" + it->second.substr(0, tab) + ")";
+        line.last = it->second.substr(tab + 1) + " (" + it->second.substr(0, tab) + ")";
     }
-    std::fprintf(out, "%-12s %5d %14" PRIu64 "  %s\n", b.label.c_str(), files, bytes,
-                 last.c_str());
+    width = std::max(width, line.set.size());
+    lines.push_back(std::move(line));
   }
+  const int w = static_cast<int>(width);
+  std::fprintf(out, "%-*s %5s %14s  %s\n", w, "GENERATION", "FILES", "BYTES", "LAST CHECK");
+  for (const Line& l : lines)
+    std::fprintf(out, "%-*s %5d %14" PRIu64 "  %s\n", w, l.set.c_str(), l.files, l.bytes,
+                 l.last.c_str());
 }
 
 }  // namespace morvek

@@ -1,6 +1,7 @@
 // morvek --headless --verify, --list-backups and --restore --from, run as children on a
 // week of nightly backups.
 #include <sys/wait.h>
+#include <utime.h>
 
 #include <sstream>
 
@@ -57,7 +58,8 @@ TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
   Run list = Morvek({"--list-backups"}, 1);
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(Lines(list.output, "2026-12-0"), 6) << list.output;
-  EXPECT_NE(list.output.find("current          2"), std::string::npos) << list.output;
+  // The current set with the date its files were made, as the generations show theirs.
+  EXPECT_NE(list.output.find("\ncurrent 2026-12-07     2 "), std::string::npos) << list.output;
   EXPECT_EQ(Lines(list.output, "NOT sound"), 0);
 
   // A flipped byte; a file gone; a stray file; and a .qrz whose manifest line was
@@ -68,6 +70,8 @@ TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
   Write(history / Date(3) / "USERS.QRz", packed);
   std::filesystem::remove(history / Date(2) / "MSGS.QRz");
   Write(backup / "EXTRA.QRZ", Packed("stray"));
+  const struct utimbuf nov30 = {kDec1 - 12 * 3600, kDec1 - 12 * 3600};  // noon, any zone
+  ASSERT_EQ(::utime((backup / "EXTRA.QRZ").c_str(), &nov30), 0);
   std::filesystem::path gen4 = history / Date(4);
   std::string forged = Packed(Sample(Expanded(gen4 / "USERS.QRz").size(), 99));
   Write(gen4 / "USERS.QRz", forged);
@@ -97,6 +101,8 @@ TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
 
   list = Morvek({"--list-backups"}, 1);
   EXPECT_EQ(Lines(list.output, "2026-12-01"), 1);
+  // A file made on another day (here not in the manifest: by its time) widens the dates.
+  EXPECT_EQ(Lines(list.output, "current 2026-11-30..2026-12-07     3 "), 1) << list.output;
   EXPECT_NE(list.output.find("NOT sound"), std::string::npos);
   for (const char* date : {"2026-12-02", "2026-12-03", "2026-12-04"}) {
     size_t at = list.output.find(date);
