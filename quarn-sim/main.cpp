@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/version.h"
 #include "quarn-sim/bbs_data.h"
 #include "quarn-sim/generator.h"
 #include "quarn-sim/grow.h"
@@ -24,6 +25,7 @@ constexpr const char kUsage[] =
     "                 [--mail N] [--seed S] [--now SECONDS]   (the server stopped)\n"
     "       quarn-sim --stats DIR [--now SECONDS]\n"
     "       quarn-sim --print DIR TABLE   (user message file subject library mail call)\n"
+    "       quarn-sim --help | --version\n"
     "defaults: --users 100 --messages 500 --files 200, mail twice and calls three times\n"
     "the users, --seed 1, --now the current time, --name quarn-sim, --idle-limit 300\n"
     "(a conversation that sends nothing for that many seconds is ended); --grow adds a\n"
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
   std::string mode = args.Take();
   if (mode == "--help" || mode == "-h") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (mode == "--version") {
+    platform::PrintVersion("quarn-sim", stdout);
     return 0;
   }
   std::string dir, error;

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "morvek/backup/codec.h"
+#include "platform/version.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: qrz [--threads N] compress IN OUT\n"
     "       qrz expand IN OUT\n"
-    "       qrz --help\n"
+    "       qrz --help | --version\n"
     "\n"
     "compress  writes the .qrz form of IN (at most 4294967295 bytes) to OUT\n"
     "expand    writes the file that the .qrz IN holds to OUT; a damaged or cut IN\n"
@@ -125,6 +126,10 @@ int main(int raw_argc, char** raw_argv) {
   char** argv = args.data();
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    platform::PrintVersion("qrz", stdout);
     return 0;
   }
   if (argc != 4 || (std::strcmp(argv[1], "compress") != 0 && std::strcmp(argv[1], "expand") != 0)) {

@@ -8,10 +8,7 @@
 #include "morvek/backup/generations.h"
 #include "morvek/host/exit_status.h"
 #include "morvek/run/brake.h"
-
-#ifndef MORVEK_VERSION
-#define MORVEK_VERSION "unknown"
-#endif
+#include "platform/version.h"
 
 namespace morvek {
 
@@ -253,6 +250,6 @@ void PrintHelp(std::FILE* to) {
   std::fputs(kReadOn, to);
 }
 
-void PrintVersion(std::FILE* to) { std::fputs("morvek " MORVEK_VERSION "\n", to); }
+void PrintVersion(std::FILE* to) { platform::PrintVersion("morvek", to); }
 
 }  // namespace morvek

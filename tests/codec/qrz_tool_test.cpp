@@ -10,6 +10,7 @@
 
 #include "temp_dir_test.h"
 #include "morvek/backup/codec.h"
+#include "platform/version.h"
 
 namespace morvek::test {
 namespace {
@@ -41,6 +42,11 @@ TEST_F(QrzToolTest, CompressAndExpandFilesAndPipes) {
   ASSERT_EQ(Run("compress - - <" + Path("in") + " | " + QRZ_PROGRAM + " expand - " + Path("piped")), 0);
   EXPECT_EQ(Read(Path("piped")), data);
   EXPECT_EQ(Run("--help >" + Path("help")), 0);
+  EXPECT_EQ(Run("--version >" + Path("version")), 0);
+  const Bytes version = Read(Path("version"));
+  EXPECT_EQ(std::string(version.begin(), version.end()),
+            std::string("qrz ") + platform::ProgramVersion() + "\n");
+  EXPECT_STRNE(platform::ProgramVersion(), "unknown");
   // Any number of threads writes the serial coder's stream.
   Bytes text = TextBytes(300000, 4);
   Write(Path("text"), text);

@@ -1,6 +1,7 @@
 // The sample data: the same seed gives the same bases, and the data is consistent with
 // itself, with the disk and with the settings files it writes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/profile.h"
+#include "platform/version.h"
 #include "quarn-sim/bbs_data.h"
 #include "quarn-sim/grow.h"
 #include "quarn-sim/le.h"
@@ -136,6 +138,26 @@ TEST(Generator, RefusesADirectoryThatHoldsABbs) {
   std::string summary, error;
   EXPECT_FALSE(Generate(o, &summary, &error));
   EXPECT_NE(error.find("already holds a BBS (system.qrd)"), std::string::npos);
+}
+
+// The program's own answers: --help and --version on standard output with status 0, an
+// unknown mode a usage fault.
+TEST(QuarnSimProgram, HelpVersionAndUnknownMode) {
+  const struct {
+    const char* mode;
+    int status;
+    std::string first_line;  // of standard output
+  } cases[] = {{"--help", 0, "usage: quarn-sim --data DIR [--journal FILE] [--name SOCKET] [--delay-ms N]"},
+               {"-h", 0, "usage: quarn-sim --data DIR [--journal FILE] [--name SOCKET] [--delay-ms N]"},
+               {"--version", 0, std::string("quarn-sim ") + platform::ProgramVersion()},
+               {"--bogus", 2, ""}};
+  for (const auto& c : cases) {
+    morvek::ChildProcess child({QUARN_SIM, c.mode}, 1);
+    ASSERT_TRUE(child.started()) << c.mode;
+    const int status = child.Finish();
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.mode;
+    EXPECT_EQ(child.output().substr(0, child.output().find('\n')), c.first_line) << c.mode;
+  }
 }
 
 }  // namespace
