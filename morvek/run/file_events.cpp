@@ -267,9 +267,13 @@ bool LibraryDriveUsable(std::string_view library_path) {
   return type == platform::DriveType::Fixed || type == platform::DriveType::Remote;
 }
 
-Flow PurgeAllFiles(RunContext& run, bool delete_on_disk) {
-  const OldFileRule rule =
-      ReadOldFileRule(run, key::PurgAllFileDLs, key::PurgAllMoreOrLess, key::PurgAllFileAge);
+namespace {
+
+// The purge of the files that rule picks among the libraries in_library takes, on
+// usable drives; summary_format is its log line.
+Flow PurgeOldFiles(RunContext& run, bool delete_on_disk, const OldFileRule& rule,
+                   const std::function<bool(uint32_t library_id)>& in_library,
+                   const char* summary_format) {
   DriveTests drives;
   FileEvent event{
       text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
@@ -277,10 +281,19 @@ Flow PurgeAllFiles(RunContext& run, bool delete_on_disk) {
       [&](const FileRecord& f) {
         // Every record's library is asked for before the tests.
         const auto library = LibraryPath(run, f.library_id);
-        return library && rule.Picks(f) && drives.Usable(*library);
+        return library && rule.Picks(f) && in_library(f.library_id) && drives.Usable(*library);
       },
-      [&](unsigned purged) { OldFilesSummary(run, text::kLogFilesGlobal, purged, rule); }};
+      [&](unsigned purged) { OldFilesSummary(run, summary_format, purged, rule); }};
   return RunFileBatches(run, event);
+}
+
+}  // namespace
+
+Flow PurgeAllFiles(RunContext& run, bool delete_on_disk) {
+  const OldFileRule rule =
+      ReadOldFileRule(run, key::PurgAllFileDLs, key::PurgAllMoreOrLess, key::PurgAllFileAge);
+  return PurgeOldFiles(
+      run, delete_on_disk, rule, [](uint32_t) { return true; }, text::kLogFilesGlobal);
 }
 
 Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
@@ -289,19 +302,11 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
   const std::string filter =
       ";" + ReadValue(section::EVENTS, key::FileFilterList) + ";";
   const bool include = ReadSwitch(section::EVENTS, key::IncludeLibList);
-  DriveTests drives;
-  FileEvent event{
-      text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
-      kFileFieldBytes, delete_on_disk,
-      [&](const FileRecord& f) {
-        // Every record's library is asked for before the tests.
-        const auto library = LibraryPath(run, f.library_id);
-        if (!library || !rule.Picks(f)) return false;
-        bool listed = filter.find(Format(";%lu;", Lu(f.library_id))) != std::string::npos;
-        return listed == include && drives.Usable(*library);
-      },
-      [&](unsigned purged) { OldFilesSummary(run, text::kLogFilesFiltered, purged, rule); }};
-  return RunFileBatches(run, event);
+  auto in_library = [&](uint32_t library_id) {
+    bool listed = filter.find(Format(";%lu;", Lu(library_id))) != std::string::npos;
+    return listed == include;
+  };
+  return PurgeOldFiles(run, delete_on_disk, rule, in_library, text::kLogFilesFiltered);
 }
 
 Flow LoseOldFileRefs(RunContext& run) {
