@@ -67,6 +67,15 @@ void Type(const ui::DialogItems& items, int id, std::string_view text) {
 
 void PressEscape(QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }
 
+void AddFilteredAllRows() {
+  QTest::addColumn<bool>("filtered");
+  QTest::addColumn<bool>("all");
+  QTest::newRow("both off") << false << false;
+  QTest::newRow("filtered on") << true << false;
+  QTest::newRow("all on") << false << true;
+  QTest::newRow("both on") << true << true;
+}
+
 std::vector<std::string> Expect(std::string_view section,
                                 std::initializer_list<std::pair<const char*, const char*>> kv) {
   std::vector<std::string> out;

@@ -36,6 +36,10 @@ void Click(const ui::DialogItems& items, int id);
 void Type(const ui::DialogItems& items, int id, std::string_view text);
 void PressEscape(QWidget& dialog);
 
+// The rows of a purge dialog's enabling test: the bools "filtered" and "all", each of the
+// four ways the two purge check boxes can stand.
+void AddFilteredAllRows();
+
 // "SECTION Key=Value" entries, for comparing with Entries().
 std::vector<std::string> Expect(std::string_view section,
                                 std::initializer_list<std::pair<const char*, const char*>> kv);

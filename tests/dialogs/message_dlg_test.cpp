@@ -58,14 +58,7 @@ class MessageDlgTest : public QObject {
     QCOMPARE(settings.Bytes(), std::string(kStored));
   }
 
-  void enabling_data() {
-    QTest::addColumn<bool>("filtered");
-    QTest::addColumn<bool>("all");
-    QTest::newRow("both off") << false << false;
-    QTest::newRow("filtered on") << true << false;
-    QTest::newRow("all on") << false << true;
-    QTest::newRow("both on") << true << true;
-  }
+  void enabling_data() { dlgtest::AddFilteredAllRows(); }
   void enabling() {
     QFETCH(bool, filtered);
     QFETCH(bool, all);
