@@ -1,6 +1,7 @@
 #include "platform/stop_request.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,5 +37,14 @@ void RequestStop() {
 bool StopRequested() { return g_requested != 0; }
 
 int StopFd() { return g_read_fd; }
+
+void HandleStopSignals(void (*handler)(int)) {
+  struct sigaction sa = {};
+  sa.sa_handler = handler;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
 
 }  // namespace platform

@@ -12,5 +12,9 @@ void RequestStop();
 bool StopRequested();
 // Readable once a stop was requested (never drained); -1 before PrepareStop.
 int StopFd();
+// Installs handler (async-signal-safe) for SIGTERM and SIGINT. Interrupted reads and
+// writes of files go on: each is bounded, and stdio would take EINTR for a write error;
+// every wait without a bound of its own polls StopFd or a flag the handler sets.
+void HandleStopSignals(void (*handler)(int));
 
 }  // namespace platform

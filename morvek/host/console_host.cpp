@@ -69,14 +69,7 @@ void ConsoleHost::WriteLine(std::string_view line) {
 
 void ConsoleHost::InstallSignalHandlers() {
   platform::PrepareStop();
-  struct sigaction sa = {};
-  sa.sa_handler = OnSignal;
-  // Reads and writes of files go on (each is bounded; stdio would take EINTR for a write
-  // error); every wait without a bound of its own polls the stop pipe or the flag.
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  platform::HandleStopSignals(OnSignal);
   signal(SIGHUP, SIG_IGN);
 }
 

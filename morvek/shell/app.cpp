@@ -47,12 +47,7 @@ bool InstallStopSignals() {
   platform::PrepareStop();
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_stop_fds) != 0)
     return false;
-  struct sigaction sa = {};
-  sa.sa_handler = OnStopSignal;
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  platform::HandleStopSignals(OnStopSignal);
   return true;
 }
 
