@@ -11,9 +11,11 @@
 #include "morvek/report/report_files.h"
 #include "morvek/report/report_page.h"
 #include "morvek/report/report_settings.h"
+#include "morvek/report/report_texts.h"
 #include "morvek/report/report_text.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
+#include "platform/format.h"
 
 namespace morvek::report {
 
@@ -43,12 +45,17 @@ std::vector<std::string> Publish(const RunRecord& record) {
   if (!history_path.empty()) Replace(ReportFilePath(kPageName), ReportPage(history), &problems);
 
   const ReportSettings settings = ReadReportSettings();
-  if (!settings.metrics_file.empty())
-    Replace(platform::HostPath(settings.metrics_file), MetricsText(history), &problems);
+  if (!settings.metrics_file.empty()) {
+    const std::string metrics_path = platform::HostPath(settings.metrics_file);
+    if (metrics_path.empty())  // a drive without a mapping, a relative DOS path
+      problems.push_back(platform::Format(text::kMetricsFileNoPath, settings.metrics_file.c_str()));
+    else
+      Replace(metrics_path, MetricsText(history), &problems);
+  }
   if (!settings.mail_to.empty()) {
     std::string error;
     if (!MailAddressUsable(settings.mail_to))
-      problems.push_back("[REPORT] MailTo is not an address list: no mail sent");
+      problems.push_back(text::kMailToUnusable);
     else if (!DeliverMail(MailMessage(settings.mail_to, Subject(record), ReportText(record)),
                           &error))
       problems.push_back(MailProblem(error));

@@ -314,10 +314,12 @@ TEST_F(HeadlessTest, BackupThatSkippedFilesEndsWithOne) {
 }
 
 // A BACKUP number that is none, or out of its range, is said once on standard error; the
-// backup goes on with the value used.
-TEST_F(HeadlessTest, BadBackupSettingsAreSaidOnceAndTheBackupGoesOn) {
+// backup goes on with the value used. A REPORT value that cannot be used is said too.
+TEST_F(HeadlessTest, MalformedSettingsAreSaidOnceAndTheBackupGoesOn) {
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::Generations, "seven"));
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "99"));
+  ASSERT_TRUE(WriteSetting(section::REPORT, key::MetricsFile, "q:\\metrics.prom"));
+  ASSERT_TRUE(WriteSetting(section::REPORT, key::MailTo, "-oQ/tmp sysop"));
   MorvekProcess backup_run({"--headless", "--backup"});
   EXPECT_EQ(backup_run.Wait(), 0) << backup_run.Output();
   const std::string out = backup_run.Output();
@@ -328,6 +330,11 @@ TEST_F(HeadlessTest, BadBackupSettingsAreSaidOnceAndTheBackupGoesOn) {
   };
   EXPECT_EQ(times("morvek: [BACKUP] Generations=seven out of range, 7 used...\n"), 1u) << out;
   EXPECT_EQ(times("morvek: [BACKUP] CodecThreads=99 out of range, 64 used...\n"), 1u) << out;
+  EXPECT_EQ(times("morvek: [REPORT] MetricsFile=q:\\metrics.prom is not a path on this "
+                  "machine: no metrics file written\n"),
+            1u)
+      << out;
+  EXPECT_EQ(times("morvek: [REPORT] MailTo is not an address list: no mail sent\n"), 1u) << out;
   const std::vector<std::string> backups = Backups();
   EXPECT_NE(std::find(backups.begin(), backups.end(), "user.qrz"), backups.end());
 }
