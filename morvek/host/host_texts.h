@@ -1,6 +1,6 @@
 #pragma once
-// The texts of the hosts as the sysop sees them: the viewer's boxes and the console's
-// lines on standard error.
+// The texts of the hosts as the sysop sees them: the viewer's boxes, the console's lines
+// on standard error and the start and end notes of the runs.
 #include <string_view>
 
 namespace morvek::text {
@@ -15,7 +15,24 @@ inline constexpr char kNothingShows[] = "Nothing on this system can show %s.";
 // redrawn in place from the start of the row.
 inline constexpr std::string_view kConsolePrefix = "morvek: ";
 inline constexpr std::string_view kRedrawRow = "\r\033[K";
-inline constexpr char kBoxLine[] = "[%s] %s";                                       // caption, text
-inline constexpr char kNotShownNoWindow[] = "%s is not shown: there is no window";  // path
+// A box: caption, text.
+inline constexpr char kBoxLine[] = "[%s] %s";
+// View Log without a window: the path.
+inline constexpr char kNotShownNoWindow[] = "%s is not shown: there is no window";
+
+// The notes: "<work> started", "<work> <ending>".
+inline constexpr char kNoteStarted[] = "%s started";  // work
+inline constexpr char kNoteEnded[] = "%s %s";         // work, ending
+inline constexpr char kWorkSystemEvent[] = "system event";
+inline constexpr char kWorkMaintenanceRun[] = "maintenance run";
+inline constexpr char kWorkBackup[] = "backup";
+inline constexpr char kWorkRestore[] = "restore";
+inline constexpr char kEndDone[] = "done";
+inline constexpr char kEndIncomplete[] = "did not complete";
+inline constexpr char kEndHalted[] = "halted";
+inline constexpr char kEndFailed[] = "failed";
+inline constexpr char kEndUnreachable[] = "stopped: the server could not be reached";
+inline constexpr char kEndLost[] = "stopped: the server was lost";
+inline constexpr char kEndRefused[] = "refused: the server runs";
 
 }  // namespace morvek::text

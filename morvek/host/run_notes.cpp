@@ -2,39 +2,44 @@
 
 #include <string>
 
+#include "morvek/host/host_texts.h"
+#include "platform/format.h"
+
 namespace morvek {
 
 namespace {
 
 const char* Name(Work work) {
   switch (work) {
-    case Work::SystemEvent: return "system event";
-    case Work::MaintenanceRun: return "maintenance run";
-    case Work::Backup: return "backup";
-    case Work::Restore: return "restore";
+    case Work::SystemEvent: return text::kWorkSystemEvent;
+    case Work::MaintenanceRun: return text::kWorkMaintenanceRun;
+    case Work::Backup: return text::kWorkBackup;
+    case Work::Restore: return text::kWorkRestore;
   }
   return "";
 }
 
 const char* Ending(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Done: return "done";
-    case Outcome::Incomplete: return "did not complete";
-    case Outcome::Halted: return "halted";
-    case Outcome::Failed: return "failed";
-    case Outcome::Unreachable: return "stopped: the server could not be reached";
-    case Outcome::Lost: return "stopped: the server was lost";
-    case Outcome::Refused: return "refused: the server runs";
+    case Outcome::Done: return text::kEndDone;
+    case Outcome::Incomplete: return text::kEndIncomplete;
+    case Outcome::Halted: return text::kEndHalted;
+    case Outcome::Failed: return text::kEndFailed;
+    case Outcome::Unreachable: return text::kEndUnreachable;
+    case Outcome::Lost: return text::kEndLost;
+    case Outcome::Refused: return text::kEndRefused;
   }
   return "";
 }
 
 }  // namespace
 
-void NoteStart(Host& host, Work work) { host.Note(std::string(Name(work)) + " started"); }
+void NoteStart(Host& host, Work work) {
+  host.Note(platform::Format(text::kNoteStarted, Name(work)));
+}
 
 void NoteEnd(Host& host, Work work, Outcome outcome) {
-  host.Note(std::string(Name(work)) + " " + Ending(outcome));
+  host.Note(platform::Format(text::kNoteEnded, Name(work), Ending(outcome)));
 }
 
 }  // namespace morvek
