@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/dde_bus.h"
 #include "platform/profile.h"
+#include "quarn-sim/le.h"
 #include "tests/support/temp_dir.h"
 
 namespace run_test {
@@ -123,13 +124,8 @@ class TempTree {
 
 // --- base images ---
 
-inline void Put16(std::string& s, size_t at, uint16_t v) {
-  s[at] = static_cast<char>(v & 0xFF);
-  s[at + 1] = static_cast<char>(v >> 8);
-}
-inline void Put32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+using quarn::Put16;
+using quarn::Put32;
 
 inline std::string UserBody(uint32_t id, uint32_t act1, uint32_t act2, uint32_t expiration,
                             uint16_t count = 0, size_t length = 168) {
