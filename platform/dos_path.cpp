@@ -169,9 +169,9 @@ std::string NamedFile(std::string_view path, bool* several) {
   std::string dir = HostPath(path.substr(0, sep + 1));
   if (dir.empty() || name.empty()) return {};
   // A directory of the name is never the file (unlink would refuse it).
-  auto file = [](const std::string& path) {
+  auto file = [](const std::string& candidate) {
     struct stat st;
-    return lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? path : std::string();
+    return lstat(candidate.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? candidate : std::string();
   };
   std::string exact = Join(dir, name);
   struct stat st;
