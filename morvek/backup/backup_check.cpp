@@ -174,8 +174,7 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
     return false;
   }
   if (!platform::ReplaceWholeFile(ChecksPath(bu_host), record))
-    std::fprintf(stderr, "morvek: cannot write %s in the backup directory\n",
-                 std::string(kChecksName).c_str());
+    std::fprintf(stderr, text::kCannotWriteChecks, std::string(kChecksName).c_str());
   return sound;
 }
 

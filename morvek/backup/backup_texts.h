@@ -18,6 +18,8 @@ inline constexpr char kSkipNoHistory[] = "cannot keep the last backup of %s in h
 inline constexpr char kSkipNoManifest[] = "cannot write the manifest, the backup of %s skipped...";
 inline constexpr char kStatusManifestRenewed[] = "%s was unreadable, a new one is written...";
 inline constexpr char kStatusCannotWrite[] = "cannot write %s...";
+// Standard error of --verify: %s the checks file's name.
+inline constexpr char kCannotWriteChecks[] = "morvek: cannot write %s in the backup directory\n";
 // A BACKUP setting that is not a number within its range (key, value, the number used).
 inline constexpr char kStatusBadBackupSetting[] = "[BACKUP] %s=%s out of range, %s used...";
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "morvek/report/mail.h"
+#include "morvek/report/report_texts.h"
 
 namespace morvek::report {
 
@@ -40,7 +41,7 @@ void Send(MailRoute route, std::string message) {
     started = pid;
     mails.sendmails.insert(pid);
   });
-  if (!sent) std::fprintf(stderr, "morvek: %s\n", MailProblem(error).c_str());
+  if (!sent) std::fprintf(stderr, text::kReportProblem, MailProblem(error).c_str());
   std::lock_guard<std::mutex> lock(mails.mutex);
   mails.sendmails.erase(started);
   --mails.count;
@@ -51,7 +52,7 @@ void Send(MailRoute route, std::string message) {
 
 void SetMailMode(MailMode m) { mode = m; }
 
-std::string MailProblem(const std::string& error) { return "the report was not mailed: " + error; }
+std::string MailProblem(const std::string& error) { return text::kNotMailed + error; }
 
 bool DeliverMail(std::string message, std::string* error) {
   MailRoute route = CurrentMailRoute();
@@ -69,13 +70,12 @@ int FinishMail(int wait_ms) {
   InFlight& mails = Mails();
   std::unique_lock<std::mutex> lock(mails.mutex);
   if (mails.count == 0) return 0;
-  std::fputs("morvek: waiting for sendmail to take the report...\n", stderr);
+  std::fputs(text::kMailWaiting, stderr);
   mails.done.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return mails.count == 0; });
   for (pid_t pid : mails.sendmails)
-    std::fprintf(stderr, "morvek: sendmail (process %d) still has the report; it goes on alone\n",
-                 static_cast<int>(pid));
+    std::fprintf(stderr, text::kMailGoesOnAlone, static_cast<int>(pid));
   if (mails.count > static_cast<int>(mails.sendmails.size()))
-    std::fputs("morvek: a report mail had not reached sendmail yet and is not sent\n", stderr);
+    std::fputs(text::kMailNotSent, stderr);
   return mails.count;
 }
 

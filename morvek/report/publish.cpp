@@ -60,7 +60,7 @@ std::vector<std::string> Publish(const RunRecord& record) {
                           &error))
       problems.push_back(MailProblem(error));
   }
-  for (const std::string& line : problems) std::fprintf(stderr, "morvek: %s\n", line.c_str());
+  for (const std::string& line : problems) std::fprintf(stderr, text::kReportProblem, line.c_str());
   return problems;
 }
 

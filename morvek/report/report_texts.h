@@ -1,6 +1,7 @@
 #pragma once
-// The texts of the report's delivery that a sysop reads on standard error after a run
-// (each after "morvek: "), wsprintf-style.
+// The texts of the report that a sysop reads on standard error, wsprintf-style. The
+// first ones are problems that kReportProblem puts on a line of their own ("morvek: "
+// before); the later ones are such lines, whole.
 
 namespace morvek::text {
 
@@ -8,5 +9,26 @@ inline constexpr char kMailToUnusable[] = "[REPORT] MailTo is not an address lis
 // %s: the value as set
 inline constexpr char kMetricsFileNoPath[] =
     "[REPORT] MetricsFile=%s is not a path on this machine: no metrics file written";
+
+// Why a report mail did not go (the route's or sendmail's problem follows).
+inline constexpr char kNotMailed[] = "the report was not mailed: ";
+
+// A line of its own on standard error: %s a problem as the mail or the page names it.
+inline constexpr char kReportProblem[] = "morvek: %s\n";
+
+// A report mail at the program's end.
+inline constexpr char kMailWaiting[] = "morvek: waiting for sendmail to take the report...\n";
+inline constexpr char kMailGoesOnAlone[] =
+    "morvek: sendmail (process %d) still has the report; it goes on alone\n";
+inline constexpr char kMailNotSent[] =
+    "morvek: a report mail had not reached sendmail yet and is not sent\n";
+
+// --report.
+inline constexpr char kNoReportNoBackupDir[] =
+    "morvek: no report: SYSTEM BUDir is not a directory\n";
+inline constexpr char kNoReportYet[] =
+    "morvek: no report yet: %s does not exist (no run has ended)\n";  // the report's path
+inline constexpr char kCannotReadReport[] = "morvek: cannot read %s: %s\n";  // path, why
+inline constexpr char kNotAReport[] = "morvek: %s is not a run report of schema %d\n";
 
 }  // namespace morvek::text
