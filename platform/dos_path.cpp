@@ -175,7 +175,7 @@ std::string NamedFile(std::string_view path, bool* several) {
   };
   std::string exact = Join(dir, name);
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return file(exact);
+  if (lstat(exact.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? std::string() : exact;
   DIR* d = opendir(dir.c_str());
   if (!d) return {};
   std::string only;

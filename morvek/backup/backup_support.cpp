@@ -23,9 +23,7 @@ std::optional<std::int64_t> ReadBackupNumber(std::string_view key, std::string* 
     return std::nullopt;
   }
   *value = value->substr(start, value->find_last_not_of(" \t") - start + 1);
-  if (value->size() > 10 || value->find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return std::stoll(*value);
+  return ParseCount(*value);
 }
 
 void TellBadBackupSetting(Host& host, std::string_view key, std::string_view value, int used) {

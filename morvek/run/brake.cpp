@@ -22,16 +22,11 @@ constexpr char kStateName[] = "morvek.state";
 constexpr char kStateHeader[] = "; Morvek's safety brake: the last completed run. Written by Morvek.";
 constexpr char kLastRunKey[] = "LastRun=";
 
-// Decimal digits only, within [low, high].
+// A count (ParseCount) within [low, high].
 bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* out) {
-  if (text.empty() || text.size() > 10) return false;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return false;
-  *out = v;
+  const std::optional<int64_t> v = ParseCount(text);
+  if (!v || *v < low || *v > high) return false;
+  *out = *v;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The only access to MORVEK.INI, and the readers of its value forms.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ bool ReadSwitch(std::string_view section, std::string_view key);
 // gives 0. The value is 32 bits wide and wraps around on overflow as the old 32-bit long
 // arithmetic did ("4294967297" gives 1, "2147483648" gives -2147483648).
 int32_t AtoL(std::string_view text);
+// The strict form of the settings that are counts: 1 to 10 decimal digits and nothing
+// else (no sign, no blanks); nullopt for anything else.
+std::optional<int64_t> ParseCount(std::string_view text);
 // sscanf "%d:%d": white space before each number, an optional sign, digits, and a colon
 // right after the hour ("7: 30" scans, "7 :30" gives only the hour); anything after the
 // minutes is ignored. True when two numbers were obtained. As sscanf, the hour is stored
