@@ -43,6 +43,19 @@ pid_t ReadHolder(int fd) {
   return pid > 0 ? static_cast<pid_t>(pid) : 0;
 }
 
+// The directory's own lock: its descriptor when taken, -1 when another process holds it
+// (*held) or the directory cannot be locked (a file system without flock on directories:
+// the lock file alone guards then).
+int LockDirectory(const std::string& dir, bool* held) {
+  *held = false;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  *held = errno == EWOULDBLOCK;
+  ::close(fd);
+  return -1;
+}
+
 }  // namespace
 
 std::string InstanceLock::DefaultDirectory() {
@@ -52,15 +65,19 @@ std::string InstanceLock::DefaultDirectory() {
 }
 
 InstanceLock::~InstanceLock() {
-  if (fd_ < 0) return;
-  (void)!::ftruncate(fd_, 0);  // a reader between our end and the next holder sees no stale id
-  ::close(fd_);
+  if (fd_ >= 0) {
+    (void)!::ftruncate(fd_, 0);  // a reader between our end and the next holder sees no stale id
+    ::close(fd_);
+  }
+  if (directory_fd_ >= 0) ::close(directory_fd_);
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
                                            const std::string& lock_dir) {
   MakeDirectories(windows_dir);  // made on the first start, as the first write would
-  Result in_windows_dir = Take(windows_dir + "/morvek.lock");
+  bool directory_held = false;
+  directory_fd_ = LockDirectory(windows_dir, &directory_held);
+  Result in_windows_dir = Take(windows_dir + "/morvek.lock", directory_held);
   if (in_windows_dir != Result::Failed) return in_windows_dir;
   std::string dir = lock_dir.empty() ? DefaultDirectory() : lock_dir;
   std::string why;
@@ -72,12 +89,12 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
   std::snprintf(name, sizeof name, "/morvek-%016llx.lock",
                 static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
   std::string first_error = error_;
-  Result result = Take(dir + name);
+  Result result = Take(dir + name, directory_held);
   if (result == Result::Failed) error_ = first_error + "; " + error_;
   return result;
 }
 
-InstanceLock::Result InstanceLock::Take(const std::string& path) {
+InstanceLock::Result InstanceLock::Take(const std::string& path, bool directory_held) {
   path_ = path;
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
@@ -97,6 +114,10 @@ InstanceLock::Result InstanceLock::Take(const std::string& path) {
       return Result::Failed;
     }
     holder_ = ReadHolder(fd);
+    ::close(fd);
+    return Result::Held;
+  }
+  if (directory_held) {  // its lock file was removed: the holder cannot be named
     ::close(fd);
     return Result::Held;
   }

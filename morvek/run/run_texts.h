@@ -111,6 +111,9 @@ inline constexpr char kLogUnsafeName[] =
     "  The Quarn names file #%lu \"%s\", not a plain file name: %s.\n\n";
 inline constexpr char kUnsafeNameNotDeleted[] = "not deleted on disk";
 inline constexpr char kUnsafeNameKept[] = "its reference kept";
+inline constexpr char kLogWildcardName[] =
+    "  The Quarn names file #%lu \"%s\", a name with wildcards: %s.\n\n";
+inline constexpr char kStatusWildcardName[] = "file #%lu has wildcards in its name, left alone...";
 inline constexpr char kLogAmbiguousName[] =
     "  No file is named %s exactly and several differ from it only in case: none of them "
     "deleted on disk.\n\n";
@@ -167,6 +170,7 @@ inline constexpr char kRuleMissingLibrary[] = "missing_library";
 inline constexpr char kRuleEmptyLibrary[] = "empty_library";
 inline constexpr char kRuleUnsafeName[] = "unsafe_file_name";
 inline constexpr char kRuleAmbiguousName[] = "ambiguous_file_name";
+inline constexpr char kRuleWildcardName[] = "wildcard_file_name";
 inline constexpr char kRuleBadLimits[] = "membership_limits";
 inline constexpr char kRuleNoBase[] = "base_unreadable";
 inline constexpr char kRuleLogName[] = "log_name";
