@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 #include "platform/version.h"
 
 namespace {
