@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 #include "platform/command_line.h"
 #include "platform/count.h"
 #include "platform/version.h"

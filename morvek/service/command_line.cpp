@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/exit_status.h"
 #include "morvek/run/brake.h"

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "temp_dir_test.h"
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 #include "platform/version.h"
+#include "temp_dir_test.h"
 
 namespace morvek::test {
 namespace {
