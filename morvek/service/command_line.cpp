@@ -39,6 +39,8 @@ constexpr Option kOptions[] = {
      "list what the maintenance run would send and delete now; change nothing"},
     {"--json", nullptr, nullptr, "--preview", kSwitch,
      "the preview as one JSON document on standard output"},
+    {"--summary", nullptr, nullptr, "--preview", kSwitch,
+     "the preview's counts per event and its totals only"},
     {"--report", nullptr, nullptr, nullptr, kAction | kHeadless,
      "print the last run's report (BUDir/morvek-report.json) as text; end with its status"},
     {"--release-brake", nullptr, nullptr, "-E", kSwitch,
