@@ -65,8 +65,7 @@ SafetyRead ReadSafetySettings() {
 }
 
 std::string ServerTimeText(ServerTimeValue t) {
-  int64_t calendar = (int64_t{t} - int64_t{kServerEpochMinutes}) * 60;
-  return WithoutNewline(CtimeText(calendar));
+  return WithoutNewline(CtimeText(CalendarTime(t)));
 }
 
 namespace {
