@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -43,16 +46,36 @@ pid_t ReadHolder(int fd) {
   return pid > 0 ? static_cast<pid_t>(pid) : 0;
 }
 
-// The directory's own lock: its descriptor when taken, -1 when another process holds it
-// (*held) or the directory cannot be locked (a file system without flock on directories:
-// the lock file alone guards then).
-int LockDirectory(const std::string& dir, bool* held) {
+// The Windows directory's name as an abstract socket of this user, bound while held: no
+// file stands for it, so nothing can be removed to free it, and it goes when the holder
+// ends. Its descriptor when bound, -1 when another process has it (*held; *holder its
+// process id) or sockets cannot be had (the lock file alone guards then).
+int BindDirectoryName(const std::string& windows_dir, bool* held, pid_t* holder) {
   *held = false;
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char name[64];
+  const int length = std::snprintf(name, sizeof name, "morvek-%u-%016llx",
+                                   static_cast<unsigned>(::getuid()),
+                                   static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name, static_cast<size_t>(length));  // sun_path[0] 0: abstract
+  const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+  const auto* as_address = reinterpret_cast<const sockaddr*>(&address);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-  *held = errno == EWOULDBLOCK;
+  if (::bind(fd, as_address, size) == 0 && ::listen(fd, SOMAXCONN) == 0) return fd;
+  *held = errno == EADDRINUSE;
   ::close(fd);
+  if (!*held) return -1;
+  // The holder listens: its credentials name it. It accepts nobody, so the probe never
+  // waits: a full queue leaves the holder to the lock file's id.
+  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ucred credentials{};
+  socklen_t credentials_size = sizeof credentials;
+  if (fd >= 0 && ::connect(fd, as_address, size) == 0 &&
+      ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &credentials_size) == 0)
+    *holder = credentials.pid;
+  if (fd >= 0) ::close(fd);
   return -1;
 }
 
@@ -76,7 +99,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
                                            const std::string& lock_dir) {
   MakeDirectories(windows_dir);  // made on the first start, as the first write would
   bool directory_held = false;
-  directory_fd_ = LockDirectory(windows_dir, &directory_held);
+  directory_fd_ = BindDirectoryName(windows_dir, &directory_held, &holder_);
   Result in_windows_dir = Take(windows_dir + "/morvek.lock", directory_held);
   if (in_windows_dir != Result::Failed) return in_windows_dir;
   std::string dir = lock_dir.empty() ? DefaultDirectory() : lock_dir;
@@ -113,11 +136,11 @@ InstanceLock::Result InstanceLock::Take(const std::string& path, bool directory_
       ::close(fd);
       return Result::Failed;
     }
-    holder_ = ReadHolder(fd);
+    if (pid_t pid = ReadHolder(fd)) holder_ = pid;
     ::close(fd);
     return Result::Held;
   }
-  if (directory_held) {  // its lock file was removed: the holder cannot be named
+  if (directory_held) {  // its lock file was removed; the holder is named by its socket
     ::close(fd);
     return Result::Held;
   }
