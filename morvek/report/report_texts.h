@@ -31,4 +31,13 @@ inline constexpr char kNoReportYet[] =
 inline constexpr char kCannotReadReport[] = "morvek: cannot read %s: %s\n";  // path, why
 inline constexpr char kNotAReport[] = "morvek: %s is not a run report of schema %d\n";
 
+// --mail-report.
+inline constexpr char kNoMailTo[] = "morvek: no mail sent: [REPORT] MailTo is not set\n";
+// unit, the service's result, its exit status ("failed (exit-code, exit status 1)")
+inline constexpr char kUnitFailed[] = "%s failed (%s, exit status %s)";
+inline constexpr char kUnitFailedSubject[] = "Morvek: %s failed";  // unit
+inline constexpr char kMailedReportSubject[] = "Morvek: the last run's report";
+// the body's second part when there is no report to mail: the reason as --report says it
+inline constexpr char kNoReportToMail[] = "There is no run report: %s";
+
 }  // namespace morvek::text

@@ -37,6 +37,8 @@ constexpr Option kOptions[] = {
      "the preview as one JSON document on standard output"},
     {"--report", nullptr, nullptr, nullptr, kAction | kHeadless,
      "print the last run's report (BUDir/morvek-report.json) as text; end with its status"},
+    {"--mail-report", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "mail the last run's report to [REPORT] MailTo (the units' OnFailure= hook)"},
     {"--release-brake", nullptr, nullptr, "-E", kSwitch,
      "run once ignoring the safety brake; the run becomes its reference"},
     {"--verbose", "-v", nullptr, nullptr, kSwitch,

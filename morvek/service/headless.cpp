@@ -41,7 +41,7 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report };
+enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report, MailReport };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -79,6 +79,7 @@ Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--verify")) return Mode::Verify;
   if (cl.Has("--list-backups")) return Mode::ListBackups;
   if (cl.Has("--report")) return Mode::Report;
+  if (cl.Has("--mail-report")) return Mode::MailReport;
   return Mode::Scheduler;
 }
 
@@ -223,6 +224,7 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
   if (mode == Mode::Report) return report::PrintLastReport();
+  if (mode == Mode::MailReport) return report::MailLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
@@ -269,6 +271,7 @@ int RunHeadless(const CommandLine& cl) {
     case Mode::ListBackups:
     case Mode::Scheduler:
     case Mode::Report:
+    case Mode::MailReport:
       break;
   }
 
