@@ -15,6 +15,7 @@
 #include "morvek/report/report_texts.h"
 #include "platform/atomic_file.h"
 #include "platform/format.h"
+#include "platform/journal_stream.h"
 
 namespace morvek::report {
 
@@ -66,7 +67,8 @@ int MailLastReport() {
     return 1;
   }
   if (!MailAddressUsable(settings.mail_to)) {
-    std::fprintf(stderr, text::kReportProblem, text::kMailToUnusable);
+    std::fprintf(stderr, text::kReportProblem,
+                 platform::StandardErrorPrefix(platform::Priority::Error), text::kMailToUnusable);
     return 1;
   }
   RunRecord record;
@@ -90,7 +92,9 @@ int MailLastReport() {
   }
   std::string error;
   if (!SendMail(MailMessage(settings.mail_to, subject, body), &error)) {
-    std::fprintf(stderr, text::kReportProblem, MailProblem(error).c_str());
+    std::fprintf(stderr, text::kReportProblem,
+                 platform::StandardErrorPrefix(platform::Priority::Error),
+                 MailProblem(error).c_str());
     return 1;
   }
   return 0;

@@ -13,8 +13,9 @@ inline constexpr char kMetricsFileNoPath[] =
 // Why a report mail did not go (the route's or sendmail's problem follows).
 inline constexpr char kNotMailed[] = "the report was not mailed: ";
 
-// A line of its own on standard error: %s a problem as the mail or the page names it.
-inline constexpr char kReportProblem[] = "morvek: %s\n";
+// A line of its own on standard error: the journal's priority (platform::
+// StandardErrorPrefix, empty elsewhere), a problem as the mail or the page names it.
+inline constexpr char kReportProblem[] = "%smorvek: %s\n";
 
 // A report mail at the program's end.
 inline constexpr char kMailWaiting[] = "morvek: waiting for sendmail to take the report...\n";

@@ -25,13 +25,16 @@
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
-#include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/journal_stream.h"
+#include "platform/service_notify.h"
 
 namespace morvek {
 
@@ -93,6 +96,7 @@ void WaitForNextSecond() {
 }
 
 void AnnounceSchedule() {
+  std::fputs(platform::StandardErrorPrefix(platform::Priority::Notice), stderr);
   if (run_state.run_once) {
     std::fputs(text::kRunOnceNow, stderr);
   } else if (run_state.event_hour >= 0) {
@@ -107,7 +111,12 @@ void AnnounceSchedule() {
 ExitStatus RunTicks(ConsoleHost& host) {
   for (;;) {
     TimerTick(host);
-    host.RunPosted();
+    platform::FeedWatchdog();
+    if (host.HasPosted()) {
+      NotifyNightRunning();
+      host.RunPosted();
+      NotifyServiceStatus();
+    }
     if (host.ended()) return host.exit_status();
     if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
     // After a long run the missed ticks are not made up: the next tick is on the next
@@ -176,6 +185,7 @@ std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
     return std::string();
   }
@@ -231,17 +241,20 @@ int RunHeadless(const CommandLine& cl) {
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
+      std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
       std::fprintf(stderr, text::kBadFakeTime, fake);
       return ExitCode(ExitStatus::Usage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
     // A variable inherited by mistake would move the scheduler's clock: said at once.
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Warning), stderr);
     std::fprintf(stderr, text::kFakeTimeSet, fake);
     run_state.fake_time = 1;
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
   }
@@ -258,7 +271,7 @@ int RunHeadless(const CommandLine& cl) {
   }
 
   ConsoleHost::InstallSignalHandlers();
-  ConsoleHost host(std::cerr, OutputFor(cl));
+  ConsoleHost host(std::cerr, OutputFor(cl), platform::StandardErrorIsJournal());
   CheckDataDirectory(host);
 
   switch (mode) {
@@ -278,6 +291,9 @@ int RunHeadless(const CommandLine& cl) {
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);
+  // systemd's Type=notify: started once the scheduler waits.
+  NotifyServiceStatus();
+  platform::NotifyReady();
   return ExitCode(RunTicks(host));
 }
 
