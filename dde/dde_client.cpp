@@ -9,6 +9,7 @@
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
+#include "platform/service_notify.h"
 #include "platform/stop_request.h"
 
 using platform::dde::Connection;
@@ -212,6 +213,7 @@ int dde_client::wait(int wait_time) {
     }
     // The stop's descriptor stays readable once set: polled only until the stop is seen.
     if (!stopping && platform::StopFd() >= 0) fds.push_back({platform::StopFd(), POLLIN, 0});
+    platform::FeedWatchdog();  // a wait for the server is no hang
     ::poll(fds.data(), fds.size(), pass_ms);
   }
 }

@@ -70,7 +70,7 @@ bool RunContext::CheckLost() {
   host_.ShowStatus(status);
   const std::string line =
       silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
-  host_.Note(line);
+  host_.Note(line, platform::Priority::Error);
   EndEarly(line);
   return true;
 }
