@@ -55,6 +55,8 @@ inline constexpr char kBoxNoMessageBase[] = "Unable to open the message base.";
 inline constexpr char kBoxNoFileBase[] = "Unable to open the file base.";
 inline constexpr char kCaptionLogError[] = "ERROR!";
 inline constexpr char kBoxNoLog[] = "Cannot create or open log file.";
+// Before that box, for the console, when the log has no directory (DirectoryShown of BUDir).
+inline constexpr char kLogNoDirectory[] = "the event log has no directory: %s";
 inline constexpr char kCaptionExecError[] = "Execution error";
 inline constexpr char kBoxExecFailed[] = "Execution of external program \"%s\" failed. Error Code %d";
 

@@ -25,13 +25,15 @@
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
-#include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/service/scheduler.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/profile.h"
 
 namespace morvek {
 
@@ -71,6 +73,8 @@ bool ParseSeconds(const char* text, int64_t* out) {
   *out = v;
   return true;
 }
+
+bool SettingsFilePresent() { return platform::IsRegularFile(platform::ProfilePath(kSettingsFile)); }
 
 Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--backup")) return Mode::Backup;
@@ -173,6 +177,10 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
 // is not a directory.
 std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::fprintf(stderr, text::kNoBackupDirectorySet, DirectoryShown(key::BUDir).c_str());
+    return std::string();
+  }
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
     std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
@@ -222,6 +230,14 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  // Without its settings file a night would do nothing and pass for done: said before
+  // anything (the lock file too) is made in the Windows directory.
+  if (!SettingsFilePresent()) {
+    std::fprintf(stderr, text::kNoSettingsFile, platform::WindowsDirectory().c_str(),
+                 platform::WindowsDirectoryFromEnvironment() ? text::kWindowsDirectoryFromWindir
+                                                             : text::kWindowsDirectoryDefault);
+    return ExitCode(ExitStatus::Failure);
+  }
   if (mode == Mode::Report) return report::PrintLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 

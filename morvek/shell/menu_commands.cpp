@@ -6,16 +6,18 @@
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
 #include "morvek/resources/resource_ids.h"
+#include "morvek/service/runs.h"
+#include "morvek/service/scheduler.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/log_name.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
-#include "morvek/service/runs.h"
-#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/shell/window_texts.h"
+#include "platform/format.h"
 #include "platform/path_join.h"
 #include "platform/program_start.h"
 
@@ -132,9 +134,14 @@ void HaltCommand(TMorvek& w) {
 
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
-  std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
-  std::string file = EventLogName();  // the log's own name: never one outside BUDir
-  w.Host().ViewFile(platform::JoinPath(dir, file));
+  // The log's own name: never one outside BUDir, nor one in the current directory.
+  const std::string file = DirectoryFile(key::BUDir, EventLogName());
+  if (file.empty()) {
+    w.Host().MessageBox(platform::Format(text::kLogNotSet, DirectoryShown(key::BUDir).c_str()),
+                        text::kViewLogCaption, BoxIcon::Information, BoxButtons::Ok);
+    return;
+  }
+  w.Host().ViewFile(file);
 }
 
 void HaltAction(TMorvek& w) {

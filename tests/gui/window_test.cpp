@@ -519,7 +519,6 @@ class WindowTest : public QObject {
   void viewLogStartsTheEditor_data() {
     QTest::addColumn<QString>("bu_dir");  // "" for unset
     QTest::addColumn<QString>("expected_end");
-    QTest::newRow("BUDir unset: none\\morvek.log") << "" << "none/morvek.log";
     QTest::newRow("a directory with a blank") << "BLANK" << "with blank/morvek.log";
   }
   void viewLogStartsTheEditor() {
@@ -546,6 +545,20 @@ class WindowTest : public QObject {
     QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].replace('\\', '/').endsWith(expected_end), qPrintable(lines[0]));
+  }
+
+  // An unset BUDir is no directory: the box names the setting and its dialog, and nothing
+  // is looked for in the current directory.
+  void viewLogWithoutABackupDirectory() {
+    WriteSetting(section::SYSTEM, key::BUDir, "None");
+    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    Frame& frame = Open();
+    frame.Client().Command(CM_VIEW_LOG);
+    QCOMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("View Log"));
+    QCOMPARE(boxes_[0].text,
+             std::string("The event log is kept in the backup directory: SYSTEM BUDir (not set: "
+                         "Configure > System Event > Backup sets it)."));
   }
 
   // No viewer on the desktop (its handler finds no program): the log in a read-only
