@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "codec/codec.h"
+#include "codec/qrz_verify.h"
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_record.h"
 #include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
 #include "morvek/backup/backup_workers.h"
-#include "morvek/backup/codec.h"
-#include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
 #include "morvek/run/event_log.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "codec/codec.h"
+#include "codec/codec_threads.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_threads.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/find_file.h"

@@ -11,7 +11,7 @@
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"

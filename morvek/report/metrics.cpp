@@ -1,7 +1,8 @@
 #include "morvek/report/metrics.h"
 
-#include <cstdio>
 #include <map>
+
+#include "platform/number_text.h"
 
 namespace morvek::report {
 
@@ -21,8 +22,6 @@ void Family(std::string& out, const char* name, const char* type, const char* he
 
 void Sample(std::string& out, const char* name, std::string_view label, std::string_view value,
             double number) {
-  char text[64];
-  std::snprintf(text, sizeof text, " %.17g\n", number);
   out += name;
   if (!label.empty()) {
     out += '{';
@@ -31,7 +30,9 @@ void Sample(std::string& out, const char* name, std::string_view label, std::str
     out += LabelValue(value);
     out += "\"}";
   }
-  out += text;
+  out += ' ';
+  out += platform::ExactNumber(number);
+  out += '\n';
 }
 
 }  // namespace

@@ -118,8 +118,7 @@ bool WriteReference(ServerTimeValue server_now) {
 }
 
 std::string ServerTimeText(ServerTimeValue t) {
-  int64_t calendar = (int64_t{t} - int64_t{kServerEpochMinutes}) * 60;
-  return WithoutNewline(CtimeText(calendar));
+  return WithoutNewline(CtimeText(CalendarTime(t)));
 }
 
 HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,

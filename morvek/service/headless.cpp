@@ -157,7 +157,7 @@ ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
 }
 
 // --preview: the maintenance run recorded, its account on standard output.
-ExitStatus Preview(ConsoleHost& host, bool json) {
+ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
   Rehearsal events;
   PreviewBrake brake;
   PreviewReport report;
@@ -168,6 +168,10 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
   if (result == RunResult::Halted) return ExitStatus::Halted;
   report.events = &events;
   report.brake = &brake;
+  ItemCatalogue items;
+  items.Read(events);
+  report.items = &items;
+  report.summary = summary;
   const std::string out = json ? PreviewJson(report) : PreviewText(report);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? ExitStatus::Done : ExitStatus::Failure;
@@ -280,7 +284,7 @@ int RunHeadless(const CommandLine& cl) {
     case Mode::Restore:
       return ExitCode(
           Noted(host, Work::Restore, [&] { return RestoreStatus(host, cl.Value("--from")); }));
-    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json")));
+    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
     case Mode::Verify:
     case Mode::ListBackups:
     case Mode::Scheduler:

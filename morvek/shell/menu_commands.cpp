@@ -5,6 +5,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
+#include "morvek/report/report_files.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/service/runs.h"
 #include "morvek/service/scheduler.h"
@@ -79,6 +80,7 @@ void MenuCommand(TMorvek& w, int id) {
       PostRun(w, report::Kind::Restore, [](Host& h) { CurrentRuns().RestoreNow(h); });
       break;
     case CM_VIEW_LOG: ViewLog(w); break;
+    case CM_VIEW_REPORT: ViewReport(w); break;
     case CM_HALT: HaltCommand(w); break;
     case CM_QUEST_QUARN: Quest(w); break;
     case CM_REDRAW: RestorePosition(frame); break;
@@ -132,16 +134,29 @@ void HaltCommand(TMorvek& w) {
   }
 }
 
-void ViewLog(TMorvek& w) {
-  w.Host().ShowStatus(text::kOpeningLog);
-  // The log's own name: never one outside BUDir, nor one in the current directory.
-  const std::string file = DirectoryFile(key::BUDir, EventLogName());
+// Opens a file of the backup directory in the viewer; with BUDir not set, a box that says
+// so under the command's caption (never a file of the current directory).
+void ViewInBackupDirectory(TMorvek& w, std::string_view name, std::string_view caption) {
+  const std::string file = DirectoryFile(key::BUDir, name);
   if (file.empty()) {
-    w.Host().MessageBox(platform::Format(text::kLogNotSet, DirectoryShown(key::BUDir).c_str()),
-                        text::kViewLogCaption, BoxIcon::Information, BoxButtons::Ok);
+    w.Host().MessageBox(
+        platform::Format(text::kViewNoBackupDirectory, DirectoryShown(key::BUDir).c_str()), caption,
+        BoxIcon::Information, BoxButtons::Ok);
     return;
   }
   w.Host().ViewFile(file);
+}
+
+void ViewLog(TMorvek& w) {
+  w.Host().ShowStatus(text::kOpeningLog);
+  // The log's own name: never one outside BUDir.
+  ViewInBackupDirectory(w, EventLogName(), text::kViewLogCaption);
+}
+
+// Reading the last report harms no run: allowed while one is busy.
+void ViewReport(TMorvek& w) {
+  w.Host().ShowStatus(text::kOpeningReport);
+  ViewInBackupDirectory(w, report::kPageName, text::kViewReportCaption);
 }
 
 void HaltAction(TMorvek& w) {

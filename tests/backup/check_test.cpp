@@ -5,11 +5,11 @@
 
 #include <sstream>
 
+#include "codec/sha256.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/backup/sha256.h"
 #include "morvek/report/record_json.h"
-#include "tests/support/child_process.h"
 #include "tests/backup/nightly_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace morvek {
 namespace {
