@@ -6,6 +6,7 @@
 #include "morvek/backup/codec.h"
 #include "morvek/backup/codec_threads.h"
 #include "morvek/settings/settings.h"
+#include "platform/dos_path.h"
 #include "platform/find_file.h"
 #include "platform/format.h"
 
@@ -45,9 +46,23 @@ int ReadCodecThreads(Host& host) {
   return used;
 }
 
+std::string HostFile(std::string_view dir, std::string_view name) {
+  std::string host = platform::HostPath(dir);
+  if (host.empty()) return host;
+  std::string on_disk = platform::ResolveComponent(host, name);
+  if (host.back() != '/') host += '/';
+  return host + on_disk;
+}
+
 std::string ReplaceLastChar(std::string_view name, char c) {
   std::string out(name);
   if (!out.empty()) out.back() = c;
+  return out;
+}
+
+std::string JoinComma(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
   return out;
 }
 
