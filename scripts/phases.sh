@@ -2,7 +2,7 @@
 # when standard output is not a terminal (CI logs, pipes), and its full output only
 # when it fails; on a terminal every phase shows its own output as usual.
 #   phase NAME COMMAND...           one line: "NAME: done in Ns", or the output's tail
-#   configure_preset PRESET         cmake's configure step without its progress lines
+#   configure_preset PRESET [-D...] cmake's configure step without its progress lines
 #   build_phase PRESET [TARGET...]  the build, with a progress line at each quarter
 
 phase_log_dir="${TMPDIR:-/tmp}"
@@ -27,7 +27,7 @@ phase() {
 }
 
 # CMake's configure step, its progress lines left out.
-configure_preset() { cmake --preset "$1" >/dev/null; }
+configure_preset() { cmake --preset "$@" >/dev/null; }
 
 build_phase() {
   local preset=$1; shift

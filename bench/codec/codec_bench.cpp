@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/codec.h"
 #include "codec_data.h"
-#include "morvek/backup/codec.h"
 
 namespace {
 

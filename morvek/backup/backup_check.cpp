@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <map>
 
+#include "codec/codec.h"
+#include "codec/qrz_verify.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/codec.h"
 #include "morvek/backup/generations.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/backup/qrz_verify.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"

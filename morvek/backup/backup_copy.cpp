@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "codec/sha256.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/sha256.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
 #include "platform/share.h"

@@ -46,7 +46,8 @@ void BackupRecord::SetOut(const std::vector<std::string>& qrz_names) {
 
 void BackupRecord::Tell(const std::string& text) {
   host_.ShowStatus(text);
-  host_.Note(text);  // a line of its own without a window, also when output is quiet
+  host_.Note(text, platform::Priority::Warning);  // a line of its own without a window, also when
+                                                  // output is quiet
 }
 
 const char* BackupRecord::Replace(const std::string& new_target, const std::string& target,

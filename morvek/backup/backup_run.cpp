@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "codec/codec.h"
+#include "codec/qrz_verify.h"
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_record.h"
 #include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
 #include "morvek/backup/backup_workers.h"
-#include "morvek/backup/codec.h"
-#include "morvek/backup/qrz_verify.h"
 #include "morvek/host/run_control.h"
+#include "morvek/report/recorder.h"
 #include "morvek/run/event_log.h"
 #include "morvek/settings/settings.h"
-#include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -83,7 +83,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
       if (const char* skip = BackUpOne(host, record, file.source, file.target, file.name,
                                        file.number, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
-        host.Note(StatusText(skip, file.name));
+        host.Note(StatusText(skip, file.name), platform::Priority::Warning);
         report::NoteSkipped(file.name, StatusText(skip, file.name));
         skipped.push_back(file.name);
       }
@@ -102,7 +102,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     // mounted must not pass for the night's backup.
     const std::string why = platform::Format(text::kNoDatabaseFiles, qrd_dir.c_str());
     host.ShowStatus(why + "...");
-    host.Note(why);
+    host.Note(why, platform::Priority::Error);
     report::NoteEnd(report::Outcome::Failed, why);
     run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
     EventLog log;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/host/host.h"
 
 namespace morvek {

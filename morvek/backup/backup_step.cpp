@@ -3,7 +3,7 @@
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/backup/manifest.h"
 #include "morvek/report/recorder.h"
 #include "platform/clock.h"

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "codec/qrz_verify.h"
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_record.h"
-#include "morvek/backup/qrz_verify.h"
 #include "morvek/host/host.h"
 
 namespace morvek {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "codec/codec.h"
+#include "codec/codec_threads.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_threads.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
@@ -32,7 +32,7 @@ void TellBadBackupSetting(Host& host, std::string_view key, std::string_view val
                                             std::string(key).c_str(), std::string(value).c_str(),
                                             std::to_string(used).c_str());
   host.ShowStatus(line);
-  host.Note(line);
+  host.Note(line, platform::Priority::Warning);
 }
 
 int ReadCodecThreads(Host& host) {

@@ -6,6 +6,9 @@
 
 namespace morvek {
 
+// The total printed after "of" in the progress texts, whatever the number of files.
+constexpr int kCodecFileTotal = 36;
+
 inline constexpr const char* kCompressingText = "Compressing %s - %ld%%\r(%i of %i files)";
 inline constexpr const char* kCompressedText = "Compressed %s - 100%%";
 inline constexpr const char* kDecompressingText = "Decompressing %s - %ld%%\r(%i of %i)";

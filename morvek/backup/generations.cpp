@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
+#include "codec/qrz_verify.h"
 #include "morvek/backup/backup_support.h"
-#include "morvek/backup/qrz_verify.h"
 #include "morvek/settings/settings.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "morvek/backup/sha256.h"
+#include "codec/sha256.h"
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"

@@ -11,7 +11,7 @@
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
@@ -191,7 +191,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     p.temp = p.target + ".new";
     if (!platform::IsRegularFile(p.source)) {
       host.ShowStatus(StatusText(text::kStatusNotRegular, name));
-      host.Note(StatusText(text::kStatusNotRegular, name));
+      host.Note(StatusText(text::kStatusNotRegular, name), platform::Priority::Warning);
       return true;
     }
     plan.push_back(std::move(p));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/scripted_host.h"

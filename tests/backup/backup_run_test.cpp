@@ -8,7 +8,7 @@
 
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/report/record_json.h"
 #include "morvek/report/recorder.h"
 #include "tests/backup/backup_fixture.h"

@@ -5,12 +5,12 @@
 
 #include <sstream>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
+#include "codec/sha256.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/backup/sha256.h"
 #include "morvek/report/record_json.h"
-#include "tests/support/child_process.h"
 #include "tests/backup/nightly_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace morvek {
 namespace {

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "codec/codec.h"
 #include "morvek/backup/backup_run.h"
-#include "morvek/backup/codec.h"
 #include "morvek/backup/restore.h"
 #include "tests/backup/backup_fixture.h"
 #include "tests/support/child_process.h"

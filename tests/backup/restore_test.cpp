@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 #include "morvek/backup/restore.h"
 #include "platform/file_commit.h"
 #include "platform/share.h"

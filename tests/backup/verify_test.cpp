@@ -2,10 +2,10 @@
 // never replaces the old one, and morvek-manifest.txt describes every .qrz.
 #include <cstdlib>
 
+#include "codec/sha256.h"
 #include "morvek/backup/backup_run.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/backup/sha256.h"
 #include "tests/backup/backup_fixture.h"
 #include "tests/support/temp_dir.h"
 

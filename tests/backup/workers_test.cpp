@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "morvek/backup/backup_run.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "tests/backup/backup_fixture.h"
 
 namespace morvek {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_io.h"
-#include "morvek/backup/codec_threads.h"
+#include "codec/codec.h"
+#include "codec/codec_io.h"
+#include "codec/codec_threads.h"
 #include "reference_codec.h"
 
 namespace morvek::test {

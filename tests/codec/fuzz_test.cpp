@@ -7,9 +7,9 @@
 #include <iterator>
 #include <random>
 
+#include "codec/codec.h"
 #include "codec_data.h"
 #include "fuzz_check.h"
-#include "morvek/backup/codec.h"
 
 namespace morvek::test {
 namespace {

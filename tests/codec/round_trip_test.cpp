@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
+#include "codec/codec.h"
+#include "codec/codec_io.h"
 #include "codec_data.h"
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_io.h"
 #include "reference_codec.h"
 
 namespace morvek::test {

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
+#include "codec/codec.h"
+#include "codec/codec_engine.h"
+#include "codec/codec_threads.h"
 #include "codec_data.h"
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_engine.h"
-#include "morvek/backup/codec_threads.h"
 
 namespace morvek::test {
 namespace {

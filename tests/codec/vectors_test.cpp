@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 
 namespace morvek {
 namespace {

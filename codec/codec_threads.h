@@ -23,8 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_io.h"
+#include "codec/codec.h"
+#include "codec/codec_io.h"
 
 namespace morvek::qrz {
 

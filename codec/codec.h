@@ -4,12 +4,11 @@
 // whose literals and lengths use one adaptive Huffman tree and whose positions use a
 // fixed prefix code. The bit stream is the format: older backups must stay readable.
 //
-// Two levels:
-// - CompressFile / DecompressFile, for the backup runs and the restore: they open the
-//   files themselves, show the progress texts through the Host, let messages through
-//   while compressing, and report a write failure through CodecFail (result Failed: the program ends with 1).
-// - CompressStream / ExpandStream and the in-memory forms, for the qrz tool and tests:
-//   no Host, every failure is a result.
+// Three forms, each reporting through its result and a CodecObserver (progress, the
+// moment to let messages through, a request to stop): the file forms (CompressPath,
+// ExpandPath) open the files themselves; the stream forms work on open streams; the
+// in-memory forms on bytes. The backups show the progress texts and the failure box on
+// top of the file forms (morvek/backup/codec_host.h).
 // Each operation has tables of its own: several may run at once on different threads.
 // Compression may find its matches on several threads (threads, 1 the serial coder);
 // the stream is the same for any number.
@@ -19,12 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "morvek/host/host.h"
-
 namespace morvek {
 
-// The total printed after "of" in the progress texts, whatever the number of files.
-constexpr int kCodecFileTotal = 36;
 // The largest input the 32-bit length field can describe.
 constexpr std::uint64_t kQrzMaxLength = 0xFFFFFFFFu;
 // The most threads that compression uses by default.
@@ -56,32 +51,11 @@ enum class CodecResult {
   WriteFailed,       // a write error in the target (stream level only; see CodecFail)
   Truncated,         // expanding: the stream is shorter than its header, or its code
                      // ends before the stored length (cut short or damaged)
-  Failed,            // CodecFail showed its box: the caller ends the program (status 1)
+  Failed,            // never from this library: the backups' CodecFail showed its box,
+                     // and the caller ends the program (status 1)
   Cancelled,         // compressing: the observer (or the host) asked to stop; the target
                      // is incomplete
 };
-
-// Compresses the file at source_path into target_path (created or truncated). The caller
-// picks target_path, so a backup can be written under a temporary name and renamed once
-// this returns Done. display_name and file_number (from 1) go into the progress text
-// "Compressing %s - %ld%%\r(%i of %i files)"; "Compressed %s - 100%%" ends a non-empty
-// file. A write failure calls CodecFail with "Can't write." and returns Failed.
-CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                         std::string_view display_name, int file_number, int threads = 1);
-
-// Expands the .qrz at source_path into target_path (created or truncated), writing exactly
-// the stored number of bytes, with "Decompressing %s - %ld%%\r(%i of %i)" and
-// "Decompressed %s - 100%%". Dispatches no messages. A stream that ends before the
-// stored length returns Truncated (the target then holds a part; the caller removes
-// it). A read error in the header calls CodecFail with "Can't read", a write failure
-// with "Can't write."; both return Failed.
-CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                           std::string_view display_name, int file_number);
-
-// Shows message in a box titled "Failure" with an OK button and returns Failed: the
-// caller stops its work and ends the program with ExitStatus::Failure (EndForFailure).
-// The output file is left as far as it was written.
-CodecResult CodecFail(Host& host, std::string_view message);
 
 // What a stream-level operation reports while it runs. Both calls are optional.
 class CodecObserver {
@@ -99,6 +73,20 @@ class CodecObserver {
   // Compression only: asked after each OnPump; true stops the coding with Cancelled.
   virtual bool Cancelled() { return false; }
 };
+
+// Compresses the file at source_path (a regular file) into target_path (created or
+// truncated; never a FIFO or socket). The caller picks target_path, so a backup can be
+// written under a temporary name and renamed once this returns Done. Returns Done,
+// SourceUnopenable, SourceTooLarge (the target not touched), TargetUnopenable,
+// ReadFailed, WriteFailed (writing, flushing or closing the target) or Cancelled.
+CodecResult CompressPath(std::string_view source_path, std::string_view target_path,
+                         CodecObserver* observer = nullptr, int threads = 1);
+// Expands the .qrz at source_path into target_path (created or truncated), writing
+// exactly the stored number of bytes. Returns what ExpandStream returns, SourceUnopenable
+// or TargetUnopenable; *header_failed tells a read error in the 4-byte header apart.
+// Truncated leaves a part in the target (the caller removes it).
+CodecResult ExpandPath(std::string_view source_path, std::string_view target_path,
+                       CodecObserver* observer = nullptr, bool* header_failed = nullptr);
 
 // in must be seekable (its length is written first). Returns Done, SourceTooLarge
 // (nothing written), ReadFailed or WriteFailed. The streams stay open.

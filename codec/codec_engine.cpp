@@ -1,10 +1,10 @@
-#include "morvek/backup/codec_engine.h"
+#include "codec/codec_engine.h"
 
 #include <cstring>
 #include <memory>
 
-#include "morvek/backup/codec_encoder.h"
-#include "morvek/backup/codec_threads.h"
+#include "codec/codec_encoder.h"
+#include "codec/codec_threads.h"
 
 namespace morvek::qrz {
 namespace {

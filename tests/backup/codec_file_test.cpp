@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "temp_dir_test.h"
-#include "morvek/backup/codec.h"
+#include "morvek/backup/codec_host.h"
 #include "morvek/host/scripted_host.h"
+#include "temp_dir_test.h"
 
 namespace morvek::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "morvek/backup/codec_model.h"
+#include "codec/codec_model.h"
 
 #include <bit>
 #include <cstring>

@@ -1,10 +1,10 @@
 #pragma once
-// The coding loops of CompressFile and DecompressFile on a source and a sink, shared by
-// the file, stream and memory forms in codec.h.
+// The coding loops of the file, stream and memory forms in codec.h, on a source and a
+// sink.
 #include <cstdint>
 
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_io.h"
+#include "codec/codec.h"
+#include "codec/codec_io.h"
 
 namespace morvek::qrz {
 

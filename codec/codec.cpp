@@ -1,4 +1,4 @@
-#include "morvek/backup/codec.h"
+#include "codec/codec.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -13,10 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "morvek/backup/codec_engine.h"
-#include "morvek/backup/codec_texts.h"
-#include "morvek/report/recorder.h"
-#include "platform/format.h"
+#include "codec/codec_engine.h"
 #include "platform/share.h"
 
 namespace morvek {
@@ -49,60 +46,7 @@ std::int64_t StreamLength(std::FILE* f) {
   return end;
 }
 
-// Progress texts in the status line, shown when they change (a percent step takes many
-// thresholds on a large file), and messages let through while compressing.
-class HostProgress : public CodecObserver {
- public:
-  HostProgress(Host& host, const char* format, std::string_view name, int file_number)
-      : host_(host), format_(format), name_(name), file_number_(file_number) {}
-  void OnProgress(std::uint32_t done, std::uint32_t total) override {
-    std::string text = CodecProgressText(format_, name_, CodecPercent(done, total), file_number_);
-    if (text == last_) return;
-    last_ = text;
-    host_.ShowStatus(text);
-  }
-  void OnPump() override { host_.PumpMessages(); }
-  bool Cancelled() override { return host_.CancelRequested(); }
-  // Whether any progress text was shown (none for an empty file).
-  bool Shown() const { return !last_.empty(); }
-
- private:
-  Host& host_;
-  const char* format_;
-  std::string_view name_;
-  int file_number_;
-  std::string last_;
-};
-
-// Expanding lets no messages through: only the status line changes.
-class HostExpandProgress : public HostProgress {
- public:
-  using HostProgress::HostProgress;
-  void OnPump() override {}
-};
-
 }  // namespace
-
-long CodecPercent(std::uint32_t done, std::uint32_t total) {
-  // In 64 bits: the 32-bit product wraps from 42,949,673 bytes on.
-  return static_cast<long>(static_cast<std::uint64_t>(done) * 100 / total);
-}
-
-std::string CodecProgressText(const char* format, std::string_view name, long percent,
-                              int file_number) {
-  return platform::Format(format, std::string(name).c_str(), percent, file_number,
-                          kCodecFileTotal);
-}
-
-std::string CodecEndText(const char* format, std::string_view name) {
-  return platform::Format(format, std::string(name).c_str());
-}
-
-CodecResult CodecFail(Host& host, std::string_view message) {
-  host.MessageBox(message, kCodecFailCaption, BoxIcon::None, BoxButtons::Ok);
-  report::NoteEnd(report::Outcome::Failed, message);
-  return CodecResult::Failed;
-}
 
 int DefaultCodecThreads() {
   // The processors this process may run on (taskset, CPUAffinity=), else all of them.
@@ -113,8 +57,8 @@ int DefaultCodecThreads() {
   return std::clamp(hardware, 1, kDefaultCodecThreadsMax);
 }
 
-CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                         std::string_view display_name, int file_number, int threads) {
+CodecResult CompressPath(std::string_view source_path, std::string_view target_path,
+                         CodecObserver* observer, int threads) {
   File in = Open(source_path, "rb");
   if (!in) return CodecResult::SourceUnopenable;
   std::int64_t length = StreamLength(in.get());
@@ -123,41 +67,32 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
   File out = Open(target_path, "w+b");
   if (!out) return CodecResult::TargetUnopenable;
 
-  HostProgress progress(host, kCompressingText, display_name, file_number);
   qrz::FileSource source(in.get());
   qrz::FileSink sink(out.get());
   CodecResult result =
-      qrz::Encode(source, static_cast<std::uint32_t>(length), sink, &progress, threads);
-  if (result == CodecResult::Cancelled) return result;
-  if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
-    return CodecFail(host, kCantWriteText);
+      qrz::Encode(source, static_cast<std::uint32_t>(length), sink, observer, threads);
+  if (result == CodecResult::Cancelled || result == CodecResult::WriteFailed) return result;
+  if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
+    return CodecResult::WriteFailed;
   }
-  if (length > 0 && result == CodecResult::Done) {
-    host.ShowStatus(CodecEndText(kCompressedText, display_name));
-  }
-  if (std::fclose(out.release()) != 0) return CodecFail(host, kCantWriteText);
   return result;
 }
 
-CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                           std::string_view display_name, int file_number) {
+CodecResult ExpandPath(std::string_view source_path, std::string_view target_path,
+                       CodecObserver* observer, bool* header_failed) {
+  if (header_failed != nullptr) *header_failed = false;
   File in = Open(source_path, "rb");
   if (!in) return CodecResult::SourceUnopenable;
   File out = Open(target_path, "w+b");
   if (!out) return CodecResult::TargetUnopenable;
 
-  HostExpandProgress progress(host, kDecompressingText, display_name, file_number);
   qrz::FileSource source(in.get());
   qrz::FileSink sink(out.get());
-  bool header_failed = false;
-  CodecResult result = qrz::Decode(source, sink, &progress, 0xFFFFFFFFu, &header_failed);
-  if (header_failed) return CodecFail(host, kCantReadText);
-  if (result == CodecResult::WriteFailed || std::fflush(out.get()) != 0) {
-    return CodecFail(host, kCantWriteText);
-  }
-  if (std::fclose(out.release()) != 0) return CodecFail(host, kCantWriteText);
-  if (result == CodecResult::Done && progress.Shown()) {
-    host.ShowStatus(CodecEndText(kDecompressedText, display_name));
+  CodecResult result = qrz::Decode(source, sink, observer, 0xFFFFFFFFu, header_failed);
+  if (header_failed != nullptr && *header_failed) return result;
+  if (result == CodecResult::WriteFailed) return result;
+  if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
+    return CodecResult::WriteFailed;
   }
   return result;
 }

@@ -1,4 +1,4 @@
-#include "morvek/backup/codec_threads.h"
+#include "codec/codec_threads.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "morvek/backup/codec_encoder.h"
+#include "codec/codec_encoder.h"
 
 namespace morvek::qrz {
 namespace {

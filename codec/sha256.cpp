@@ -1,4 +1,4 @@
-#include "morvek/backup/sha256.h"
+#include "codec/sha256.h"
 
 #include <openssl/evp.h>
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "morvek/backup/codec.h"
-#include "morvek/backup/codec_io.h"
-#include "morvek/backup/codec_model.h"
-#include "morvek/backup/codec_position.h"
-#include "morvek/backup/codec_tree.h"
+#include "codec/codec.h"
+#include "codec/codec_io.h"
+#include "codec/codec_model.h"
+#include "codec/codec_position.h"
+#include "codec/codec_tree.h"
 
 namespace morvek::qrz {
 

@@ -1,4 +1,4 @@
-#include "morvek/backup/codec_tree.h"
+#include "codec/codec_tree.h"
 
 #include <bit>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "morvek/backup/qrz_verify.h"
+#include "codec/qrz_verify.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "morvek/backup/codec_engine.h"
-#include "morvek/backup/sha256.h"
+#include "codec/codec_engine.h"
+#include "codec/sha256.h"
 
 namespace morvek {
 
