@@ -75,12 +75,16 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   bool completed = true;
   std::vector<BackupFile> files;
   report::NoteBackupStarted();
+  // Each file by the name it has on disk (a backslash in it is part of the name).
+  std::vector<std::string> qrz_names;
   if (!qrd_dir.empty())
     ForEachFile(pattern, [&](const std::string& name, int file_number) {
-      files.push_back({name, file_number, platform::JoinPath(qrd_dir, name),
-                       platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'))});
+      files.push_back({name, file_number, HostFile(qrd_dir, name),
+                       HostFile(bu_dir, ReplaceLastChar(name, 'z'))});
+      qrz_names.push_back(files.back().target.substr(files.back().target.rfind('/') + 1));
       return true;
     });
+  record.SetOut(qrz_names);
   if (threads > 1 && files.size() > 1) {
     BackupTally tally = BackupFilesAtOnce(host, record, files, bu_dir, threads);
     skipped = tally.skipped;
