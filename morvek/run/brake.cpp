@@ -171,7 +171,8 @@ void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why)
   if (!run.preview()) report::NoteHeld(title, why.words);
   const std::string name(title);
   run.host().ShowStatus(Format(text::kStatusBrakeHeld, run.event(), why.brief.c_str()));
-  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()));
+  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()),
+              platform::Priority::Warning);
 }
 
 void Brake::Record(RunContext& run) {

@@ -10,7 +10,7 @@
 #include "morvek/run/base_readers.h"
 #include "morvek/run/run_context.h"
 #include "morvek/run/run_settings.h"
-#include "platform/ascii.h"
+#include "morvek/settings/directories.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
@@ -26,15 +26,11 @@ constexpr char kStateHeader[] = "; Morvek's safety brake: the last completed run
 constexpr char kLastRunKey[] = "LastRun=";
 constexpr char kBackedUpLine[] = "BackedUp=Yes\n";
 
-std::string BackupDirectory() { return ReadValue(section::SYSTEM, key::BUDir); }
+std::string BackupDirectory() { return ReadDirectorySetting(key::BUDir); }
 
-// BUDir reads "none" (the dialog's text for no directory) or nothing: there is no BUDir.
-bool BackupDirectorySet() {
-  const std::string dir = BackupDirectory();
-  return !dir.empty() && !platform::EqualNoCase(dir, "none");
-}
+bool BackupDirectorySet() { return !BackupDirectory().empty(); }
 
-std::string BackupReferencePath() { return platform::JoinPath(BackupDirectory(), kStateName); }
+std::string BackupReferencePath() { return DirectoryFile(key::BUDir, kStateName); }
 
 bool Exists(const std::string& host_path) {
   struct stat st;
@@ -133,7 +129,7 @@ bool BackupPresent() {
   if (!BackupDirectorySet()) return false;
   platform::FileFinder finder;
   platform::FindData found;
-  return finder.First(platform::JoinPath(BackupDirectory(), "*.qrz"), 0, &found);
+  return finder.First(DirectoryFile(key::BUDir, "*.qrz"), 0, &found);
 }
 
 std::optional<ServerTimeValue> NewestBaseDate() {
