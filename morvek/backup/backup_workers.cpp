@@ -83,8 +83,7 @@ struct Job {
 
 std::uint64_t SizeOf(const std::string& path) {
   struct stat st;
-  std::string host_path = platform::HostPath(path);
-  return !host_path.empty() && stat(host_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // The workers and the jobs they take, the largest first; everything here is guarded by
@@ -231,7 +230,7 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account&
     }
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));
-      host.Note(StatusText(skip, file.name));
+      host.Note(StatusText(skip, file.name), platform::Priority::Warning);
       account.Skipped(file.name, StatusText(skip, file.name));
       tally.skipped.push_back(file.name);
     }

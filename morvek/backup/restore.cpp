@@ -16,6 +16,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_end.h"
 #include "morvek/report/account.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -39,8 +40,12 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
   std::string label(date);
   std::string bu_host = platform::HostPath(bu_dir);
   std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
-  if (!IsGenerationDate(date) || !platform::IsDirectory(folder))
-    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str());
+  if (!IsGenerationDate(date) || !platform::IsDirectory(folder)) {
+    const std::string dates = JoinComma(GenerationDates(bu_host));
+    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str()) +
+           (dates.empty() ? std::string(text::kNoGenerationsThere)
+                          : platform::Format(text::kGenerationsThere, dates.c_str()));
+  }
   SetCheck set = CheckSet(folder, date, [&](const std::string& name) {
     host.ShowStatus(StatusText(text::kStatusVerifying, name));
   });
@@ -54,8 +59,13 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
     if (f.state == FileState::Missing) faults += text::kFaultMissing;
     if (f.state == FileState::NotInManifest) faults += text::kFaultNotInManifest;
   }
-  if (faults.empty()) return std::string();
-  return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
+  if (!faults.empty())
+    return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
+  if (set.completeness == Completeness::Incomplete) {
+    return platform::Format(text::kGenerationIncomplete, label.c_str(),
+                            JoinComma(set.missing).c_str());
+  }
+  return std::string();
 }
 
 // One backup to restore: where it is, the database file it replaces and the temporary
@@ -152,6 +162,13 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   BusyRun busy(host);
 
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::string refusal =
+        platform::Format(text::kRestoreNoBackupDirectory, DirectoryShown(key::BUDir).c_str());
+    account.End(report::Outcome::Failed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    return RestoreResult::Refused;
+  }
   if (!generation.empty()) {
     std::string refusal = CheckGeneration(host, bu_dir, generation);
     if (!refusal.empty()) {
@@ -167,7 +184,8 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   // The probe below creates system.qrd: in a directory that is not there it fails as if
   // the server held the file.
   if (!platform::IsDirectory(qrd_dir)) {
-    std::string refusal = platform::Format(text::kNoDataDirectory, qrd_dir.c_str());
+    std::string refusal =
+        platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
     account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
@@ -193,7 +211,7 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     p.temp = p.target + ".new";
     if (!platform::IsRegularFile(p.source)) {
       host.ShowStatus(StatusText(text::kStatusNotRegular, name));
-      host.Note(StatusText(text::kStatusNotRegular, name));
+      host.Note(StatusText(text::kStatusNotRegular, name), platform::Priority::Warning);
       return true;
     }
     plan.push_back(std::move(p));

@@ -55,7 +55,7 @@ std::string WithoutNewline(std::string text) {
   return text;
 }
 
-std::string BackupDirectory() { return ReadValue(section::SYSTEM, key::BUDir); }
+std::string BackupDirectory() { return ReadDirectorySetting(key::BUDir); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ SafetyRead ReadSafetySettings() {
   return read;
 }
 
-std::string ReferencePath() { return platform::JoinPath(BackupDirectory(), kStateName); }
+std::string ReferencePath() { return DirectoryFile(key::BUDir, kStateName); }
 
 std::string ReferenceShownPath() {
   std::string host = platform::HostPath(ReferencePath());
@@ -117,8 +117,7 @@ bool WriteReference(ServerTimeValue server_now) {
 }
 
 std::string ServerTimeText(ServerTimeValue t) {
-  int64_t calendar = (int64_t{t} - int64_t{kServerEpochMinutes}) * 60;
-  return WithoutNewline(CtimeText(calendar));
+  return WithoutNewline(CtimeText(CalendarTime(t)));
 }
 
 HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,
@@ -148,14 +147,15 @@ void Brake::Start(RunContext& run, bool backup_incomplete) {
   for (const SafetyRead::Complaint& c : read.complaints) {
     run.host().ShowStatus(Format(text::kStatusBadSafetySetting, c.key.c_str(), c.value.c_str(),
                           c.default_value.c_str()));
-    run.LogLine(Format(text::kLogBadSafetySetting, c.key.c_str(), c.value.c_str(),
-                       c.default_value.c_str()));
+    run.LogLine(
+        Format(text::kLogBadSafetySetting, c.key.c_str(), c.value.c_str(), c.default_value.c_str()),
+        platform::Priority::Warning);
   }
   reference_ = ReadReference();
   const std::string path = ReferenceShownPath();
   // A missing reference is an ordinary first run and goes unsaid; a damaged one is said.
   if (reference_.state == BrakeReference::State::kDamaged)
-    run.LogLine(Format(text::kLogDamagedReference, path.c_str()));
+    run.LogLine(Format(text::kLogDamagedReference, path.c_str()), platform::Priority::Warning);
 
   // The night's backup is the system event's, just before this run: used once.
   released_ = !run.preview() && run_state.release_brake != 0;
@@ -176,13 +176,15 @@ void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why)
   if (!run.preview()) run.account().Held(title, why.words);
   const std::string name(title);
   run.host().ShowStatus(Format(text::kStatusBrakeHeld, run.event(), why.brief.c_str()));
-  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()));
+  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()),
+              platform::Priority::Warning);
 }
 
 void Brake::Record(RunContext& run) {
   if (run.preview() || clock_held_) return;
   if (!WriteReference(run.server_now()))
-    run.LogLine(Format(text::kLogReferenceUnwritable, ReferenceShownPath().c_str()));
+    run.LogLine(Format(text::kLogReferenceUnwritable, ReferenceShownPath().c_str()),
+                platform::Priority::Warning);
 }
 
 }  // namespace morvek

@@ -61,7 +61,7 @@ bool RunContext::CheckLost() {
   const std::string line =
       silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
   if (!preview_) log_.Line(line);
-  host_.Note(line);
+  host_.Note(line, platform::Priority::Error);
   EndEarly();
   return true;
 }
@@ -116,9 +116,7 @@ dde_block RunContext::RequestItem(const std::string& item) {
   return reply;
 }
 
-std::string RunContext::BasePath(const char* name) {
-  return platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir), name);
-}
+std::string RunContext::BasePath(const char* name) { return DirectoryFile(key::QRDDir, name); }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
   if (base.Open(BasePath(name))) return true;

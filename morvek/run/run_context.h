@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
@@ -99,12 +101,12 @@ class RunContext {
   bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
   // The path of a base of the data directory ("user.qrd").
   static std::string BasePath(const char* name);
-  // An event's summary: into the log, and a note for the console. Neither while the run
-  // is recorded.
-  void LogLine(std::string_view text) {
+  // An event's summary: into the log, and a note for the console at its priority (a
+  // held event or a setting not used a warning). Neither while the run is recorded.
+  void LogLine(std::string_view text, platform::Priority priority = platform::Priority::Notice) {
     if (rehearsal_) return;
     log_.Line(text);
-    host_.Note(text);
+    host_.Note(text, priority);
   }
   void LogVerbose(std::string_view text) {
     if (!rehearsal_) log_.Verbose(text);
@@ -122,6 +124,14 @@ class RunContext {
     }
     host_.ShowStatus(status);
     LogLine(log_line);
+  }
+  // True the first time in this run that `what` is said for `subject` (a library path):
+  // a decision that a night says once. A count that the brake records apart keeps its own.
+  bool SayOnce(std::string_view what, std::string_view subject) {
+    return said_
+        .emplace(rehearsal_ && rehearsal_ != preview_,
+                 std::string(what) + '\n' + std::string(subject))
+        .second;
   }
   // A decision the run makes without a word (its log stays as it is): noted while the run
   // is recorded, so that a preview shows why a file stays.
@@ -163,6 +173,7 @@ class RunContext {
   std::optional<BusyRun> busy_;  // from Begin to Finish or the halt
   int64_t start_time_ = 0;
   ServerTimeValue server_now_ = 0;
+  std::set<std::pair<bool, std::string>> said_;  // SayOnce: {recorded apart, what + subject}
 };
 
 // Calls in a row without an answer after which the server counts as gone.

@@ -25,14 +25,19 @@
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
-#include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
 #include "morvek/service/conclude.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/journal_stream.h"
+#include "platform/service_notify.h"
+#include "platform/profile.h"
 
 namespace morvek {
 
@@ -42,7 +47,7 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report };
+enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report, MailReport };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -73,6 +78,8 @@ bool ParseSeconds(const char* text, int64_t* out) {
   return true;
 }
 
+bool SettingsFilePresent() { return platform::IsRegularFile(platform::ProfilePath(kSettingsFile)); }
+
 Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--backup")) return Mode::Backup;
   if (cl.Has("--restore")) return Mode::Restore;
@@ -80,6 +87,7 @@ Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--verify")) return Mode::Verify;
   if (cl.Has("--list-backups")) return Mode::ListBackups;
   if (cl.Has("--report")) return Mode::Report;
+  if (cl.Has("--mail-report")) return Mode::MailReport;
   return Mode::Scheduler;
 }
 
@@ -93,6 +101,7 @@ void WaitForNextSecond() {
 }
 
 void AnnounceSchedule() {
+  std::fputs(platform::StandardErrorPrefix(platform::Priority::Notice), stderr);
   if (run_state.run_once) {
     std::fputs(text::kRunOnceNow, stderr);
   } else if (run_state.event_hour >= 0) {
@@ -107,7 +116,12 @@ void AnnounceSchedule() {
 ExitStatus RunTicks(ConsoleHost& host) {
   for (;;) {
     TimerTick(host);
-    host.RunPosted();
+    platform::FeedWatchdog();
+    if (host.HasPosted()) {
+      NotifyNightRunning();
+      host.RunPosted();
+      NotifyServiceStatus();
+    }
     if (host.ended()) return host.exit_status();
     if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
     // After a long run the missed ticks are not made up: the next tick is on the next
@@ -128,7 +142,7 @@ ExitStatus Once(ConsoleHost& host, Work work, const std::function<report::RunRec
 }
 
 // --preview: the maintenance run recorded, its account on standard output.
-ExitStatus Preview(ConsoleHost& host, bool json) {
+ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
   Rehearsal events;
   PreviewBrake brake;
   PreviewReport report;
@@ -136,6 +150,10 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
   if (!outcome.run_completed) return ExitStatusOf(outcome);
   report.events = &events;
   report.brake = &brake;
+  ItemCatalogue items;
+  items.Read(events);
+  report.items = &items;
+  report.summary = summary;
   const std::string out = json ? PreviewJson(report) : PreviewText(report);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? ExitStatus::Done : ExitStatus::Failure;
@@ -145,8 +163,13 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
 // is not a directory.
 std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::fprintf(stderr, text::kNoBackupDirectorySet, DirectoryShown(key::BUDir).c_str());
+    return std::string();
+  }
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
     return std::string();
   }
@@ -175,24 +198,36 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  // Without its settings file a night would do nothing and pass for done: said before
+  // anything (the lock file too) is made in the Windows directory.
+  if (!SettingsFilePresent()) {
+    std::fprintf(stderr, text::kNoSettingsFile, platform::WindowsDirectory().c_str(),
+                 platform::WindowsDirectoryFromEnvironment() ? text::kWindowsDirectoryFromWindir
+                                                             : text::kWindowsDirectoryDefault);
+    return ExitCode(ExitStatus::Failure);
+  }
   if (mode == Mode::Report) return report::PrintLastReport();
+  if (mode == Mode::MailReport) return report::MailLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
+      std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
       std::fprintf(stderr, text::kBadFakeTime, fake);
       return ExitCode(ExitStatus::Usage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
     // A variable inherited by mistake would move the scheduler's clock: said at once.
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Warning), stderr);
     std::fprintf(stderr, text::kFakeTimeSet, fake);
     run_state.fake_time = 1;
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
   }
@@ -209,7 +244,7 @@ int RunHeadless(const CommandLine& cl) {
   }
 
   ConsoleHost::InstallSignalHandlers();
-  ConsoleHost host(std::cerr, OutputFor(cl));
+  ConsoleHost host(std::cerr, OutputFor(cl), platform::StandardErrorIsJournal());
   CheckDataDirectory(host);
 
   switch (mode) {
@@ -220,17 +255,21 @@ int RunHeadless(const CommandLine& cl) {
         return from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
       }));
     }
-    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json")));
+    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
     case Mode::Verify:
     case Mode::ListBackups:
     case Mode::Scheduler:
     case Mode::Report:
+    case Mode::MailReport:
       break;
   }
 
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);
+  // systemd's Type=notify: started once the scheduler waits.
+  NotifyServiceStatus();
+  platform::NotifyReady();
   return ExitCode(RunTicks(host));
 }
 
