@@ -8,12 +8,13 @@
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
 #include "morvek/report/recorder.h"
-#include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/night_summary.h"
 #include "morvek/service/runs.h"
 #include "morvek/service/service_texts.h"
-#include "platform/format.h"
+#include "morvek/settings/settings.h"
 #include "platform/clock.h"
+#include "platform/format.h"
 
 namespace morvek {
 
@@ -143,7 +144,10 @@ void TimerTick(Host& host) {
   host.SetItemText(kClockId, clock);
 
   if (run_state.busy_flag == 0) {
-    host.ShowStatus(run_state.fooling_flag == 1 ? text::kFooling : text::kWaiting);
+    if (run_state.fooling_flag == 1)
+      host.ShowStatus(text::kFooling);
+    else
+      host.ShowStatus(KeptStatus().empty() ? text::kWaiting : KeptStatus());
     if (run_state.event_hour >= 0) host.SetItemText(kEventId, EventTimeText());
   }
 
@@ -188,6 +192,7 @@ void SystemEvent(Host& host) {
     outcome = OutcomeOf(NotedMaintenanceRun(host));
   }
   NoteEnd(host, Work::SystemEvent, outcome);
+  KeepStatus(NightEndStatus(outcome, report::Active()));
 }
 
 bool ChangeEventTime(Host& host, std::string_view text) {
@@ -208,6 +213,7 @@ bool ChangeEventTime(Host& host, std::string_view text) {
 void SetRunOnceFailure(RunOnceFailure policy) { run_once_failure = policy; }
 
 void ResetScheduler() {
+  KeepStatus({});
   run_once_pending = false;
   run_once_failure = RunOnceFailure::RetryNextTick;
 }

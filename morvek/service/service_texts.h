@@ -55,6 +55,10 @@ inline constexpr char kStatusLastNight[] = "last night %s";         // outcome
 inline constexpr char kStatusLastNightWhy[] = "last night %s: %s";  // outcome, reason
 inline constexpr char kStatusPurged[] = ", %s purged";  // counts: "12 callers, 1,302 messages"
 inline constexpr char kStatusNothingPurged[] = ", nothing purged";
+// The window's status line after a night, until the next run: the end line, the counts.
+inline constexpr char kNightEndCounts[] = "%s: %s purged";
+inline constexpr char kNightNothing[] = "nothing";
+inline constexpr char kNightWhy[] = " (%s)";     // the record's reason when it did not complete
 inline constexpr char kStatusCount[] = "%s %s";  // the number grouped by thousands, noun
 
 }  // namespace morvek::text
