@@ -60,10 +60,11 @@ bool EventTimeReached(const std::tm& now) {
 }
 
 // "%d:%d" into the two scheduler fields; false when two numbers were not obtained (the
-// hour may then hold what was read).
+// hour may then hold what was read) or they are not a time of day. A negative hour is no
+// event, as the Scheduler dialog stores it ("-1:-1"), and no fault.
 bool ParseEventTime(std::string_view text) {
   int hour = -1, minute = -1;
-  bool ok = ScanTime(text, &hour, &minute);
+  bool ok = ScanTime(text, &hour, &minute) && (hour < 0 || IsTimeOfDay(hour, minute));
   run_state.event_hour = static_cast<int16_t>(hour);
   run_state.event_minute = static_cast<int16_t>(minute);
   return ok;
@@ -100,12 +101,20 @@ void StartRunOnce(Host& host) {
   host.PostQuit(server_failed ? ExitStatus::Unreachable : ExitStatus::Halted);
 }
 
-// Start of day, steps 1-2: the event time from the settings into control 151.
+// Start of day, steps 1-2: the event time from the settings into control 151. A stored
+// time that is not one is said once, in the status line (kept until a run starts) and to
+// the console; no event is shown.
 void LoadEventTime(Host& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time);
   if (!ParseEventTime(text)) {
     run_state.event_hour = -1;
     host.SetItemText(kEventId, text::kNoEvent);
+    if (!text.empty()) {
+      const std::string line = platform::Format(text::kBadEventTime, text.c_str());
+      host.Note(line, platform::Priority::Warning);
+      host.ShowStatus(line);
+      KeepStatus(line);
+    }
   } else {
     host.SetItemText(kEventId, text);
   }

@@ -9,6 +9,10 @@ namespace morvek::text {
 inline constexpr std::string_view kNoEvent = "<no event scheduled>";
 inline constexpr char kEventTimeShown[] = "%02d:%02d:00";  // event_hour, event_minute
 inline constexpr std::string_view kWaiting = "just waiting around...";
+// A stored SCHEDULER Time that is not a time of day (the value as stored).
+inline constexpr char kBadEventTime[] =
+    "SCHEDULER Time=%s is not a time of day (0:00 to 23:59): no event is scheduled; "
+    "Configure > Scheduler sets it";
 inline constexpr std::string_view kFooling = "just fooling around!";
 inline constexpr std::string_view kRescue = "coming to the rescue!";
 
