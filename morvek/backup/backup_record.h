@@ -5,6 +5,7 @@
 // The manifest is rewritten before each replacement with the entries of both the old and
 // the new .qrz of that name, so that whichever of the two a kill leaves in place has its
 // line; the end of the run writes it again with one entry per file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,24 @@
 
 namespace morvek {
 
+struct BackupFile;
+
 class BackupRecord {
  public:
   // Reads the manifest of the backup directory bu_dir (as set); a damaged one is said in
   // the status line and replaced by a new one.
   BackupRecord(Host& host, const std::string& bu_dir);
+
+  // The manifest's record of the .qrz at target when it was made from a file of this
+  // name with a known source; nullopt otherwise (no record, or a run without checks).
+  std::optional<ManifestEntry> Current(const std::string& target, const std::string& name) const;
+
+  // Before the files: when the free space of the backup directory is short of what the
+  // files will take (for each one likely changed, by its size and time against its
+  // record: its last .qrz's size, else its own; and the copies that workers prepare at
+  // once), removes the oldest generations until it is not, and says once how many are
+  // kept. A backup that still lacks room goes on as it would have.
+  void MakeRoom(const std::vector<BackupFile>& files, int workers);
 
   // Puts a verified new .qrz (new_target) in place of target, entry describing it (its
   // name is set here): the current set saved as a generation first, once per run, then

@@ -37,20 +37,18 @@ std::string JoinNames(const std::vector<std::string>& names) {
 // Copies one database file, compresses the copy, checks that the result expands to what
 // was read and has it replace the old .qrz; returns the status text that names it as
 // skipped, or nullptr when its .qrz was replaced or the codec failed (*failed).
-const char* BackUpOne(Host& host, BackupRecord& record, const std::string& source,
-                      const std::string& target, const std::string& name, int file_number,
+const char* BackUpOne(Host& host, BackupRecord& record, const BackupFile& file,
                       const std::string& temp_copy, const std::string& new_target,
                       int threads, bool* failed) {
-  PreparedFile prepared =
-      PrepareFile(host, source, name, file_number, temp_copy, new_target, threads);
+  PreparedFile prepared = PrepareFile(host, file, temp_copy, new_target, threads);
   if (prepared.failed) *failed = true;
   if (prepared.failed || prepared.skip) return prepared.skip;
-  return CommitFile(record, prepared, new_target, target, name);
+  return CommitFile(record, prepared, new_target, file);
 }
 
 }  // namespace
 
-BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names) {
+BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names, bool full) {
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string pattern = platform::JoinPath(qrd_dir, "*.qrd");
@@ -64,11 +62,15 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   bool completed = true;
   std::vector<BackupFile> files;
   report::NoteBackupStarted();
+  const bool reuse = !full && ReadSwitch(section::BACKUP, key::Reuse);
   ForEachFile(pattern, [&](const std::string& name, int file_number) {
-    files.push_back({name, file_number, platform::JoinPath(qrd_dir, name),
-                     platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'))});
+    BackupFile file{name, file_number, platform::JoinPath(qrd_dir, name),
+                    platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z')), std::nullopt};
+    if (reuse) file.current = record.Current(file.target, name);
+    files.push_back(std::move(file));
     return true;
   });
+  record.MakeRoom(files, threads > 1 ? threads : 1);
   if (threads > 1 && files.size() > 1) {
     BackupTally tally = BackupFilesAtOnce(host, record, files, bu_dir, threads);
     skipped = tally.skipped;
@@ -76,8 +78,8 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     completed = tally.completed;
   } else {
     for (const BackupFile& file : files) {
-      if (const char* skip = BackUpOne(host, record, file.source, file.target, file.name,
-                                       file.number, temp_copy, new_target, threads, &failed)) {
+      if (const char* skip =
+              BackUpOne(host, record, file, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
         host.Note(StatusText(skip, file.name));
         report::NoteSkipped(file.name, StatusText(skip, file.name));
@@ -152,11 +154,11 @@ bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
   return true;
 }
 
-BackupOutcome BackupNowOutcome(Host& host) {
+BackupOutcome BackupNowOutcome(Host& host, bool full) {
   if (run_state.busy_flag) return BackupOutcome::Halted;
   BusyRun busy(host);
   std::vector<std::string> skipped;
-  BackupOutcome outcome = BackupDatabases(host, &skipped);
+  BackupOutcome outcome = BackupDatabases(host, &skipped, full);
   run_state.backup_skipped = 0;  // only the system event's backup speaks for a run after it
   if (EndUnlessCompleted(host, busy, outcome)) return outcome;
   if (outcome == BackupOutcome::Incomplete)

@@ -213,11 +213,37 @@ bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry
   if (current.empty()) return true;
   std::string history = HistoryPath(bu_host);
   if (!platform::MakeDirectories(history)) return false;
-  std::map<std::string, std::vector<const ManifestEntry*>> by_date;
-  for (const ManifestEntry& e : current) by_date[e.MadeDate()].push_back(&e);
-  for (const auto& [date, group] : by_date)
-    if (!IsGenerationDate(date) || !SaveGeneration(bu_host, history, date, group)) return false;
-  return true;
+  // The whole set, kept files of earlier nights with it, under the night of its newest.
+  std::vector<const ManifestEntry*> set;
+  std::string date;
+  for (const ManifestEntry& e : current) {
+    set.push_back(&e);
+    date = std::max(date, e.MadeDate());
+  }
+  return IsGenerationDate(date) && SaveGeneration(bu_host, history, date, set);
+}
+
+std::vector<std::uint64_t> PruneSavings(const std::string& bu_host) {
+  struct Links {
+    nlink_t total = 0;
+    nlink_t seen = 0;
+  };
+  std::map<std::pair<dev_t, ino_t>, Links> files;
+  std::vector<std::uint64_t> savings;
+  std::uint64_t freed = 0;
+  std::string history = HistoryPath(bu_host);
+  for (const std::string& date : GenerationDates(bu_host)) {
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(platform::JoinPath(history, date), ec)) {
+      struct stat st;
+      if (::lstat(item.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      Links& links = files[{st.st_dev, st.st_ino}];
+      links.total = st.st_nlink;
+      if (++links.seen == links.total) freed += static_cast<std::uint64_t>(st.st_blocks) * 512;
+    }
+    savings.push_back(freed);
+  }
+  return savings;
 }
 
 void PruneGenerations(const std::string& bu_host, int keep) {

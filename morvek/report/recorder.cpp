@@ -125,11 +125,11 @@ void NoteBackupStarted() {
 }
 
 void NoteBackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
-                    double seconds) {
+                    double seconds, bool kept) {
   if (!open_record) return;
   open_record->record.has_backup = true;
   open_record->record.backup_files.push_back(
-      {std::string(name), source_bytes, qrz_bytes, seconds});
+      {std::string(name), source_bytes, qrz_bytes, seconds, kept});
 }
 
 void NoteSkipped(std::string_view name, std::string_view reason) {

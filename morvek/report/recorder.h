@@ -52,8 +52,9 @@ enum class Base { Users, Messages, Files };
 void NoteBaseCount(Base base, int64_t records);
 
 void NoteBackupStarted();
+// kept: the file was unchanged and its last .qrz stays (not compressed).
 void NoteBackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
-                    double seconds);
+                    double seconds, bool kept = false);
 void NoteSkipped(std::string_view name, std::string_view reason);
 
 // The exit status that an outcome gives when nothing else was noted.

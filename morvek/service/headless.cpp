@@ -116,11 +116,11 @@ ExitStatus RunTicks(ConsoleHost& host) {
   }
 }
 
-ExitStatus BackupStatus(ConsoleHost& host) {
+ExitStatus BackupStatus(ConsoleHost& host, bool full) {
   BackupOutcome outcome;
   {
     report::Recording record(report::Kind::Backup);
-    outcome = BackupNowOutcome(host);
+    outcome = BackupNowOutcome(host, full);
   }
   if (host.ended()) return host.exit_status();
   switch (outcome) {
@@ -260,7 +260,9 @@ int RunHeadless(const CommandLine& cl) {
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup: return ExitCode(Noted(host, Work::Backup, [&] { return BackupStatus(host); }));
+    case Mode::Backup:
+      return ExitCode(
+          Noted(host, Work::Backup, [&] { return BackupStatus(host, cl.Has("--full")); }));
     case Mode::Restore:
       return ExitCode(
           Noted(host, Work::Restore, [&] { return RestoreStatus(host, cl.Value("--from")); }));
