@@ -8,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "platform/clock.h"
+#include "platform/service_notify.h"
 #include "platform/stop_request.h"
 
 using platform::dde::Connection;
@@ -196,6 +197,7 @@ int dde_client::wait(int wait_time) {
       if (l.connection.is_open()) fds.push_back({l.connection.fd(), POLLIN, 0});
     }
     if (platform::StopFd() >= 0) fds.push_back({platform::StopFd(), POLLIN, 0});
+    platform::FeedWatchdog();  // a wait for the server is no hang
     ::poll(fds.data(), fds.size(), kPassMs);
   }
 }

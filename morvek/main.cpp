@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   morvek::InjectRuns(&runs);
 
 #ifdef MORVEK_WITH_GUI
-  bool headless = cl.Headless();
+  bool headless = morvek::Headless(cl);
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* qpa = std::getenv("QT_QPA_PLATFORM");

@@ -1,10 +1,18 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace platform {
 
 namespace {
+
+std::string MinuteText(const std::tm& civil) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", civil.tm_year + 1900,
+                civil.tm_mon + 1, civil.tm_mday, civil.tm_hour, civil.tm_min);
+  return text;
+}
 
 class SystemClock : public Clock {
  public:
@@ -41,6 +49,15 @@ std::tm FakeClock::LocalTime(int64_t t) {
   std::tm out = {};
   localtime_r(&tt, &out);
   return out;
+}
+
+std::string LocalMinuteText(int64_t t) { return MinuteText(LocalTime(t)); }
+
+std::string CivilMinuteText(int64_t local_seconds) {
+  const std::time_t t = static_cast<std::time_t>(local_seconds);
+  std::tm civil{};
+  gmtime_r(&t, &civil);
+  return MinuteText(civil);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // put the program at any moment of any day (SetClock with a fake).
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 namespace platform {
 
@@ -27,6 +28,11 @@ inline int64_t Now() { return CurrentClock().Now(); }
 inline std::tm LocalTime(int64_t t) { return CurrentClock().LocalTime(t); }
 inline std::tm LocalNow() { return LocalTime(Now()); }
 inline uint32_t TickCount() { return CurrentClock().TickCount(); }
+
+// A moment as the sysop reads it, "2026-12-24 03:00": of calendar time in local time, or
+// of local calendar seconds (UTC seconds plus their offset, as the run's records keep).
+std::string LocalMinuteText(int64_t t);
+std::string CivilMinuteText(int64_t local_seconds);
 
 // A clock that stands still until a test moves it; LocalTime uses the process's time
 // zone (tests set TZ=UTC when they need fixed local times).

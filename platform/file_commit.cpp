@@ -10,24 +10,16 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/path_join.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
 namespace {
 
 bool SyncPath(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC));
+  return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ bool CommitFile(std::string_view temp_path, std::string_view target_path) {
   }
   if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
   // The rename is durable only once the directory entry is on the disk.
-  SyncPath(ParentOf(target), O_RDONLY | O_DIRECTORY);
+  SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
   return true;
 }
 

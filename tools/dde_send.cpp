@@ -2,16 +2,20 @@
 //   dde-send SERVICE TOPIC (--execute CMD | --request ITEM [--format N]) [--wait S] ...
 // Actions run in order in one conversation; --format and --wait apply to the action
 // before them. Prints one line per action: "ACK +", "ACK -", "DATA <text>", "TIMEOUT".
-// Exit status: 0 when the conversation opened, 2 when no server answered, 1 on a usage
-// error or a refused bus directory.
+// Exit status: 0 when the conversation opened, 2 when no server answered, 1 for a refused
+// bus directory, 64 for a bad command line.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+#include "platform/count.h"
 #include "platform/dde_bus.h"
+#include "platform/version.h"
 
 namespace bus = platform::dde;
 
@@ -33,35 +37,42 @@ struct Action {
 
 constexpr const char* kUsage =
     "usage: dde-send SERVICE TOPIC (--execute CMD | --request ITEM [--format N])"
-    " [--wait S] ...\n";
+    " [--wait S] ...\n"
+    "       dde-send --help | --version";
 
-int Usage(const char* why) {
-  std::fprintf(stderr, "dde-send: %s\n", why);
-  std::fputs(kUsage, stderr);
-  return 1;
+constexpr platform::Option kOptions[] = {
+    {"--execute", nullptr, "CMD", nullptr, platform::kSwitch,
+     "send CMD; prints \"ACK +\" or \"ACK -\""},
+    {"--request", nullptr, "ITEM", nullptr, platform::kSwitch,
+     "ask for ITEM; prints \"DATA <text>\""},
+    {"--format", nullptr, "N", "--request", platform::kSwitch,
+     "the clipboard format of the request before it, default 1"},
+    {"--wait", nullptr, "S", nullptr, platform::kSwitch,
+     "seconds to wait for the answer to the action before it (default 5); no answer "
+     "prints \"TIMEOUT\""},
+    {"--help", "-h", nullptr, nullptr, platform::kSwitch, "show this text and end"},
+    {"--version", nullptr, nullptr, nullptr, platform::kSwitch,
+     "show the program's name and version and end"},
+};
+
+static_assert(bus::kCfText == 1 && kDefaultWait == 5, "--help names these defaults");
+
+constexpr platform::ProgramLine kProgram{"dde-send", kUsage, kOptions};
+
+int Usage(const std::string& why) {
+  platform::Refuse(kProgram, why);
+  return platform::kExitUsage;
 }
 
 int Help() {
-  std::fputs(kUsage, stdout);
-  std::printf("\nOne DDE conversation with SERVICE on TOPIC; the actions run in order.\n"
-              "  --execute CMD   send CMD; prints \"ACK +\" or \"ACK -\"\n"
-              "  --request ITEM  ask for ITEM; prints \"DATA <text>\"\n"
-              "  --format N      the clipboard format of the request before it (default %d)\n"
-              "  --wait S        seconds to wait for the answer to the action before it\n"
-              "                  (default %d); no answer prints \"TIMEOUT\"\n"
-              "Exit status: 0 the conversation opened, 2 no server answered, 1 a usage\n"
-              "error or a refused bus directory. DDE_DIR is the rendezvous directory.\n"
-              "See dde-send(1).\n",
-              bus::kCfText, kDefaultWait);
+  std::printf("%s\n\nOne DDE conversation with SERVICE on TOPIC; the actions run in order.\n\n"
+              "Options:\n",
+              kUsage);
+  platform::PrintOptions(stdout, kOptions);
+  std::printf("\nExit status: 0 the conversation opened, 2 no server answered, 1 a refused\n"
+              "bus directory, 64 a bad command line. DDE_DIR is the rendezvous directory.\n"
+              "See dde-send(1).\n");
   return 0;
-}
-
-bool ParseNumber(const char* s, int lo, int hi, int* out) {
-  char* end = nullptr;
-  long v = std::strtol(s, &end, 10);
-  if (end == s || *end != '\0' || v < lo || v > hi) return false;
-  *out = static_cast<int>(v);
-  return true;
 }
 
 // The answer to the action just sent: an ACK or DATA for its item, or an ACK of the
@@ -116,31 +127,32 @@ bool Run(bus::Connection& c, const Action& a) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    return Help();
-  if (argc < 3) return Usage("SERVICE and TOPIC are needed");
-  std::string service = argv[1];
-  std::string topic = argv[2];
+  platform::CommandLine cl;
+  if (!platform::ParseCommandLine(kProgram, argc, argv, &cl)) return platform::kExitUsage;
+  if (cl.Has("--help")) return Help();
+  if (cl.Has("--version")) {
+    platform::PrintVersion("dde-send", stdout);
+    return 0;
+  }
+  if (cl.Operands().size() < 2) return Usage("SERVICE and TOPIC are needed");
+  if (cl.Operands().size() > 2) return Usage("unexpected '" + cl.Operands()[2] + "'");
+  const std::string& service = cl.Operands()[0];
+  const std::string& topic = cl.Operands()[1];
   std::vector<Action> actions;
-  for (int i = 3; i < argc; ++i) {
-    std::string opt = argv[i];
-    if (i + 1 >= argc) return Usage((opt + " needs a value").c_str());
-    const char* value = argv[++i];
+  for (const platform::Occurrence& given : cl.Given()) {
+    const std::string opt = given.option->name;
     if (opt == "--execute" || opt == "--request") {
       Action a;
       a.execute = opt == "--execute";
-      a.text = value;
+      a.text = given.value;
       actions.push_back(a);
     } else if (opt == "--format" || opt == "--wait") {
-      if (actions.empty()) return Usage((opt + " must follow --execute or --request").c_str());
+      if (actions.empty()) return Usage(opt + " must follow --execute or --request");
       bool format = opt == "--format";
       if (format && actions.back().execute) return Usage("--format belongs to --request");
-      int* field = format ? &actions.back().format : &actions.back().wait;
-      if (!ParseNumber(value, 0, format ? 0xFFFF : 3600, field)) {
-        return Usage((opt + " " + value + ": not a number in range").c_str());
-      }
-    } else {
-      return Usage(("unknown option " + opt).c_str());
+      const std::optional<int64_t> n = platform::ParseCount(given.value, format ? 0xFFFF : 3600);
+      if (!n) return Usage(opt + " " + given.value + ": not a number in range");
+      (format ? actions.back().format : actions.back().wait) = static_cast<int>(*n);
     }
   }
   if (actions.empty()) return Usage("nothing to send: give --execute or --request");

@@ -1,8 +1,9 @@
 // qrz: the backup format on the command line.
 //   qrz [--threads N] compress IN OUT   writes the .qrz form of IN to OUT
 //   qrz expand IN OUT                   writes the file that the .qrz IN holds to OUT
-// IN or OUT may be "-" for standard input or output. Exit status 0 on success, 1 with one
-// line on standard error otherwise; a partly written regular OUT file is removed. A .qrz
+// IN or OUT may be "-" for standard input or output. Exit status 0 on success, 64 for a
+// bad command line, 1 with one line on standard error otherwise; a partly written regular
+// OUT file is removed. A .qrz
 // that ends before the length it states, or states more than its code can hold, fails.
 #include <sys/stat.h>
 
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/codec.h"
+#include "platform/command_line.h"
+#include "platform/count.h"
 #include "platform/version.h"
 
 namespace {
@@ -21,14 +25,28 @@ namespace {
 constexpr const char* kUsage =
     "usage: qrz [--threads N] compress IN OUT\n"
     "       qrz expand IN OUT\n"
-    "       qrz --help | --version\n"
-    "\n"
+    "       qrz --help | --version";
+
+constexpr const char* kCommands =
     "compress  writes the .qrz form of IN (at most 4294967295 bytes) to OUT\n"
     "expand    writes the file that the .qrz IN holds to OUT; a damaged or cut IN\n"
     "          fails with status 1 and leaves no OUT\n"
-    "IN or OUT may be - for standard input or output; OUT is replaced.\n"
-    "--threads N  finds matches on N threads (1 to 64; 1 is the serial coder); the\n"
-    "             output is the same for any N. Default: the processors, at most 8.\n";
+    "IN or OUT may be - for standard input or output; OUT is replaced.\n";
+
+constexpr platform::Option kOptions[] = {
+    {"--threads", nullptr, "N", nullptr, platform::kSwitch,
+     "finds matches on N threads (1 to 64; 1 is the serial coder); the output is the same "
+     "for any N. Default: the processors, at most 8."},
+    {"--help", "-h", nullptr, nullptr, platform::kSwitch, "show this text and end"},
+    {"--version", nullptr, nullptr, nullptr, platform::kSwitch,
+     "show the program's name and version and end"},
+};
+
+constexpr platform::ProgramLine kProgram{"qrz", kUsage, kOptions};
+
+constexpr const char* kExitStatuses =
+    "Exit status: 0 done, 1 a file not read or written or an IN that is not a sound\n"
+    ".qrz, 64 a bad command line.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "qrz: %s\n", message.c_str());
@@ -83,62 +101,40 @@ std::FILE* Spool(std::FILE* in, std::string& message) {
 
 }  // namespace
 
-// Takes "--threads N" or "--threads=N" out of the arguments. False, with message set,
-// when N is not a number from 1 to 64.
-bool TakeThreads(std::vector<char*>& args, int& threads, std::string& message) {
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    std::size_t taken = 1;
-    if (arg == "--threads") {
-      if (i + 1 >= args.size()) {
-        message = "--threads needs a number";
-        return false;
-      }
-      value = args[i + 1];
-      taken = 2;
-    } else if (arg.rfind("--threads=", 0) == 0) {
-      value = arg.substr(10);
-    } else {
-      continue;
-    }
-    char* end = nullptr;
-    errno = 0;
-    long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != '\0' || errno != 0 || n < 1 || n > 64) {
-      message = "--threads takes a number from 1 to 64, not \"" + value + "\"";
-      return false;
-    }
-    threads = static_cast<int>(n);
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
-    --i;
-  }
-  return true;
-}
-
-int main(int raw_argc, char** raw_argv) {
-  std::vector<char*> args(raw_argv, raw_argv + raw_argc);
-  int threads = morvek::DefaultCodecThreads();
-  std::string threads_error;
-  if (!TakeThreads(args, threads, threads_error)) return Fail(threads_error);
-  const int argc = static_cast<int>(args.size());
-  char** argv = args.data();
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
+int main(int argc, char** argv) {
+  platform::CommandLine cl;
+  if (!platform::ParseCommandLine(kProgram, argc, argv, &cl)) return platform::kExitUsage;
+  if (cl.Has("--help")) {
+    std::printf("%s\n\n%s\nOptions:\n", kUsage, kCommands);
+    platform::PrintOptions(stdout, kOptions);
+    std::printf("\n%s", kExitStatuses);
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (cl.Has("--version")) {
     platform::PrintVersion("qrz", stdout);
     return 0;
   }
-  if (argc != 4 || (std::strcmp(argv[1], "compress") != 0 && std::strcmp(argv[1], "expand") != 0)) {
-    std::fputs(kUsage, stderr);
-    return 1;
+  int threads = morvek::DefaultCodecThreads();
+  if (cl.Has("--threads")) {
+    const std::string value = cl.Value("--threads");
+    const std::optional<int64_t> n = platform::ParseCount(value, 64);
+    if (!n || *n < 1) {
+      platform::Refuse(kProgram, "--threads takes a number from 1 to 64, not \"" + value + "\"");
+      return platform::kExitUsage;
+    }
+    threads = static_cast<int>(*n);
   }
-  const bool compress = std::strcmp(argv[1], "compress") == 0;
-  const std::string in_name = argv[2];
-  const std::string out_name = argv[3];
+  const std::vector<std::string>& words = cl.Operands();
+  if (words.size() != 3 || (words[0] != "compress" && words[0] != "expand")) {
+    platform::Refuse(kProgram, words.empty() ? "compress or expand is needed"
+                               : words[0] != "compress" && words[0] != "expand"
+                                   ? "unknown command '" + words[0] + "'"
+                                   : words[0] + " takes IN and OUT");
+    return platform::kExitUsage;
+  }
+  const bool compress = words[0] == "compress";
+  const std::string in_name = words[1];
+  const std::string out_name = words[2];
   const bool in_std = in_name == "-";
   const bool out_std = out_name == "-";
 

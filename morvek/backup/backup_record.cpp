@@ -112,7 +112,8 @@ void BackupRecord::MakeRoom(const std::vector<BackupFile>& files, int workers) {
 
 void BackupRecord::Tell(const std::string& text) {
   host_.ShowStatus(text);
-  host_.Note(text);  // a line of its own without a window, also when output is quiet
+  host_.Note(text, platform::Priority::Warning);  // a line of its own without a window, also when
+                                                  // output is quiet
 }
 
 const char* BackupRecord::Replace(const std::string& new_target, const std::string& target,

@@ -81,7 +81,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
       if (const char* skip =
               BackUpOne(host, record, file, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
-        host.Note(StatusText(skip, file.name));
+        host.Note(StatusText(skip, file.name), platform::Priority::Warning);
         report::NoteSkipped(file.name, StatusText(skip, file.name));
         skipped.push_back(file.name);
       }
@@ -100,7 +100,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     // mounted must not pass for the night's backup.
     const std::string why = platform::Format(text::kNoDatabaseFiles, qrd_dir.c_str());
     host.ShowStatus(why + "...");
-    host.Note(why);
+    host.Note(why, platform::Priority::Error);
     report::NoteEnd(report::Outcome::Failed, why);
     run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
     EventLog log;

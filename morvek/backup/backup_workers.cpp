@@ -230,7 +230,7 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vecto
     }
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));
-      host.Note(StatusText(skip, file.name));
+      host.Note(StatusText(skip, file.name), platform::Priority::Warning);
       report::NoteSkipped(file.name, StatusText(skip, file.name));
       tally.skipped.push_back(file.name);
     }

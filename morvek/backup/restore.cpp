@@ -182,7 +182,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     p.temp = p.target + ".new";
     if (!platform::IsRegularFile(p.source)) {
       host.ShowStatus(StatusText(text::kStatusNotRegular, name));
-      host.Note(StatusText(text::kStatusNotRegular, name));
+      host.Note(StatusText(text::kStatusNotRegular, name), platform::Priority::Warning);
       return true;
     }
     plan.push_back(std::move(p));

@@ -2,6 +2,8 @@
 // The exit statuses of the maintenance program, one table for every mode (window,
 // --headless, -E, --backup, --restore). Hosts pass the status a run posts through
 // unchanged; main returns ExitCode of it.
+#include "platform/command_line.h"
+
 namespace morvek {
 
 enum class ExitStatus : int {
@@ -12,7 +14,7 @@ enum class ExitStatus : int {
   RestoreRefused = 4,  // restore refused: the server runs
   AlreadyRunning = 5,  // another Morvek runs on the same Windows directory
   BrakeHeld = 6,       // purges held by the safety brake
-  Usage = 64,          // bad command line
+  Usage = platform::kExitUsage,  // bad command line
 };
 
 constexpr int ExitCode(ExitStatus status) { return static_cast<int>(status); }

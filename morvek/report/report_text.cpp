@@ -1,6 +1,7 @@
 #include "morvek/report/report_text.h"
 
 #include "platform/format.h"
+#include "platform/number_text.h"
 
 namespace morvek::report {
 
@@ -16,13 +17,13 @@ std::string Count(const std::optional<int64_t>& n, const char* what) {
 
 std::string HumanBytes(uint64_t bytes) {
   if (bytes < 1000) return Format("%llu bytes", static_cast<unsigned long long>(bytes));
-  if (bytes < 1000 * 1000) return Format("%.1f kB", bytes / 1e3);
-  if (bytes < 1000ull * 1000 * 1000) return Format("%.1f MB", bytes / 1e6);
-  return Format("%.2f GB", bytes / 1e9);
+  if (bytes < 1000 * 1000) return platform::FixedPoint(bytes / 1e3, 1) + " kB";
+  if (bytes < 1000ull * 1000 * 1000) return platform::FixedPoint(bytes / 1e6, 1) + " MB";
+  return platform::FixedPoint(bytes / 1e9, 2) + " GB";
 }
 
 std::string HumanSeconds(double seconds) {
-  if (seconds < 60) return Format("%.1f s", seconds);
+  if (seconds < 60) return platform::FixedPoint(seconds, 1) + " s";
   const long long s = static_cast<long long>(seconds + 0.5);
   if (s < 3600) return Format("%lld min %02lld s", s / 60, s % 60);
   return Format("%lld h %02lld min", s / 3600, s / 60 % 60);

@@ -18,6 +18,8 @@ enum class Outcome { Completed, Halted, Unreachable, Held, Failed };
 std::string_view KindName(Kind kind);
 std::string_view OutcomeName(Outcome outcome);
 bool ParseKind(std::string_view name, Kind* kind);
+// A night's maintenance: the daily system event or a run once (-E, also from a timer).
+constexpr bool IsNight(Kind kind) { return kind == Kind::SystemEvent || kind == Kind::RunOnce; }
 bool ParseOutcome(std::string_view name, Outcome* outcome);
 
 // One event of the maintenance run, under its MORVEK.INI switch key. `purged` is the

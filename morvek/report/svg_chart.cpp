@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "platform/number_text.h"
 
 namespace morvek::report {
 
@@ -17,11 +18,7 @@ constexpr int64_t kDay = 86400;
 // or a point never reaches the value labels or the edge.
 constexpr double kInset = 14;
 
-std::string Num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
+std::string Num(double v) { return platform::FixedPoint(v, 1); }
 
 struct Axis {
   int64_t t0 = 0, t1 = 0;
@@ -129,26 +126,23 @@ std::string XmlEscape(std::string_view text) {
 }
 
 std::string TickLabel(double v, Unit unit) {
-  char text[32];
+  using platform::ShortNumber;
   switch (unit) {
     case Unit::Bytes:
-      if (v >= 1e9) std::snprintf(text, sizeof text, "%g GB", v / 1e9);
-      else if (v >= 1e6) std::snprintf(text, sizeof text, "%g MB", v / 1e6);
-      else if (v >= 1e3) std::snprintf(text, sizeof text, "%g kB", v / 1e3);
-      else std::snprintf(text, sizeof text, "%g B", v);
-      break;
+      if (v >= 1e9) return ShortNumber(v / 1e9) + " GB";
+      if (v >= 1e6) return ShortNumber(v / 1e6) + " MB";
+      if (v >= 1e3) return ShortNumber(v / 1e3) + " kB";
+      return ShortNumber(v) + " B";
     case Unit::Seconds:
-      if (v >= 3600) std::snprintf(text, sizeof text, "%g h", v / 3600);
-      else if (v >= 60) std::snprintf(text, sizeof text, "%g min", v / 60);
-      else std::snprintf(text, sizeof text, "%g s", v);
-      break;
+      if (v >= 3600) return ShortNumber(v / 3600) + " h";
+      if (v >= 60) return ShortNumber(v / 60) + " min";
+      return ShortNumber(v) + " s";
     case Unit::Count:
-      if (v >= 1e6) std::snprintf(text, sizeof text, "%gM", v / 1e6);
-      else if (v >= 1e4) std::snprintf(text, sizeof text, "%gk", v / 1e3);
-      else std::snprintf(text, sizeof text, "%g", v);
-      break;
+      if (v >= 1e6) return ShortNumber(v / 1e6) + "M";
+      if (v >= 1e4) return ShortNumber(v / 1e3) + "k";
+      return ShortNumber(v);
   }
-  return text;
+  return ShortNumber(v);
 }
 
 std::string LineChart(const Chart& chart) {

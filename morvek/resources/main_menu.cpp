@@ -27,6 +27,8 @@ constexpr ui::MenuEntry kEntries[] = {
     {1, "&View Log", CM_VIEW_LOG},
     {1, ""},
     {1, "&Halt!", CM_HALT},
+    {1, ""},
+    {1, "View Re&port", CM_VIEW_REPORT},
     {0, "&Special"},
     {1, "&Quest"},
     {2, "for &Quarn", CM_QUEST_QUARN},

@@ -37,6 +37,7 @@ enum Command : int {
   CM_HELP_CONTENTS = 1131,
   CM_HELP_USING = 1132,
   CM_ABOUT = 1134,
+  CM_VIEW_REPORT = 1135,  // beside the menu's own commands: the report page
 };
 
 }  // namespace morvek

@@ -89,6 +89,10 @@ inline FileRecord DecodeFile(const uint8_t* body, size_t bytes) {
 // passed over.
 template <typename OnRecord>
 void UserScan(BaseFile& file, OnRecord&& on_record);
+// The same pass handing out each record's body and its length instead: on_body, a
+// bool(const uint8_t* body, size_t length), sees only records of at least kUserFieldBytes.
+template <typename OnBody>
+void UserBodies(BaseFile& file, OnBody&& on_body);
 
 enum class PassEnd {
   kNoFirstPage,  // the first page of the pass could not be read: nothing was handed out
@@ -112,6 +116,11 @@ constexpr int64_t kLastBodyStart = 4064;
 
 template <typename OnRecord>
 void UserScan(BaseFile& file, OnRecord&& on_record) {
+  UserBodies(file, [&](const uint8_t* body, size_t) { return on_record(DecodeUser(body)); });
+}
+
+template <typename OnBody>
+void UserBodies(BaseFile& file, OnBody&& on_body) {
   // A page's records may reach 2 bytes into the next page, and the length word behind
   // them 2 more: the view of a page covers those 4 bytes too.
   constexpr size_t kPageView = kPageSize + 4;
@@ -127,7 +136,7 @@ void UserScan(BaseFile& file, OnRecord&& on_record) {
       const int64_t body = used + 2;
       if (body + length > static_cast<int64_t>(have)) return;  // the file ends inside it
       // A record too short to hold a user is passed over.
-      if (length >= kUserFieldBytes && !on_record(DecodeUser(p + body))) return;
+      if (length >= kUserFieldBytes && !on_body(p + body, length)) return;
       used = body + length;
       if (used + 2 > static_cast<int64_t>(have)) return;
       length = Le16(p + used);

@@ -118,8 +118,7 @@ bool WriteReference(ServerTimeValue server_now) {
 }
 
 std::string ServerTimeText(ServerTimeValue t) {
-  int64_t calendar = (int64_t{t} - int64_t{kServerEpochMinutes}) * 60;
-  return WithoutNewline(CtimeText(calendar));
+  return WithoutNewline(CtimeText(CalendarTime(t)));
 }
 
 HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,
@@ -149,14 +148,15 @@ void Brake::Start(RunContext& run) {
   for (const SafetyRead::Complaint& c : read.complaints) {
     run.host().ShowStatus(Format(text::kStatusBadSafetySetting, c.key.c_str(), c.value.c_str(),
                           c.default_value.c_str()));
-    run.LogLine(Format(text::kLogBadSafetySetting, c.key.c_str(), c.value.c_str(),
-                       c.default_value.c_str()));
+    run.LogLine(
+        Format(text::kLogBadSafetySetting, c.key.c_str(), c.value.c_str(), c.default_value.c_str()),
+        platform::Priority::Warning);
   }
   reference_ = ReadReference();
   const std::string path = ReferenceShownPath();
   // A missing reference is an ordinary first run and goes unsaid; a damaged one is said.
   if (reference_.state == BrakeReference::State::kDamaged)
-    run.LogLine(Format(text::kLogDamagedReference, path.c_str()));
+    run.LogLine(Format(text::kLogDamagedReference, path.c_str()), platform::Priority::Warning);
 
   // The night's backup is the system event's, just before this run: used once.
   const bool backup_incomplete = run_state.backup_skipped != 0;
@@ -179,13 +179,15 @@ void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why)
   if (!run.preview()) report::NoteHeld(title, why.words);
   const std::string name(title);
   run.host().ShowStatus(Format(text::kStatusBrakeHeld, run.event(), why.brief.c_str()));
-  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()));
+  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()),
+              platform::Priority::Warning);
 }
 
 void Brake::Record(RunContext& run) {
   if (run.preview() || clock_held_) return;
   if (!WriteReference(run.server_now()))
-    run.LogLine(Format(text::kLogReferenceUnwritable, ReferenceShownPath().c_str()));
+    run.LogLine(Format(text::kLogReferenceUnwritable, ReferenceShownPath().c_str()),
+                platform::Priority::Warning);
 }
 
 }  // namespace morvek

@@ -12,6 +12,7 @@
 #include "morvek/settings/log_name.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/file_commit.h"
 #include "platform/path_join.h"
 #include "platform/program_start.h"
 #include "platform/share.h"
@@ -70,17 +71,6 @@ class TextReader {
   std::string raw_;
   size_t at_ = 0;
 };
-
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t put = ::write(fd, data, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -149,7 +139,7 @@ int64_t EventLog::WriteText(std::string_view text) {
     if (c == '\n') raw.push_back('\r');
     raw.push_back(c);
   }
-  if (!WriteAll(fd_, raw.data(), raw.size())) return -1;
+  if (!platform::WriteAll(fd_, raw.data(), raw.size())) return -1;
   return static_cast<int64_t>(text.size());
 }
 

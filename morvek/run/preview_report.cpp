@@ -1,17 +1,26 @@
 #include "morvek/run/preview_report.h"
 
+#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "morvek/run/brake.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/server_time.h"
 #include "morvek/settings/keys.h"
+#include "platform/clock.h"
+#include "platform/shown_text.h"
 
 namespace morvek {
 
 namespace {
+
+// A server time as the sysop reads dates: "2026-12-24 02:00", local time.
+std::string DateWords(uint32_t date) {
+  return date == 0 ? std::string("no date") : platform::LocalMinuteText(CalendarTime(date));
+}
 
 std::string ReferenceWords(const PreviewBrake& brake) {
   switch (brake.reference.state) {
@@ -22,7 +31,7 @@ std::string ReferenceWords(const PreviewBrake& brake) {
     case BrakeReference::State::kPresent:
       break;
   }
-  return "last completed run " + ServerTimeText(brake.reference.last_run);
+  return "last completed run " + DateWords(brake.reference.last_run);
 }
 
 const char* ReferenceState(const PreviewBrake& brake) {
@@ -38,20 +47,81 @@ std::string Count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+std::string Count(size_t n, ItemKind kind) {
+  return Count(n, ItemKindWord(kind), ItemKindWord(kind, true));
+}
+
+constexpr ItemKind kKinds[] = {ItemKind::kCaller, ItemKind::kMessage, ItemKind::kSubject,
+                               ItemKind::kFile};
+
+bool IsDeletion(const std::string& command) { return command.rfind("[delete(", 0) == 0; }
+
+// The records an event names, by kind: deleted, and others it changes (callers reset).
+struct Tally {
+  std::array<std::set<uint32_t>, 5> deleted, changed;
+  size_t on_disk = 0;
+
+  void Add(const EventRecord& event, const ItemCatalogue& items) {
+    for (const std::string& command : event.commands) {
+      const PreviewItem item = items.Describe(command);
+      if (item.kind == ItemKind::kNone) continue;
+      (IsDeletion(command) ? deleted : changed)[static_cast<size_t>(item.kind)].insert(item.id);
+    }
+    on_disk += event.files.size();
+  }
+  // "3 callers, 120 messages, 2 callers reset, 5 files deleted on disk"; empty for none.
+  std::string Words() const {
+    std::string out;
+    auto add = [&](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+    for (ItemKind kind : kKinds)
+      if (size_t n = deleted[static_cast<size_t>(kind)].size()) add(Count(n, kind));
+    if (size_t n = changed[static_cast<size_t>(ItemKind::kCaller)].size())
+      add(Count(n, ItemKind::kCaller) + " reset");
+    if (on_disk > 0) add(Count(on_disk, "file", "files") + " deleted on disk");
+    return out;
+  }
+};
+
+// "caller 17 Bob Smith, last call 2026-03-01 12:00"
+std::string ItemWords(const PreviewItem& item, const std::string& disk_path) {
+  std::string out = std::string(ItemKindWord(item.kind)) + " " + std::to_string(item.id);
+  if (!item.found) return out + " (not in its base)";
+  const std::string name = "\"" + platform::ShownText(item.name) + "\"";
+  switch (item.kind) {
+    case ItemKind::kCaller:
+      out += " " + name + ", last call " + DateWords(item.date);
+      break;
+    case ItemKind::kMessage:
+      out += " in " + name + ", " + DateWords(item.date);
+      break;
+    case ItemKind::kSubject:
+      out += " " + name + ", " + Count(static_cast<size_t>(item.messages), "message", "messages");
+      break;
+    case ItemKind::kFile:
+      out += " " + name + " in " + platform::ShownText(item.library) + ", " +
+             Count(item.size, "byte", "bytes") + ", " + DateWords(item.date);
+      if (!disk_path.empty()) out += "; deletes " + platform::ShownText(disk_path);
+      break;
+    case ItemKind::kNone:
+      break;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string CutoffWords(const std::string& command) {
   long a = 0, b = 0;
   char end = 0;
   if (std::sscanf(command.c_str(), "[purgelog(%ld)%c", &a, &end) == 2 && end == ']')
-    return "call-log entries dated before " + ServerTimeText(static_cast<uint32_t>(a));
+    return "call-log entries dated before " + DateWords(static_cast<uint32_t>(a));
   if (std::sscanf(command.c_str(), "[purgemail(%ld,%ld)%c", &a, &b, &end) == 3 && end == ']') {
     std::string words;
     if (static_cast<uint32_t>(a) != kLongAgo)
-      words = "read mail dated before " + ServerTimeText(static_cast<uint32_t>(a));
+      words = "read mail dated before " + DateWords(static_cast<uint32_t>(a));
     if (static_cast<uint32_t>(b) != kLongAgo) {
       if (!words.empty()) words += ", ";
-      words += "unread mail dated before " + ServerTimeText(static_cast<uint32_t>(b));
+      words += "unread mail dated before " + DateWords(static_cast<uint32_t>(b));
     }
     return words;
   }
@@ -59,12 +129,9 @@ std::string CutoffWords(const std::string& command) {
 }
 
 std::string PreviewText(const PreviewReport& report) {
-  const ServerTimeValue now = ServerTime(report.start_time);
   const PreviewBrake& brake = *report.brake;
-  std::string ctime = CtimeText(report.start_time);
-  ctime.pop_back();
-  std::string out = "Preview of the maintenance run at " + ctime +
-                    " (server time " + std::to_string(now) + "); nothing was changed.\n";
+  std::string out = "Preview of the maintenance run at " +
+                    platform::LocalMinuteText(report.start_time) + "; nothing was changed.\n";
   out += "Safety brake: " + ReferenceWords(brake) + "; ";
   out += brake.clock.empty() ? std::string("the clock passes") : "every purge held: " + brake.clock;
   if (brake.settings.max_purge_share > 0)
@@ -72,27 +139,49 @@ std::string PreviewText(const PreviewReport& report) {
   out += ".\n";
   for (const Decision& decision : report.events->decisions())
     out += "Safety rule (" + decision.rule + "): " + decision.text + "\n";
+  if (report.summary) out += "\n";
   if (report.events->events().empty()) out += "\nNo event is switched on.\n";
+  Tally night;  // what the night would remove: the events the brake does not hold
   for (const EventRecord& event : report.events->events()) {
-    out += "\n" + event.title + " (" + event.key + "): ";
+    out += (report.summary ? "" : "\n") + event.title + " (" + event.key + "): ";
     if (event.key == std::string_view(key::RunProg)) {
       out += "would start \"" + event.program + "\"\n";
       continue;
     }
-    out += Count(event.commands.size(), "command", "commands");
-    if (!event.files.empty()) out += ", " + Count(event.files.size(), "file", "files") + " on disk";
+    Tally tally;
+    tally.Add(event, *report.items);
+    if (event.held.empty()) night.Add(event, *report.items);
+    std::string counts = tally.Words();
+    // The server's own purges by age say what they take.
+    for (const std::string& command : event.commands)
+      if (std::string words = CutoffWords(command); !words.empty() && tally.Words().empty())
+        counts += (counts.empty() ? "the server purges " : ", ") + words;
+    if (counts.empty())
+      counts = event.commands.empty() ? std::string("nothing")
+                                      : Count(event.commands.size(), "command", "commands");
+    out += counts;
     if (!event.held.empty()) out += "; HELD by the safety brake, nothing is sent: " + event.held;
     out += "\n";
-    for (const std::string& command : event.commands) {
-      out += "  " + command;
-      const std::string words = CutoffWords(command);
-      if (!words.empty()) out += "  (" + words + ")";
+    if (report.summary) continue;
+    for (size_t i = 0; i < event.commands.size(); ++i) {
+      const std::string& command = event.commands[i];
+      const PreviewItem item = report.items->Describe(command);
+      const std::string disk = i < event.command_files.size() ? event.command_files[i] : "";
+      if (item.kind == ItemKind::kNone) {
+        out += "  " + command;
+        const std::string words = CutoffWords(command);
+        if (!words.empty()) out += "  (" + words + ")";
+      } else {
+        out += "  " + ItemWords(item, disk);
+        if (!IsDeletion(command)) out += ": " + command;
+      }
       out += "\n";
     }
-    for (const std::string& file : event.files) out += "  delete on disk: " + file + "\n";
     for (const Decision& decision : event.decisions)
       out += "  safety rule (" + decision.rule + "): " + decision.text + "\n";
   }
+  const std::string total = night.Words();
+  out += "\nTotal: " + (total.empty() ? std::string("nothing is purged") : total) + ".\n";
   return out;
 }
 
@@ -105,12 +194,49 @@ std::string PreviewJson(const PreviewReport& report) {
     for (const Decision& d : list) out.push_back({{"rule", d.rule}, {"text", d.text}});
     return out;
   };
+  auto items = [&](const EventRecord& event) {
+    json out = json::array();
+    for (size_t i = 0; i < event.commands.size(); ++i) {
+      const PreviewItem item = report.items->Describe(event.commands[i]);
+      if (item.kind == ItemKind::kNone) continue;
+      json entry = {{"command", event.commands[i]},
+                    {"kind", ItemKindWord(item.kind)},
+                    {"id", item.id},
+                    {"found", item.found},
+                    {"name", item.found ? json(item.name) : json(nullptr)},
+                    {"date", item.found && item.date ? json(DateWords(item.date)) : json(nullptr)},
+                    {"server_time", item.found && item.date ? json(item.date) : json(nullptr)}};
+      if (item.kind == ItemKind::kSubject) entry["messages"] = item.messages;
+      if (item.kind == ItemKind::kFile) {
+        entry["library"] = item.library;
+        entry["size"] = item.size;
+        const std::string& disk = i < event.command_files.size() ? event.command_files[i] : "";
+        entry["path"] = disk.empty() ? json(nullptr) : json(disk);
+      }
+      out.push_back(std::move(entry));
+    }
+    return out;
+  };
+  auto totals = [](const Tally& tally) {
+    json out = json::object();
+    for (ItemKind kind : kKinds)
+      out[ItemKindWord(kind, true)] = tally.deleted[static_cast<size_t>(kind)].size();
+    out["callers_reset"] = tally.changed[static_cast<size_t>(ItemKind::kCaller)].size();
+    out["files_on_disk"] = tally.on_disk;
+    return out;
+  };
+  Tally night;
   json events = json::array();
   for (const EventRecord& event : report.events->events()) {
+    Tally tally;
+    tally.Add(event, *report.items);
+    if (event.held.empty()) night.Add(event, *report.items);
     json e = {{"key", event.key},
               {"title", event.title},
               {"count", event.commands.size()},
               {"commands", event.commands},
+              {"items", items(event)},
+              {"totals", totals(tally)},
               {"files", event.files},
               {"held", event.held.empty() ? json(nullptr) : json(event.held)},
               {"decisions", decisions(event.decisions)}};
@@ -137,7 +263,8 @@ std::string PreviewJson(const PreviewReport& report) {
         {"reference", reference},
         {"held", brake.clock.empty() ? json(nullptr) : json(brake.clock)}}},
       {"decisions", decisions(report.events->decisions())},
-      {"events", events}};
+      {"events", events},
+      {"totals", totals(night)}};
   // Texts from the server may hold bytes that are not UTF-8: replaced, never thrown on.
   return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "morvek/run/preview_items.h"
 #include "morvek/run/rehearsal.h"
 #include "morvek/run/run_maintenance.h"
 
@@ -13,13 +14,15 @@ struct PreviewReport {
   int64_t start_time = 0;  // calendar time the preview ran at
   const Rehearsal* events = nullptr;
   const PreviewBrake* brake = nullptr;
+  const ItemCatalogue* items = nullptr;  // what the commands name
+  bool summary = false;                  // text: the events' counts and the totals only
 };
 
 std::string PreviewText(const PreviewReport& report);
 std::string PreviewJson(const PreviewReport& report);
 
 // The cutoffs of a server-side purge command, in words ("call-log entries dated before
-// Thu Nov 24 21:30:00 2026"); empty for every other command.
+// 2026-11-24 21:30"); empty for every other command.
 std::string CutoffWords(const std::string& command);
 
 }  // namespace morvek

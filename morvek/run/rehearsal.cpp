@@ -65,7 +65,11 @@ std::string_view Unindented(std::string_view line) {
 }  // namespace
 
 void Rehearsal::Command(const std::string& command) {
-  if (EventRecord* event = current()) event->commands.push_back(command);
+  if (EventRecord* event = current()) {
+    event->commands.push_back(command);
+    event->command_files.push_back(std::move(pending_file_));
+  }
+  pending_file_.clear();
   for (const Form& form : kDeletions) {
     uint32_t id = 0;
     if (NumberAfter(command, Prefix(form.format), ")]", &id)) MarkGone(form.table, id);
@@ -76,7 +80,10 @@ void Rehearsal::DiskDelete(const std::string& path, const std::string& file) {
   std::string key = DiskKey(path, file);
   // Listed only when there is a file to delete (not one already deleted); gone either way.
   const bool there = !file.empty() && !gone_files_.count(key);
-  if (EventRecord* event = current(); event && there) event->files.push_back(key);
+  if (EventRecord* event = current(); event && there) {
+    event->files.push_back(key);
+    pending_file_ = key;
+  }
   gone_files_.insert(key);
 }
 
@@ -106,6 +113,7 @@ bool Rehearsal::FileGone(const std::string& path) const {
 
 EventRecord& Rehearsal::BeginEvent(std::string_view key, std::string_view title) {
   EventRecord& event = events_.emplace_back();
+  pending_file_.clear();
   event.key = key;
   event.title = title;
   return event;

@@ -33,6 +33,8 @@ struct EventRecord {
   std::string title;                  // its name as the settings dialogs show it
   std::vector<std::string> commands;  // in the order they would be sent
   std::vector<std::string> files;     // host paths it would delete on disk
+  // Per command: the host path of the file deleted on disk right before it, or "".
+  std::vector<std::string> command_files;
   std::string program;                // the external program's command line (RunProg)
   std::string held;                   // why the brake held it; empty when it was not
   std::vector<Decision> decisions;    // in the order the run would make them
@@ -72,6 +74,7 @@ class Rehearsal {
   std::unordered_set<std::string> gone_files_;  // host paths
   std::vector<EventRecord> events_;
   std::vector<Decision> decisions_;
+  std::string pending_file_;  // deleted on disk, for the next command
 };
 
 }  // namespace morvek

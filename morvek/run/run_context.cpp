@@ -67,7 +67,7 @@ bool RunContext::CheckLost() {
   const std::string line =
       silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
   if (!preview_) log_.Line(line);
-  host_.Note(line);
+  host_.Note(line, platform::Priority::Error);
   EndEarly();
   return true;
 }

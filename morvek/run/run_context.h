@@ -95,12 +95,12 @@ class RunContext {
   bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
   // The path of a base of the data directory ("user.qrd").
   static std::string BasePath(const char* name);
-  // An event's summary: into the log, and a note for the console. Neither while the run
-  // is recorded.
-  void LogLine(std::string_view text) {
+  // An event's summary: into the log, and a note for the console at its priority (a
+  // held event or a setting not used a warning). Neither while the run is recorded.
+  void LogLine(std::string_view text, platform::Priority priority = platform::Priority::Notice) {
     if (rehearsal_) return;
     log_.Line(text);
-    host_.Note(text);
+    host_.Note(text, priority);
   }
   void LogVerbose(std::string_view text) {
     if (!rehearsal_) log_.Verbose(text);

@@ -18,6 +18,11 @@ constexpr uint32_t kLongAgo = 1000000000u;
 // t / 60 (truncating toward zero) + 1,035,594,420, kept to 32 bits.
 ServerTimeValue ServerTime(int64_t calendar_time);
 
+// The calendar time (seconds, UTC) at the start of a server minute.
+constexpr int64_t CalendarTime(ServerTimeValue t) {
+  return (int64_t{t} - int64_t{kServerEpochMinutes}) * 60;
+}
+
 // ServerNow - days * 1440, in 32-bit arithmetic.
 ServerTimeValue DaysCutoff(ServerTimeValue server_now, int32_t days);
 

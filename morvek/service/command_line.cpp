@@ -16,6 +16,10 @@ namespace {
 
 // The options, in the order of --help. Adding an option is one line here; the code that
 // acts on it asks CommandLine::Has or Value for its first spelling.
+using platform::kAction;
+using platform::kSwitch;
+using platform::Option;
+
 constexpr Option kOptions[] = {
     {"--headless", nullptr, nullptr, nullptr, kHeadless,
      "run without a window: the daily event (a service)"},
@@ -37,8 +41,12 @@ constexpr Option kOptions[] = {
      "list what the maintenance run would send and delete now; change nothing"},
     {"--json", nullptr, nullptr, "--preview", kSwitch,
      "the preview as one JSON document on standard output"},
+    {"--summary", nullptr, nullptr, "--preview", kSwitch,
+     "the preview's counts per event and its totals only"},
     {"--report", nullptr, nullptr, nullptr, kAction | kHeadless,
      "print the last run's report (BUDir/morvek-report.json) as text; end with its status"},
+    {"--mail-report", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "mail the last run's report to [REPORT] MailTo (the units' OnFailure= hook)"},
     {"--release-brake", nullptr, nullptr, "-E", kSwitch,
      "run once ignoring the safety brake; the run becomes its reference"},
     {"--verbose", "-v", nullptr, nullptr, kSwitch,
@@ -49,6 +57,7 @@ constexpr Option kOptions[] = {
 };
 
 constexpr const char* kUsage = "usage: morvek [-E] [--headless] [OPTION]...";
+constexpr platform::ProgramLine kProgram{"morvek", kUsage, kOptions};
 
 constexpr const char* kForms =
     "Nightly maintenance of the Vandrel BBS: backups of the database files, purges\n"
@@ -70,6 +79,11 @@ constexpr const char* kEnvironment =
     "  DDE_DIR  the DDE rendezvous directory shared with the BBS server;\n"
     "           $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
     "  MORVEK_FAKE_TIME  a test aid: the clock starts at these seconds since 1970\n"
+    "  NOTIFY_SOCKET, WATCHDOG_USEC  set by systemd: --headless says when it is\n"
+    "           ready, its status (next event, last night) and that it lives\n"
+    "  JOURNAL_STREAM  set by systemd: when it names standard error, each line\n"
+    "           begins with its priority (<3> errors ... <6> progress)\n"
+    "  MONITOR_UNIT  set by systemd for --mail-report: the unit that failed\n"
     "  the event log, morvek.log, and the backups are in SYSTEM BUDir of\n"
     "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
@@ -137,116 +151,27 @@ constexpr const char* kReadOn =
     "Read on in morvek(1) and in sysop.md (docs/ of the source, share/doc/morvek\n"
     "when installed).\n";
 
-const Option* Find(std::string_view arg) {
-  for (const Option& o : kOptions)
-    if (arg == o.name || (o.alias && arg == o.alias)) return &o;
-  return nullptr;
-}
-
-bool Refuse(const std::string& fault) {
-  std::fprintf(stderr, "morvek: %s\n%s   ('morvek --help' lists the options)\n", fault.c_str(),
-               kUsage);
-  return false;
-}
-
-bool CheckCombinations(const CommandLine& cl) {
-  const Option* action = nullptr;
-  for (const Option& o : kOptions) {
-    if (!cl.Has(o.name)) continue;
-    if (o.needs && !cl.Has(o.needs))
-      return Refuse(std::string(o.name) + " goes only with " + o.needs);
-    if (!(o.kind & kAction)) continue;
-    if (action)
-      return Refuse(std::string(action->name) + " and " + o.name + " exclude each other");
-    action = &o;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool CommandLine::Has(std::string_view name) const { return given_.contains(name); }
-
-std::string CommandLine::Value(std::string_view name) const {
-  auto it = given_.find(name);
-  return it == given_.end() ? std::string() : it->second;
-}
-
-bool CommandLine::Headless() const {
-  for (const Option& o : kOptions)
-    if ((o.kind & kHeadless) && Has(o.name)) return true;
-  return false;
-}
 
 bool ParseCommandLine(int argc, char** argv, CommandLine* out) {
-  out->given_.clear();
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    // The first argument counts as -E when it begins with it, whatever follows ("-Enow").
-    if (i == 1 && arg.starts_with("-E")) arg = "-E";
-    std::string value;
-    size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-    if (eq != std::string_view::npos) {
-      value = std::string(arg.substr(eq + 1));
-      arg = arg.substr(0, eq);
-    }
-    const Option* o = Find(arg);
-    if (!o) return Refuse("unknown option '" + std::string(argv[i]) + "'");
-    if (o->argument && eq == std::string_view::npos) {
-      if (i + 1 >= argc)
-        return Refuse(std::string(o->name) + " needs a value: " + o->name + " " + o->argument);
-      value = argv[++i];
-    } else if (!o->argument && eq != std::string_view::npos) {
-      return Refuse(std::string(o->name) + " takes no value");
-    }
-    out->given_[o->name] = value;
-  }
-  if (out->Has("--help") || out->Has("--version")) return true;
-  return CheckCombinations(*out);
+  std::vector<const char*> args(argv, argv + argc);
+  // The first argument counts as -E when it begins with it, whatever follows ("-Enow").
+  if (argc > 1 && std::string_view(args[1]).starts_with("-E")) args[1] = "-E";
+  if (!platform::ParseCommandLine(kProgram, argc, args.data(), out)) return false;
+  if (!out->Operands().empty())
+    return platform::Refuse(kProgram, "unknown option '" + out->Operands().front() + "'");
+  return true;
 }
-
-namespace {
-
-// The text broken at spaces into lines of at most kHelpWidth columns, the first after
-// `left` in its column, the others indented to that column.
-void PrintWrapped(std::FILE* to, const std::string& left, const std::string& text) {
-  constexpr size_t kColumn = 25;
-  constexpr size_t kHelpWidth = 79;
-  std::fprintf(to, "  %-22s", left.c_str());
-  size_t at = 2 + (left.size() > 22 ? left.size() : 22);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(pos, end - pos);
-    if (at + 1 + word.size() > kHelpWidth && at > kColumn) {
-      std::fprintf(to, "\n%*s", static_cast<int>(kColumn - 1), "");
-      at = kColumn - 1;
-    }
-    std::fprintf(to, " %s", word.c_str());
-    at += 1 + word.size();
-    pos = end + 1;
-  }
-  std::fputc('\n', to);
-}
-
-}  // namespace
 
 void PrintHelp(std::FILE* to) {
   std::fprintf(to, "%s\n\n", kUsage);
   std::fputs(kForms, to);
   std::fputs("\nOptions:\n", to);
-  for (const Option& o : kOptions) {
-    std::string left = o.alias ? std::string(o.alias) + ", " + o.name : std::string(o.name);
-    if (o.argument) left += std::string(" ") + o.argument;
-    std::string help = o.help;
-    if (o.needs) help += std::string(" (with ") + o.needs + ")";
-    PrintWrapped(to, left, help);
-  }
+  platform::PrintOptions(to, kOptions);
   std::fputc('\n', to);
   std::fputs(kEnvironment, to);
   std::fputs("\nSettings without a dialog (MORVEK.INI, edited by hand):\n", to);
-  for (const HandSetting& s : HandSettings()) PrintWrapped(to, s.name, s.help);
+  for (const HandSetting& s : HandSettings()) platform::PrintWrapped(to, s.name, s.help);
   std::fputc('\n', to);
   std::fputs("Exit status:\n", to);
   for (const StatusLine& l : kExitStatuses)

@@ -25,13 +25,16 @@
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
-#include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/journal_stream.h"
+#include "platform/service_notify.h"
 
 namespace morvek {
 
@@ -41,7 +44,7 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report };
+enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report, MailReport };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -79,6 +82,7 @@ Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--verify")) return Mode::Verify;
   if (cl.Has("--list-backups")) return Mode::ListBackups;
   if (cl.Has("--report")) return Mode::Report;
+  if (cl.Has("--mail-report")) return Mode::MailReport;
   return Mode::Scheduler;
 }
 
@@ -92,6 +96,7 @@ void WaitForNextSecond() {
 }
 
 void AnnounceSchedule() {
+  std::fputs(platform::StandardErrorPrefix(platform::Priority::Notice), stderr);
   if (run_state.run_once) {
     std::fputs(text::kRunOnceNow, stderr);
   } else if (run_state.event_hour >= 0) {
@@ -106,7 +111,12 @@ void AnnounceSchedule() {
 ExitStatus RunTicks(ConsoleHost& host) {
   for (;;) {
     TimerTick(host);
-    host.RunPosted();
+    platform::FeedWatchdog();
+    if (host.HasPosted()) {
+      NotifyNightRunning();
+      host.RunPosted();
+      NotifyServiceStatus();
+    }
     if (host.ended()) return host.exit_status();
     if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
     // After a long run the missed ticks are not made up: the next tick is on the next
@@ -153,7 +163,7 @@ ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
 }
 
 // --preview: the maintenance run recorded, its account on standard output.
-ExitStatus Preview(ConsoleHost& host, bool json) {
+ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
   Rehearsal events;
   PreviewBrake brake;
   PreviewReport report;
@@ -164,6 +174,10 @@ ExitStatus Preview(ConsoleHost& host, bool json) {
   if (result == RunResult::Halted) return ExitStatus::Halted;
   report.events = &events;
   report.brake = &brake;
+  ItemCatalogue items;
+  items.Read(events);
+  report.items = &items;
+  report.summary = summary;
   const std::string out = json ? PreviewJson(report) : PreviewText(report);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? ExitStatus::Done : ExitStatus::Failure;
@@ -175,6 +189,7 @@ std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
     return std::string();
   }
@@ -223,23 +238,27 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
   if (mode == Mode::Report) return report::PrintLastReport();
+  if (mode == Mode::MailReport) return report::MailLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
+      std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
       std::fprintf(stderr, text::kBadFakeTime, fake);
       return ExitCode(ExitStatus::Usage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
     // A variable inherited by mistake would move the scheduler's clock: said at once.
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Warning), stderr);
     std::fprintf(stderr, text::kFakeTimeSet, fake);
     run_state.fake_time = 1;
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
   }
@@ -256,7 +275,7 @@ int RunHeadless(const CommandLine& cl) {
   }
 
   ConsoleHost::InstallSignalHandlers();
-  ConsoleHost host(std::cerr, OutputFor(cl));
+  ConsoleHost host(std::cerr, OutputFor(cl), platform::StandardErrorIsJournal());
   CheckDataDirectory(host);
 
   switch (mode) {
@@ -266,17 +285,21 @@ int RunHeadless(const CommandLine& cl) {
     case Mode::Restore:
       return ExitCode(
           Noted(host, Work::Restore, [&] { return RestoreStatus(host, cl.Value("--from")); }));
-    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json")));
+    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
     case Mode::Verify:
     case Mode::ListBackups:
     case Mode::Scheduler:
     case Mode::Report:
+    case Mode::MailReport:
       break;
   }
 
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);
+  // systemd's Type=notify: started once the scheduler waits.
+  NotifyServiceStatus();
+  platform::NotifyReady();
   return ExitCode(RunTicks(host));
 }
 

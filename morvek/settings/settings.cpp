@@ -63,16 +63,6 @@ int32_t AtoL(std::string_view text) {
   return value;
 }
 
-std::optional<int64_t> ParseCount(std::string_view text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
 bool ScanTime(std::string_view text, int* hour, int* minute) {
   int32_t h = 0;
   size_t pos = ScanNumber(text, SkipSpace(text, 0), &h);

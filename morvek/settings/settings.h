@@ -8,6 +8,7 @@
 
 #include "morvek/settings/defaults.h"
 #include "morvek/settings/keys.h"
+#include "platform/count.h"
 
 namespace morvek {
 
@@ -34,7 +35,7 @@ bool ReadSwitch(std::string_view section, std::string_view key);
 int32_t AtoL(std::string_view text);
 // The strict form of the settings that are counts: 1 to 10 decimal digits and nothing
 // else (no sign, no blanks); nullopt for anything else.
-std::optional<int64_t> ParseCount(std::string_view text);
+using platform::ParseCount;
 // sscanf "%d:%d": white space before each number, an optional sign, digits, and a colon
 // right after the hour ("7: 30" scans, "7 :30" gives only the hour); anything after the
 // minutes is ignored. True when two numbers were obtained. As sscanf, the hour is stored

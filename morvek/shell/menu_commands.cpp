@@ -5,6 +5,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
+#include "morvek/report/report_files.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/settings/log_name.h"
 #include "morvek/settings/settings.h"
@@ -77,6 +78,7 @@ void MenuCommand(TMorvek& w, int id) {
       PostRun(w, report::Kind::Restore, [](Host& h) { CurrentRuns().RestoreNow(h); });
       break;
     case CM_VIEW_LOG: ViewLog(w); break;
+    case CM_VIEW_REPORT: ViewReport(w); break;
     case CM_HALT: HaltCommand(w); break;
     case CM_QUEST_QUARN: Quest(w); break;
     case CM_REDRAW: RestorePosition(frame); break;
@@ -135,6 +137,13 @@ void ViewLog(TMorvek& w) {
   std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
   std::string file = EventLogName();  // the log's own name: never one outside BUDir
   w.Host().ViewFile(platform::JoinPath(dir, file));
+}
+
+// Reading the last report harms no run: allowed while one is busy.
+void ViewReport(TMorvek& w) {
+  w.Host().ShowStatus(text::kOpeningReport);
+  const std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
+  w.Host().ViewFile(platform::JoinPath(dir, std::string(report::kPageName)));
 }
 
 void HaltAction(TMorvek& w) {

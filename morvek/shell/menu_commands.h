@@ -15,6 +15,7 @@ void ExitRoute(TMorvek& w);           // Exit (1101) and the cancel key (2)
 void WindowSystemClose(TMorvek& w);   // a close request of the window system
 void HaltCommand(TMorvek& w);         // Halt! (1113)
 void ViewLog(TMorvek& w);             // View Log (1112)
+void ViewReport(TMorvek& w);          // View Report (1135): BUDir's report page
 void HaltAction(TMorvek& w);          // Halt Action (1130)
 
 }  // namespace morvek

@@ -37,6 +37,7 @@ inline constexpr std::string_view kHaltActionText =
     "Window";
 
 inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
+inline constexpr std::string_view kOpeningReport = "opening the report page...";
 
 // A windowed start beside a Morvek that holds this Windows directory and shows no
 // window to come forward (a headless one): a stop box, then the start ends with 5.

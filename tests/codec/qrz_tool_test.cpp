@@ -78,10 +78,16 @@ TEST_F(QrzToolTest, RefusesWithOneLine) {
   EXPECT_EQ(err_, "qrz: " + Path("big") + " is larger than 4294967295 bytes, the most a .qrz can hold\n");
   EXPECT_EQ(Read(Path("keep.qrz")), (Bytes{1, 2, 3}));
 
-  EXPECT_EQ(Run("compress " + Path("in")), 1);  // usage
+  // A usage fault: its line, then the usage, and the usage status.
+  const std::string usage =
+      "usage: qrz [--threads N] compress IN OUT   ('qrz --help' lists the options)\n";
+  EXPECT_EQ(Run("compress " + Path("in")), 64);
+  EXPECT_EQ(err_, "qrz: compress takes IN and OUT\n" + usage);
+  EXPECT_EQ(Run("--level 3 compress " + Path("in") + " " + Path("keep.qrz")), 64);
+  EXPECT_EQ(err_, "qrz: unknown option '--level'\n" + usage);
   for (const char* bad : {"0", "65", "x", ""}) {
-    EXPECT_EQ(Run(std::string("--threads '") + bad + "' compress " + Path("in") + " " + Path("keep.qrz")), 1);
-    EXPECT_EQ(err_, std::string("qrz: --threads takes a number from 1 to 64, not \"") + bad + "\"\n");
+    EXPECT_EQ(Run(std::string("--threads '") + bad + "' compress " + Path("in") + " " + Path("keep.qrz")), 64);
+    EXPECT_EQ(err_, std::string("qrz: --threads takes a number from 1 to 64, not \"") + bad + "\"\n" + usage);
   }
   EXPECT_EQ(Read(Path("keep.qrz")), (Bytes{1, 2, 3}));
   if (fs::exists("/dev/full")) {

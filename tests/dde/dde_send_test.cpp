@@ -62,7 +62,7 @@ TEST(DdeSend, ExitStatus) {
   const char* usage[] = {"", "TEST", "TEST TEST", "TEST TEST --wait 3 --execute x",
                          "TEST TEST --execute x --format 1", "TEST TEST --request x --wait -1",
                          "TEST TEST --bogus x", "TEST TEST --execute"};
-  for (const char* args : usage) EXPECT_EQ(Send(args).status, 1) << args;
+  for (const char* args : usage) EXPECT_EQ(Send(args).status, 64) << args;
   for (const char* help : {"--help", "-h"}) {  // on standard output, and no failure
     const Result r = Send(help);
     EXPECT_EQ(r.status, 0) << help;

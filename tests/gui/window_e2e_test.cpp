@@ -15,6 +15,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,9 @@
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
 #include "tests/support/child_process.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/morvek_process.h"
+#include "tests/support/temp_dir.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
 #include "ui/window_rect.h"
@@ -280,6 +284,47 @@ TEST_F(WindowE2eTest, SigtermEndsTheStartUpBox) {
   int status = child.ExitWithin(10000);
   ASSERT_NE(status, -1) << "the start-up box held the program";
   EXPECT_EQ(status, 0);
+}
+
+// The windowed program under a locale with a decimal comma (the toolkit takes the C
+// library's number locale from the environment) writes its page and metrics with points:
+// chart coordinates and samples a browser and a metrics scraper can read.
+TEST_F(WindowE2eTest, ThePageAndMetricsOfAWindowedRunUnderACommaLocaleUsePoints) {
+  morvek_test::CommaLocale comma(dir.root() + "/locale");
+  if (!comma.ok()) GTEST_SKIP() << comma.why();
+  const std::string metrics = dir.root() + "/morvek.prom";
+  ASSERT_TRUE(WriteSetting(section::REPORT, key::MetricsFile, metrics));
+  const std::string runtime = dir.root() + "/run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  std::vector<std::string> env = comma.Environment();
+  env.push_back("XDG_RUNTIME_DIR=" + runtime);
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  // Two runs, so that the charts have more than one point.
+  for (const char* night : {kBeforeTwo, kAtThree}) {
+    std::vector<std::string> night_env = env;
+    night_env.push_back(std::string("MORVEK_FAKE_TIME=") + night);
+    ChildProcess run({MORVEK, "-E"}, 2, {night_env});
+    ASSERT_TRUE(run.started());
+    ASSERT_EQ(run.ExitWithin(60000), 0) << run.output() << run.unread();
+  }
+
+  const std::string page = morvek_test::ReadFile(backup + "/morvek-report.html");
+  ASSERT_NE(page.find("<svg"), std::string::npos) << page;
+  // The charts' coordinates: numbers with a point, none with a comma ("58,0").
+  EXPECT_TRUE(std::regex_search(page, std::regex("=\"-?[0-9]+\\.[0-9]\""))) << page;
+  EXPECT_FALSE(std::regex_search(page, std::regex("=\"-?[0-9]+,[0-9]+\""))) << page;
+
+  const std::string text = morvek_test::ReadFile(metrics);
+  ASSERT_NE(text.find("morvek_run_duration_seconds"), std::string::npos) << text;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex("[a-z_]+(\\{[^}]*\\})? -?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?")))
+        << line;
+  }
 }
 
 // Whether pid is alive and not yet a zombie waiting to be reaped.

@@ -522,17 +522,30 @@ class WindowTest : public QObject {
     QTest::newRow("BUDir unset: none\\morvek.log") << "" << "none/morvek.log";
     QTest::newRow("a directory with a blank") << "BLANK" << "with blank/morvek.log";
   }
-  void viewLogStartsTheEditor() {
-    QFETCH(QString, bu_dir);
-    QFETCH(QString, expected_end);
+  // WIN.INI's Notepad: a script that writes its arguments, one a line, to its .args file.
+  QString EditorScript() {
     QString script = dir_->path() + "/editor.sh";
     QFile f(script);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    if (!f.open(QIODevice::WriteOnly)) return {};
     f.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(platform::WritePrivateProfileString("Programs", "Notepad", script.toStdString(),
-                                                "WIN.INI"));
+    if (!platform::WritePrivateProfileString("Programs", "Notepad", script.toStdString(),
+                                             "WIN.INI"))
+      return {};
+    return script;
+  }
+  QStringList EditorArgs(const QString& script) {
+    QFile args(script + ".args");
+    if (!args.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+
+  void viewLogStartsTheEditor() {
+    QFETCH(QString, bu_dir);
+    QFETCH(QString, expected_end);
+    const QString script = EditorScript();
+    QVERIFY(!script.isEmpty());
     if (bu_dir == "BLANK") {
       QDir(dir_->path()).mkdir("with blank");
       WriteSetting(section::SYSTEM, key::BUDir, Path("with blank"));
@@ -541,11 +554,34 @@ class WindowTest : public QObject {
     frame.Client().Command(CM_VIEW_LOG);
     QCOMPARE(Status(), std::string("opening Event Log file..."));
     QTRY_VERIFY(QFileInfo(script + ".args").size() > 0);
-    QFile args(script + ".args");
-    QVERIFY(args.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+    QStringList lines = EditorArgs(script);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].replace('\\', '/').endsWith(expected_end), qPrintable(lines[0]));
+  }
+
+  // Run Now's last item, chosen in the menu through the event loop, opens BUDir's report
+  // page with the log's viewer, also while a run is busy; View Log then still opens the log.
+  void viewReportOpensThePage() {
+    const QString script = EditorScript();
+    QVERIFY(!script.isEmpty());
+    QDir(dir_->path()).mkpath("bu");
+    WriteSetting(section::SYSTEM, key::BUDir, Path("bu"));
+    Frame& frame = Open();
+    QList<QAction*> run_now = frame.menuBar()->actions()[2]->menu()->actions();
+    QAction* item = frame.MenuItem(CM_VIEW_REPORT);
+    QVERIFY(item && run_now.last() == item);
+    QCOMPARE(item->text(), QString("View Re&port"));
+    run_state.busy_flag = 1;
+    QTimer::singleShot(0, item, &QAction::trigger);
+    QTRY_VERIFY(QFileInfo(script + ".args").size() > 0);
+    run_state.busy_flag = 0;
+    QCOMPARE(Status(), std::string("opening the report page..."));
+    QCOMPARE(EditorArgs(script), QStringList{QString::fromStdString(Path("bu/morvek-report.html"))});
+    QFile::remove(script + ".args");
+    QTimer::singleShot(0, frame.MenuItem(CM_VIEW_LOG), &QAction::trigger);
+    QTRY_VERIFY(QFileInfo(script + ".args").size() > 0);
+    QCOMPARE(EditorArgs(script), QStringList{QString::fromStdString(Path("bu/morvek.log"))});
+    QVERIFY(boxes_.empty());
   }
 
   // No viewer on the desktop (its handler finds no program): the log in a read-only

@@ -150,7 +150,7 @@ TEST(QuarnSimProgram, HelpVersionAndUnknownMode) {
   } cases[] = {{"--help", 0, "usage: quarn-sim --data DIR [--journal FILE] [--name SOCKET] [--delay-ms N]"},
                {"-h", 0, "usage: quarn-sim --data DIR [--journal FILE] [--name SOCKET] [--delay-ms N]"},
                {"--version", 0, std::string("quarn-sim ") + platform::ProgramVersion()},
-               {"--bogus", 2, ""}};
+               {"--bogus", 64, ""}};
   for (const auto& c : cases) {
     morvek::ChildProcess child({QUARN_SIM, c.mode}, 1);
     ASSERT_TRUE(child.started()) << c.mode;

@@ -22,6 +22,7 @@
 #include "quarn-sim/records.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace morvek {
 namespace {
@@ -233,6 +234,109 @@ TEST_F(BrakePreviewTest, ACallerTheUserEventDeletesNoLongerKeepsHisSubjectAlive)
   EXPECT_EQ(commands, expected) << out;
   ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_EQ(Executed(), expected);
+}
+
+// Who and what a preview purges, by name, read from the bases: the caller's handle and
+// last call (a control byte in it shown as '?'), the message's subject and date, the
+// subject's messages, the file's library, name, size, date and path on disk; the totals
+// of the night; --summary keeps only the counts and the totals.
+TEST_F(BrakePreviewTest, APreviewNamesWhatItPurges) {
+  morvek_test::ScopedTimeZone utc("UTC");
+  const ServerTimeValue old = ServerTime(1577880000);  // 2020-01-01 12:00 UTC
+  quarn::UserRecord u;
+  u.id = 7;
+  u.handle = "Bad\x1b[2JNa\x01me";
+  u.activity_date_1 = old;
+  u.activity_date_2 = old - 60;
+  WriteBase(quarn::PageRule::kUser, "user", {quarn::Encode(u)});
+  quarn::SubjectRecord topic;
+  topic.id = 10;
+  topic.title = "Old modems";
+  WriteBase(quarn::PageRule::kBase, "subject", {quarn::Encode(topic)});
+  auto message = [&](uint32_t id) {
+    quarn::MessageRecord m;
+    m.id = id;
+    m.subject_id = 10;
+    m.date = old + id;
+    return quarn::Encode(m);
+  };
+  WriteBase(quarn::PageRule::kBase, "message", {message(100), message(101)});
+  const std::string library = dir.root() + "/lib";
+  fs::create_directories(library);
+  std::ofstream(library + "/GAME.ZIP") << "zip";
+  ASSERT_TRUE(platform::WritePrivateProfileString("Drives", "L", library, "WIN.INI"));
+  quarn::LibraryRecord lib;
+  lib.id = 1;
+  lib.path = "L:\\";
+  WriteBase(quarn::PageRule::kBase, "library", {quarn::Encode(lib)});
+  quarn::FileRecord f;
+  f.id = 5;
+  f.library_id = 1;
+  f.size = 1234;
+  f.date = old;
+  f.name = "GAME.ZIP";
+  WriteBase(quarn::PageRule::kBase, "file", {quarn::Encode(f)});
+  for (const auto& [k, v] : std::vector<std::pair<std::string_view, const char*>>{
+           {key::PurgLog, "No"},
+           {key::PurgNoCall, "Yes"},
+           {key::PurgAWOL, "365"},
+           {key::PurgAllMssgAge, "365"},
+           {key::PurgAllFile, "Yes"},
+           {key::PurgAllFileAge, "365"},
+           {key::PurgAllFileDLs, "10"},
+           {key::DontFileAround, "Yes"}})
+    Set(section::EVENTS, k, v);
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+
+  std::string text, summary, out;
+  ASSERT_EQ(Run({"--headless", "--preview"}, &text), 0) << stderr_text;
+  const std::string disk = library + "/GAME.ZIP";
+  const std::string events =
+      "Purge Inactive User(s) (PurgNoCall): 1 caller\n"
+      "Perform purge on all public messages (PurgAllMssg): 2 messages, 1 subject\n"
+      "Perform Purge on all File Libraries (PurgAllFile): 1 file, 1 file deleted on disk\n";
+  const std::string total =
+      "Total: 1 caller, 2 messages, 1 subject, 1 file, 1 file deleted on disk.\n";
+  EXPECT_NE(text.find("Preview of the maintenance run at 2025-12-23 01:59; nothing was changed.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n\n" + events.substr(0, events.find('\n') + 1) +
+                      "  caller 7 \"Bad?[2JNa?me\", last call 2020-01-01 12:00\n\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  message 100 in \"Old modems\", 2020-01-01 13:40\n"
+                      "  message 101 in \"Old modems\", 2020-01-01 13:41\n"
+                      "  subject 10 \"Old modems\", 2 messages\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  file 5 \"GAME.ZIP\" in L:\\, 1234 bytes, 2020-01-01 12:00; deletes " +
+                      disk + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.substr(text.size() - total.size() - 1), "\n" + total);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+
+  ASSERT_EQ(Run({"--headless", "--preview", "--summary"}, &summary), 0) << stderr_text;
+  EXPECT_EQ(summary.substr(summary.find("\n\n") + 2), events + "\n" + total);
+
+  ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
+  const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
+  ASSERT_FALSE(preview.is_discarded()) << out;
+  ASSERT_EQ(preview["events"].size(), 3u) << out;
+  const nlohmann::json& caller = preview["events"][0]["items"][0];
+  EXPECT_EQ(caller["command"], "[delete(USER,7)]");
+  EXPECT_EQ(caller["kind"], "caller");
+  EXPECT_EQ(caller["id"], 7);
+  EXPECT_EQ(caller["name"], u.handle);  // JSON escapes what it carries
+  EXPECT_EQ(caller["date"], "2020-01-01 12:00");
+  EXPECT_EQ(preview["events"][1]["items"][2]["messages"], 2);
+  const nlohmann::json& file = preview["events"][2]["items"][0];
+  EXPECT_EQ(file["library"], "L:\\");
+  EXPECT_EQ(file["size"], 1234);
+  EXPECT_EQ(file["path"], disk);
+  EXPECT_EQ(preview["totals"], nlohmann::json::parse(R"({"callers":1,"messages":2,"subjects":1,
+      "files":1,"callers_reset":0,"files_on_disk":1})"));
 }
 
 // The sample board's N: share, mounted on an empty mount point or on one that is not

@@ -173,6 +173,20 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
       << mail;
   EXPECT_NE(mail.find("\n\n" + text), std::string::npos) << mail;  // the same text
   EXPECT_NE(read(metrics).find("\nmorvek_last_run_success 0\n"), std::string::npos);
+  // The units' failure hook mails the same report, naming the unit that failed.
+  std::filesystem::remove(dir.root() + "/mail.txt");
+  ASSERT_EQ(std::system(("MONITOR_UNIT=morvek-nightly.service MONITOR_SERVICE_RESULT=exit-code "
+                         "MONITOR_EXIT_STATUS=2 " +
+                         std::string(MORVEK) + " --headless --mail-report")
+                            .c_str()),
+            0);
+  const std::string hook_mail = read(dir.root() + "/mail.txt");
+  EXPECT_NE(hook_mail.find("Subject: Morvek: morvek-nightly.service failed\n"), std::string::npos)
+      << hook_mail;
+  EXPECT_NE(hook_mail.find("\n\nmorvek-nightly.service failed (exit-code, exit status 2)\n\n" +
+                           text),
+            std::string::npos)
+      << hook_mail;
 
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());

@@ -1,0 +1,48 @@
+// Numbers as text under a locale whose decimal point is a comma: the same text as printf
+// gives in the C locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "platform/number_text.h"
+#include "tests/support/comma_locale.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Printf(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+TEST(NumberTextTest, WritesThePointUnderACommaLocale) {
+  morvek_test::TempDir dir("number-text");
+  morvek_test::CommaLocale comma(dir.path());
+  if (!comma.ok()) GTEST_SKIP() << comma.why();
+
+  const double values[] = {0, 0.05, 1.25, 78.04, 95.2, 130.75, 1234.5678, 1e6, 2.5e-5, -3.5};
+  std::vector<std::string> fixed1, fixed2, short_form, exact;
+  for (double v : values) {
+    fixed1.push_back(Printf("%.1f", v));
+    fixed2.push_back(Printf("%.2f", v));
+    short_form.push_back(Printf("%g", v));
+    exact.push_back(Printf("%.17g", v));
+  }
+
+  morvek_test::ScopedEnv locpath("LOCPATH", comma.path());
+  ASSERT_NE(std::setlocale(LC_ALL, comma.kName), nullptr);
+  EXPECT_EQ(Printf("%.1f", 95.2), "95,2");  // the locale is in force
+  for (size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE(exact[i]);
+    EXPECT_EQ(platform::FixedPoint(values[i], 1), fixed1[i]);
+    EXPECT_EQ(platform::FixedPoint(values[i], 2), fixed2[i]);
+    EXPECT_EQ(platform::ShortNumber(values[i]), short_form[i]);
+    EXPECT_EQ(platform::ExactNumber(values[i]), exact[i]);
+  }
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
