@@ -5,15 +5,14 @@
 #include "codec/codec.h"
 #include "codec/codec_threads.h"
 #include "morvek/backup/backup_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/find_file.h"
 #include "platform/format.h"
 
 namespace morvek {
 
-std::string ReadDirectory(std::string_view key) {
-  return ReadSetting(section::SYSTEM, key);
-}
+std::string ReadDirectory(std::string_view key) { return ReadDirectorySetting(key); }
 
 std::optional<std::int64_t> ReadBackupNumber(std::string_view key, std::string* value) {
   *value = ReadSetting(section::BACKUP, key);

@@ -13,8 +13,8 @@
 
 namespace morvek {
 
-// A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), default "none", at most
-// 254 characters, used as stored.
+// A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), at most 254 characters,
+// used as stored; empty when it is not set (morvek/settings/directories.h).
 std::string ReadDirectory(std::string_view key);
 // BACKUP CodecThreads: the threads that compress one file, 1 to 64 (1 the serial coder);
 // missing or 0 gives DefaultCodecThreads(). A value that is not a number gives the same

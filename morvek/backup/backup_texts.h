@@ -79,6 +79,14 @@ inline constexpr std::string_view kCaptionBackupIncomplete = "Backup incomplete"
 // record's reason and, with "..." after it, the status line; the log; the box.
 inline constexpr char kNoDatabaseFiles[] = "backup incomplete, no database file in %s";
 inline constexpr char kLogNoDatabaseFiles[] = "  Backup incomplete: no database file in %s.\n\n";
+// A backup without a backup directory (%s: DirectoryShown of BUDir): the record's reason,
+// the status line with "..." after it, and the box.
+inline constexpr char kBackupNoDirectory[] = "no backup made, no backup directory: %s";
+inline constexpr char kBoxBackupNoDirectory[] =
+    "There is no backup directory: %s.  Nothing was backed up.";
+// A restore without a backup directory (%s: DirectoryShown of BUDir).
+inline constexpr char kRestoreNoBackupDirectory[] =
+    "There is no backup directory: %s.  Nothing was restored.";
 inline constexpr char kBoxNoDatabaseFiles[] =
     "The backup found no database file (*.qrd) in %s: nothing was backed up.  Check the "
     "Quarn .QRD directory under Configure > BBS.";

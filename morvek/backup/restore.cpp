@@ -15,6 +15,7 @@
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -141,6 +142,13 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   BusyRun busy(host);
 
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::string refusal =
+        platform::Format(text::kRestoreNoBackupDirectory, DirectoryShown(key::BUDir).c_str());
+    report::NoteEnd(report::Outcome::Failed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    return RestoreResult::Refused;
+  }
   if (!generation.empty()) {
     std::string refusal = CheckGeneration(host, bu_dir, generation);
     if (!refusal.empty()) {
@@ -156,7 +164,8 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   // The probe below creates system.qrd: in a directory that is not there it fails as if
   // the server held the file.
   if (!platform::IsDirectory(qrd_dir)) {
-    std::string refusal = platform::Format(text::kNoDataDirectory, qrd_dir.c_str());
+    std::string refusal =
+        platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
     report::NoteEnd(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;

@@ -101,10 +101,11 @@ void EventLog::Start(Host& host, int64_t start_time) {
   if (limit < INT32_MIN) limit = INT32_MIN;
   allowance_ = static_cast<int32_t>(limit);
 
-  std::string dir = ReadValue(section::SYSTEM, key::BUDir);
   std::string name = EventLogName();
-  log_path_ = platform::JoinPath(dir, name);
-  backup_path_ = platform::JoinPath(dir, kBackupName);
+  log_path_ = DirectoryFile(key::BUDir, name);
+  backup_path_ = DirectoryFile(key::BUDir, kBackupName);
+  if (log_path_.empty())
+    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()));
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
   fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,
@@ -174,8 +175,8 @@ void EventLog::End(Display display) {
   platform::RemoveFile(backup_path_);
 
   if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
-    std::string dir = ReadValue(section::SYSTEM, key::BUDir);
-    if (host_) host_->ViewFile(platform::JoinPath(dir, EventLogName()));
+    const std::string path = DirectoryFile(key::BUDir, EventLogName());
+    if (host_ && !path.empty()) host_->ViewFile(path);
   }
 }
 

@@ -122,9 +122,7 @@ dde_block RunContext::RequestItem(const std::string& item) {
   return reply;
 }
 
-std::string RunContext::BasePath(const char* name) {
-  return platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir), name);
-}
+std::string RunContext::BasePath(const char* name) { return DirectoryFile(key::QRDDir, name); }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
   if (base.Open(BasePath(name))) return true;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
@@ -119,6 +121,14 @@ class RunContext {
     host_.ShowStatus(status);
     LogLine(log_line);
   }
+  // True the first time in this run that `what` is said for `subject` (a library path):
+  // a decision that a night says once. A count that the brake records apart keeps its own.
+  bool SayOnce(std::string_view what, std::string_view subject) {
+    return said_
+        .emplace(rehearsal_ && rehearsal_ != preview_,
+                 std::string(what) + '\n' + std::string(subject))
+        .second;
+  }
   // A decision the run makes without a word (its log stays as it is): noted while the run
   // is recorded, so that a preview shows why a file stays.
   void NoteDecision(const char* rule, std::string_view line) {
@@ -158,6 +168,7 @@ class RunContext {
   std::optional<BusyRun> busy_;  // from Begin to Finish or the halt
   int64_t start_time_ = 0;
   ServerTimeValue server_now_ = 0;
+  std::set<std::pair<bool, std::string>> said_;  // SayOnce: {recorded apart, what + subject}
 };
 
 // Calls in a row without an answer after which the server counts as gone.

@@ -545,12 +545,37 @@ TEST_F(FileEventTest, DriveTypesAndAgeBounds) {
   TempTree::Event(key::PurgAllFileDLs, "5");
   EXPECT_EQ(Run(), RunResult::Completed);
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,3)]"}));
-  EXPECT_EQ(host.statuses, (Lines{"collecting old files...", "purging file #1...", "purging file #3..."}));
-  EXPECT_EQ(Log(), Block("    Purging file #1.\n    Purging file #3.\n"
-                         "  2 Files older than 999 days and less than 5 d/l's purged (global).\n\n"));
+  EXPECT_EQ(host.statuses,
+            (Lines{"collecting old files...", "library A:\\FLOPPY: its drive is passed over...",
+                   "library Q:\\NOWHERE: its drive is passed over...", "purging file #1...",
+                   "purging file #3..."}));
+  EXPECT_EQ(Log(),
+            Block("  Library A:\\FLOPPY is on A:, a removable drive (WIN.INI [DriveTypes]): "
+                  "its files are not purged.\n\n"
+                  "  Library Q:\\NOWHERE is on Q:, which WIN.INI [Drives] does not map: "
+                  "its files are not purged.\n\n"
+                  "    Purging file #1.\n    Purging file #3.\n"
+                  "  2 Files older than 999 days and less than 5 d/l's purged (global).\n\n"));
   // Test only (DontFileAround at its default): every file stays on disk.
   EXPECT_TRUE(fs::exists(HostDir(1) / "F1.ZIP"));
   EXPECT_TRUE(fs::exists(HostDir(3) / "F3.ZIP"));
+}
+
+// A library passed over for its drive is said once a night, whichever events meet it.
+TEST_F(FileEventTest, AnUnusableDriveIsSaidOncePerNight) {
+  File(2, 2, 0, DaysAgo(1000), false);
+  File(4, 4, 0, DaysAgo(1000), false);
+  WriteBase();
+  for (const auto& k : {key::PurgAllFile, key::PurgFilterFile, key::LoseOldFileRefs})
+    TempTree::Event(k, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_TRUE(Commands().empty());
+  const std::string log = Log();
+  for (const std::string line :
+       {"  Library A:\\FLOPPY is on A:, a removable drive", "  Library Q:\\NOWHERE is on Q:"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  }
 }
 
 TEST_F(FileEventTest, DownloadThresholds) {
@@ -687,7 +712,8 @@ TEST_F(FileEventTest, DeadFileReferences) {
   EXPECT_EQ(Commands(), expected);
   EXPECT_TRUE(fs::exists(HostDir(1) / ".HIDDEN"));
   EXPECT_EQ(host.statuses[0], "collecting dead files...");
-  EXPECT_EQ(host.statuses[2], "purging file reference #2...");
+  EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), "purging file reference #2..."),
+            host.statuses.end());
   const std::string last = expected.back().substr(13, expected.back().size() - 15);
   EXPECT_NE(Log().find("    Purging dead file reference #" + last + ".\n  " + U(expected.size()) +
                        " Dead Files references purged from Quarn's FILE.QRD.\n\n"),
