@@ -4,8 +4,11 @@
 //
 // The manifest is rewritten before each replacement with the entries of both the old and
 // the new .qrz of that name, so that whichever of the two a kill leaves in place has its
-// line; the end of the run writes it again with one entry per file.
+// line; the end of the run writes it again with one entry per file. From the first write
+// on it names the whole set of the run's night ("#set"), so a set that a kill, a skip or
+// a full disk leaves short of it reads as incomplete.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,16 @@ class BackupRecord {
   // kept. A backup that still lacks room goes on as it would have.
   void MakeRoom(const std::vector<BackupFile>& files, int workers);
 
-  // Puts a verified new .qrz (new_target) in place of target, entry describing it (its
+  // The .qrz at target (a host path) is kept: it belongs to the run's night's set from
+  // the next write of the manifest on (the generation saved before the first
+  // replacement still takes it as of its own night).
+  void Keep(const std::string& target);
+
+  // The .qrz names (as in the backup directory) of every database file the run lists.
+  void SetOut(const std::vector<std::string>& qrz_names);
+
+  // Puts a verified new .qrz (new_target) in place of target (a host path, as it is),
+  // entry describing it (its
   // name is set here): the current set saved as a generation first, once per run, then
   // the manifest, then the rename. Returns the status text that names the file as skipped
   // (new_target left for the caller to remove), or nullptr.
@@ -47,6 +59,8 @@ class BackupRecord {
  private:
   // What the sysop must hear of the manifest: the status line and a note.
   void Tell(const std::string& text);
+  // The entries with the kept files of the run's night.
+  std::vector<ManifestEntry> Tonight() const;
 
   Host& host_;
   std::string bu_dir_;
@@ -55,7 +69,10 @@ class BackupRecord {
   int generations_;
   bool bare_;  // SetBackupChecks(false): replace only, keep nothing
   bool saved_ = false;
+  std::string night_;  // the date the run started
   std::vector<ManifestEntry> entries_;
+  std::vector<NightSet> sets_;
+  std::set<std::string> kept_;  // names of the .qrz files kept by this run
 };
 
 }  // namespace morvek

@@ -73,15 +73,19 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   bool completed = true;
   std::vector<BackupFile> files;
   report::NoteBackupStarted();
+  // Each file by the name it has on disk (a backslash in it is part of the name).
   const bool reuse = !full && ReadSwitch(section::BACKUP, key::Reuse);
+  std::vector<std::string> qrz_names;
   if (!qrd_dir.empty())
     ForEachFile(pattern, [&](const std::string& name, int file_number) {
-      BackupFile file{name, file_number, platform::JoinPath(qrd_dir, name),
-                      platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z')), std::nullopt};
+      BackupFile file{name, file_number, HostFile(qrd_dir, name),
+                      HostFile(bu_dir, ReplaceLastChar(name, 'z')), std::nullopt};
       if (reuse) file.current = record.Current(file.target, name);
+      qrz_names.push_back(file.target.substr(file.target.rfind('/') + 1));
       files.push_back(std::move(file));
       return true;
     });
+  record.SetOut(qrz_names);
   record.MakeRoom(files, threads > 1 ? threads : 1);
   if (threads > 1 && files.size() > 1) {
     BackupTally tally = BackupFilesAtOnce(host, record, files, bu_dir, threads);

@@ -8,6 +8,8 @@
 #include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/file_commit.h"
+#include "platform/share.h"
 
 namespace morvek {
 
@@ -33,7 +35,7 @@ bool Unchanged(const BackupFile& file, const SourceFacts& read) {
   if (!was.SourceKnown() || was.source_size != read.size || was.source_sha256 != read.sha256)
     return false;
   QrzFacts qrz;
-  return ExamineQrz(platform::HostPath(file.target), 0, &qrz) && qrz.size == was.qrz_size &&
+  return ExamineQrz(file.target, 0, &qrz) && qrz.size == was.qrz_size &&
          qrz.sha256 == was.qrz_sha256;
 }
 
@@ -63,6 +65,13 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
     prepared.seconds = static_cast<uint32_t>(platform::TickCount() - tick) / 1000.0;
     return prepared;
   }
+  // The codec opens it again by name, never through a link.
+  const int fresh = platform::CreateFresh(platform::HostPath(new_target));
+  if (fresh < 0) {
+    prepared.skip = text::kSkipUnwritable;
+    return prepared;
+  }
+  platform::CloseFile(fresh);
   CodecResult coded =
       compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
                               name, file.number)
@@ -88,6 +97,7 @@ const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
                        const std::string& new_target, const BackupFile& file) {
   const std::string& name = file.name;
   if (prepared.kept) {
+    record.Keep(file.target);
     report::NoteBackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds,
                            /*kept=*/true);
     return nullptr;

@@ -18,7 +18,7 @@ namespace morvek {
 struct BackupFile {
   std::string name;    // as found
   int number = 0;      // from 1, in search order
-  std::string source;  // the database file
+  std::string source;  // the database file (host paths, names as they are on disk)
   std::string target;  // its .qrz
   // The manifest's record of the .qrz now at target, when a backup may keep it.
   std::optional<ManifestEntry> current;

@@ -33,8 +33,12 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
   std::string label(date);
   std::string bu_host = platform::HostPath(bu_dir);
   std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
-  if (!IsGenerationDate(date) || !platform::IsDirectory(folder))
-    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str());
+  if (!IsGenerationDate(date) || !platform::IsDirectory(folder)) {
+    const std::string dates = JoinComma(GenerationDates(bu_host));
+    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str()) +
+           (dates.empty() ? std::string(text::kNoGenerationsThere)
+                          : platform::Format(text::kGenerationsThere, dates.c_str()));
+  }
   SetCheck set = CheckSet(folder, date, [&](const std::string& name) {
     host.ShowStatus(StatusText(text::kStatusVerifying, name));
   });
@@ -48,8 +52,13 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
     if (f.state == FileState::Missing) faults += text::kFaultMissing;
     if (f.state == FileState::NotInManifest) faults += text::kFaultNotInManifest;
   }
-  if (faults.empty()) return std::string();
-  return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
+  if (!faults.empty())
+    return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
+  if (set.completeness == Completeness::Incomplete) {
+    return platform::Format(text::kGenerationIncomplete, label.c_str(),
+                            JoinComma(set.missing).c_str());
+  }
+  return std::string();
 }
 
 // One backup to restore: where it is, the database file it replaces and the temporary

@@ -159,7 +159,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
   IdList group_ids;
   // Picked records not sent yet, in the order they were picked: {file id, library id}.
   std::deque<std::pair<uint32_t, uint32_t>> waiting;
-  unsigned sent = 0;
+  unsigned sent = 0;  // the records whose deletion the server answered
   // Sends the waiting records up to the first one its gate holds; at the end of the
   // records the held ones are left out and the rest sent. False for a halt.
   auto send = [&](bool at_end) {
@@ -182,8 +182,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
         }
         if (run.CheckHalt()) return false;
       }
-      run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id);
-      ++sent;
+      if (run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id)) ++sent;
       if (run.CheckHalt()) return false;
     }
     return true;

@@ -134,6 +134,11 @@ inline constexpr char kLogLost[] =
 inline constexpr char kLogSilent[] =
     "  The Quarn left %d calls in a row unanswered during %s; connection taken as lost, run "
     "stopped, nothing more purged.\n\n";
+// A run that stopped before its end: the last line of its entry (a lost conversation's
+// is kLogLost or kLogSilent).
+inline constexpr char kLogHalted[] = "  Run halted by the sysop; nothing more purged.\n\n";
+inline constexpr char kLogUnreachable[] =
+    "  Unable to contact The Quarn; run stopped, nothing purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
 inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/generations.h"
@@ -41,6 +42,15 @@ class ReuseTest : public NightlyTree {
     for (const report::BackupFile& f : night.backup_files) kept[f.name] = f.kept;
     return kept;
   }
+  // The manifest's lines of its files (details and checksum lines), without the lines
+  // that say which night's set each belongs to.
+  std::string FileLines() {
+    std::istringstream in(Read(backup / "morvek-manifest.txt"));
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("#night\t", 0) != 0 && line.rfind("#set\t", 0) != 0) out += line + "\n";
+    return out;
+  }
   static std::map<std::string, bool> All(bool kept) {
     std::map<std::string, bool> all;
     for (const char* name : kBases) all[name] = kept;
@@ -75,7 +85,7 @@ TEST_F(ReuseTest, NightWithNothingChangedKeepsEveryQrzAndTheManifest) {
   WriteBases();
   EXPECT_EQ(Backup(1), All(false));
   const std::map<std::string, ino_t> inodes = Inodes();
-  const std::string manifest = Read(backup / "morvek-manifest.txt");
+  const std::string manifest = FileLines();
   std::map<std::string, std::string> numbers;  // "(n of 36 files)" as night 1 showed it
   for (const std::string& s : host.statuses)
     if (s.rfind("Compressing ", 0) == 0) numbers[s.substr(12, s.find(' ', 12) - 12)] = s.substr(s.find('\r'));
@@ -83,7 +93,14 @@ TEST_F(ReuseTest, NightWithNothingChangedKeepsEveryQrzAndTheManifest) {
   host.statuses.clear();
   EXPECT_EQ(Backup(2), All(true));
   EXPECT_EQ(Inodes(), inodes);
-  EXPECT_EQ(Read(backup / "morvek-manifest.txt"), manifest);
+  EXPECT_EQ(FileLines(), manifest);
+  // The kept files are night 2's whole set.
+  std::vector<ManifestEntry> entries;
+  std::vector<NightSet> sets;
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries, &sets), ManifestState::Read);
+  bool known = false;
+  EXPECT_TRUE(MissingOfNight(entries, sets, Date(2), &known).empty());
+  EXPECT_TRUE(known);
   for (const char* name : {"USERS.QRD", "MSGS.QRD", "CALLS.QRD"}) {
     EXPECT_EQ(TextsOf(name, 4),
               (std::vector<std::string>{"reading " + std::string(name) + "...",
@@ -98,7 +115,7 @@ TEST_F(ReuseTest, NightWithNothingChangedKeepsEveryQrzAndTheManifest) {
                           [](const std::string& s) { return s.find("EMPTY.QRD - ") != s.npos; }),
             0);
   EXPECT_EQ(PartNames(backup), (std::set<std::string>{"USERS.QRz", "MSGS.QRz", "CALLS.QRz", "EMPTY.QRz"}));
-  // No file changed, so no set was superseded: the history is as night 1 left it.
+  // No file changed, so no set was superseded yet: the history is as night 1 left it.
   EXPECT_FALSE(fs::exists(backup / "history"));
 }
 

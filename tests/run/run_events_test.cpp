@@ -6,6 +6,7 @@
 
 #include "morvek/run/events.h"
 #include "morvek/run/run_maintenance.h"
+#include "morvek/run/run_texts.h"
 #include "platform/dos_path.h"
 #include "run_fixture.h"
 #include "tests/dde/bus_fixture.h"
@@ -86,7 +87,7 @@ TEST_F(RunTest, ServerUnreachable) {
   EXPECT_EQ(host.boxes[0].text, "Unable to contact The Quarn");
   EXPECT_EQ(host.boxes[0].caption, "System Error");
   EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_EQ(Log(), Begin());
+  EXPECT_EQ(Log(), Begin() + text::kLogUnreachable);
   EXPECT_FALSE(host.frame_destroyed);
   EXPECT_TRUE(host.statuses.empty());
 }
@@ -146,7 +147,7 @@ TEST_F(RunTest, HaltBeforeTheFirstEventClosesTheLogWithoutEnd) {
   EXPECT_TRUE(host.quit_posted);
   EXPECT_EQ(host.quit_status, ExitStatus::Halted);  // every mode: a halted run ends with 3
   EXPECT_FALSE(host.frame_destroyed);
-  EXPECT_EQ(Log(), Begin());
+  EXPECT_EQ(Log(), Begin() + text::kLogHalted);
 }
 
 // --- events 1 to 3 ---
@@ -298,14 +299,16 @@ TEST_F(UserEventTest, ScanStopsAtOneHundredAndHaltWaitsForTheScanToEnd) {
   EXPECT_EQ(c.back(), "[delete(USER,100)]");
   EXPECT_NE(Log().find("  Total 100 inactive callers purged.\n\n"), std::string::npos);
 
-  // A halt asked for at the first record takes effect after the whole scan.
+  // A halt asked for at the first record takes effect after the whole scan; the log
+  // says so above the completed run's entry.
+  const std::string completed = Log();
   Restart();
   host.on_pump = [] { run_state.halt_flag = 1; };
   EXPECT_EQ(Run(), RunResult::Halted);
   EXPECT_EQ(host.pumps, 100);  // every record up to the full list, then the check
   EXPECT_TRUE(Commands().empty());
   EXPECT_FALSE(host.quit_posted);
-  EXPECT_EQ(Log(), Begin());
+  EXPECT_EQ(Log(), Begin() + text::kLogHalted + completed);
 }
 
 TEST_F(UserEventTest, HaltWhileDeletingTakesEffectAfterTheLastCaller) {
