@@ -5,7 +5,6 @@
 #include "morvek/backup/backup_texts.h"
 #include "morvek/backup/codec_host.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -45,6 +44,7 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
                          const std::string& new_target, int threads,
                          const std::function<void()>& compressed) {
   const std::string& name = file.name;
+  const int file_number = file.number;
   PreparedFile prepared;
   const uint32_t tick = platform::TickCount();
   CopyResult copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read);
@@ -59,7 +59,7 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
   if (checks && Unchanged(file, prepared.read)) {
     if (compressed) compressed();
-    ShowCompressionEnd(host, name, file.number, prepared.read.size);
+    ShowCompressionEnd(host, name, file_number, prepared.read.size);
     prepared.kept = true;
     prepared.written.size = file.current->qrz_size;
     prepared.seconds = static_cast<uint32_t>(platform::TickCount() - tick) / 1000.0;
@@ -74,9 +74,9 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   platform::CloseFile(fresh);
   CodecResult coded =
       compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
-                              name, file.number)
+                              name, file_number)
                  : CompressFile(host, platform::HostPath(temp_copy),
-                                platform::HostPath(new_target), name, file.number, threads);
+                                platform::HostPath(new_target), name, file_number, threads);
   if (compressed) compressed();
   if (coded == CodecResult::Failed) {
     prepared.failed = true;
@@ -93,13 +93,13 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   return prepared;
 }
 
-const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
+const char* CommitFile(BackupRecord& record, report::Account& account, const PreparedFile& prepared,
                        const std::string& new_target, const BackupFile& file) {
   const std::string& name = file.name;
   if (prepared.kept) {
     record.Keep(file.target);
-    report::NoteBackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds,
-                           /*kept=*/true);
+    account.BackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds,
+                       /*kept=*/true);
     return nullptr;
   }
   ManifestEntry entry;
@@ -114,7 +114,7 @@ const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
   if (skip)
     platform::RemoveFile(new_target);
   else
-    report::NoteBackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds);
+    account.BackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds);
   return skip;
 }
 

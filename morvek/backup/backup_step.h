@@ -11,6 +11,7 @@
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_record.h"
 #include "morvek/host/host.h"
+#include "morvek/report/account.h"
 
 namespace morvek {
 
@@ -48,9 +49,9 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
                          const std::function<void()>& compressed = nullptr);
 
 // Has the prepared new_target replace file.target, recorded in the manifest and in the
-// run's record; a kept .qrz is recorded as kept. Returns the status text that names the
+// run's account; a kept .qrz is recorded as kept. Returns the status text that names the
 // file as skipped (new_target removed), or nullptr.
-const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
+const char* CommitFile(BackupRecord& record, report::Account& account, const PreparedFile& prepared,
                        const std::string& new_target, const BackupFile& file);
 
 }  // namespace morvek

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/run_context.h"
 #include "morvek/run/run_settings.h"
@@ -142,7 +141,7 @@ HoldReason ShareReason(const SafetySettings& settings, uint64_t removed, uint64_
           Format(text::kBriefShare, Ld(settings.max_purge_share))};
 }
 
-void Brake::Start(RunContext& run) {
+void Brake::Start(RunContext& run, bool backup_incomplete) {
   SafetyRead read = ReadSafetySettings();
   settings_ = read.settings;
   for (const SafetyRead::Complaint& c : read.complaints) {
@@ -159,8 +158,6 @@ void Brake::Start(RunContext& run) {
     run.LogLine(Format(text::kLogDamagedReference, path.c_str()), platform::Priority::Warning);
 
   // The night's backup is the system event's, just before this run: used once.
-  const bool backup_incomplete = run_state.backup_skipped != 0;
-  run_state.backup_skipped = 0;
   released_ = !run.preview() && run_state.release_brake != 0;
   if (released_) {
     run_state.release_brake = 0;
@@ -176,7 +173,7 @@ void Brake::Start(RunContext& run) {
 
 void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why) {
   held_any_ = true;
-  if (!run.preview()) report::NoteHeld(title, why.words);
+  if (!run.preview()) run.account().Held(title, why.words);
   const std::string name(title);
   run.host().ShowStatus(Format(text::kStatusBrakeHeld, run.event(), why.brief.c_str()));
   run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()),

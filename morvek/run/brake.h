@@ -70,8 +70,9 @@ std::string ServerTimeText(ServerTimeValue t);
 class Brake {
  public:
   // Reads the settings and the reference and decides whether every purge event of the run
-  // is held; says once what was wrong with them (status line and log).
-  void Start(RunContext& run);
+  // is held; says once what was wrong with them (status line and log). backup_incomplete:
+  // the system event's backup just before this run skipped a file or found none.
+  void Start(RunContext& run, bool backup_incomplete);
   // The reason that holds every purge event, if any.
   const HoldReason& all_held() const { return all_held_; }
   // Whether each purge event is counted before it acts.

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -207,7 +206,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       return !item_ids.full();
     });
     if (end == PassEnd::kNoFirstPage) return send(true) ? Flow::kGoOn : Flow::kHalted;
-    if (from_start && end == PassEnd::kEnded) report::NoteBaseCount(report::Base::Files, seen);
+    if (from_start && end == PassEnd::kEnded) run.account().BaseCount(report::Account::Base::Files, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 
