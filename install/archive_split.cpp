@@ -9,6 +9,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
+#include "platform/unique_fd.h"
 
 namespace install {
 
@@ -33,9 +34,9 @@ SplitStatus CopyMember(int instdat, const ArchiveMember& member, const std::stri
   std::string host = platform::HostPath(target);
   if (host.empty()) return SplitStatus::kTargetCreate;
   std::string temp = host + ".XXXXXX";
-  int trnsdat = mkstemp(temp.data());
-  if (trnsdat < 0) return SplitStatus::kTargetCreate;
-  fchmod(trnsdat, (member.executable ? 0777 : 0666) & ~Umask());
+  platform::UniqueFd trnsdat(mkstemp(temp.data()));
+  if (!trnsdat.valid()) return SplitStatus::kTargetCreate;
+  fchmod(trnsdat.get(), (member.executable ? 0777 : 0666) & ~Umask());
 
   SplitStatus status = SplitStatus::kOk;
   char movit[kPieceSize];
@@ -51,13 +52,13 @@ SplitStatus CopyMember(int instdat, const ArchiveMember& member, const std::stri
       status = SplitStatus::kArchiveShort;
       break;
     }
-    if (!platform::WriteAll(trnsdat, movit, static_cast<size_t>(gotit))) {
+    if (!platform::WriteAll(trnsdat.get(), movit, static_cast<size_t>(gotit))) {
       status = SplitStatus::kTargetWrite;
       break;
     }
     cntl += static_cast<uint32_t>(gotit);
   }
-  if (close(trnsdat) != 0 && status == SplitStatus::kOk) status = SplitStatus::kTargetWrite;
+  if (!trnsdat.Close() && status == SplitStatus::kOk) status = SplitStatus::kTargetWrite;
   if (status == SplitStatus::kOk && !platform::CommitFile(temp, host))
     status = SplitStatus::kTargetWrite;
   if (status != SplitStatus::kOk) unlink(temp.c_str());

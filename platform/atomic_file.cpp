@@ -8,38 +8,26 @@
 #include <cerrno>
 
 #include "platform/file_commit.h"
+#include "platform/path_join.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
-namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-}  // namespace
-
 int ReadWholeFile(const std::string& path, std::string* out) {
   out->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return errno;
   char buffer[8192];
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    ssize_t n = read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int error = errno;
-      close(fd);
       out->clear();
-      return error;
+      return errno;
     }
     if (n == 0) break;
     out->append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
   return 0;
 }
 
@@ -66,23 +54,23 @@ bool ReplaceWholeFile(const std::string& path, std::string_view data) {
 
   std::string base = path.substr(path.find_last_of('/') + 1);
   std::string temp;
-  int fd = -1;
+  UniqueFd fd;
   static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
     temp = dir + "/." + base + ".tmp" + std::to_string(getpid()) + "." +
            std::to_string(++counter);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    fd.Reset(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno != EEXIST) return false;
   }
-  if (fd < 0) return false;
+  if (!fd.valid()) return false;
 
   // Only a privileged writer can keep another user's ownership; a plain one keeps its own.
   if (had_old && (old_st.st_uid != geteuid() || old_st.st_gid != getegid())) {
-    (void)!fchown(fd, old_st.st_uid, old_st.st_gid);
+    (void)!fchown(fd.get(), old_st.st_uid, old_st.st_gid);
   }
-  bool ok = WriteAll(fd, data.data(), data.size());
+  bool ok = WriteAll(fd.get(), data.data(), data.size());
   int error = errno;
-  if (close(fd) != 0 && ok) {
+  if (!fd.Close() && ok) {
     ok = false;
     error = errno;
   }

@@ -10,35 +10,31 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/path_join.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
 namespace {
 
 bool SyncPath(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC));
+  return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
 }  // namespace
 
 bool CommitFile(std::string_view temp_path, std::string_view target_path) {
-  std::string temp = HostPath(temp_path);
-  std::string target = HostPath(target_path);
+  return CommitHostFile(HostPath(temp_path), HostPath(target_path));
+}
+
+bool CommitHostFile(const std::string& temp, const std::string& target) {
   if (temp.empty() || target.empty()) return false;
-  if (!SyncPath(temp, O_RDONLY)) return false;
+  struct stat own;
+  if (::lstat(temp.c_str(), &own) != 0 || !S_ISREG(own.st_mode)) return false;
+  if (!SyncPath(temp, O_RDONLY | O_NOFOLLOW)) return false;
   struct stat old_target;
-  if (::stat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode)) {
+  if (::lstat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode)) {
     // The owner first (only where we may: as root, or to our own groups), as chown may
     // clear the set-id bits that chmod then puts back.
     ::chown(temp.c_str(), old_target.st_uid, old_target.st_gid);
@@ -46,8 +42,20 @@ bool CommitFile(std::string_view temp_path, std::string_view target_path) {
   }
   if (std::rename(temp.c_str(), target.c_str()) != 0) return false;
   // The rename is durable only once the directory entry is on the disk.
-  SyncPath(ParentOf(target), O_RDONLY | O_DIRECTORY);
+  SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
   return true;
+}
+
+int CreateFresh(const std::string& host_path) {
+  struct stat st;
+  if (::lstat(host_path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      errno = EEXIST;
+      return -1;
+    }
+    if (::unlink(host_path.c_str()) != 0) return -1;
+  }
+  return ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int64_t FreeDiskSpace(std::string_view directory) {

@@ -24,4 +24,11 @@ std::string JoinPath(std::string_view base, std::string_view name) {
   return path;
 }
 
+std::string DirectoryOf(std::string_view host_path) {
+  const size_t slash = host_path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(host_path.substr(0, slash));
+}
+
 }  // namespace platform

@@ -17,5 +17,8 @@ char PathSeparator(std::string_view base);
 // base + separator + name; no second separator when base already ends with one, and
 // name alone when base is empty.
 std::string JoinPath(std::string_view base, std::string_view name);
+// The directory of a host path: what comes before its last "/"; "/" for a name in the
+// root, "." for a name without a directory.
+std::string DirectoryOf(std::string_view host_path);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -134,27 +135,26 @@ std::string HomeDirectory() {
 class DirectoryLock {
  public:
   explicit DirectoryLock(const std::string& dir) {
-    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    fd_.Reset(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd_.valid()) {
+      while (flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
       }
     }
   }
-  ~DirectoryLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;  // the lock ends with its close
 };
 
 }  // namespace
 
-std::string WindowsDirectory() {
+bool WindowsDirectoryFromEnvironment() {
   const char* windir = getenv("WINDIR");
-  if (windir && *windir) return windir;
+  return windir && *windir;
+}
+
+std::string WindowsDirectory() {
+  if (WindowsDirectoryFromEnvironment()) return getenv("WINDIR");
   const char* xdg = getenv("XDG_CONFIG_HOME");
   std::string base = (xdg && *xdg == '/') ? std::string(xdg) : HomeDirectory() + "/.config";
   return base + "/vandrel";

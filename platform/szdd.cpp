@@ -10,6 +10,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -23,28 +24,23 @@ std::string TempBeside(const std::string& target) {
 }
 
 bool CopyBytes(const std::string& source, const std::string& temp) {
-  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
+  UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return false;
+  UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.valid()) return false;
   char buffer[65536];
   bool ok = true;
   for (;;) {
-    ssize_t n = ::read(in, buffer, sizeof buffer);
+    ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+    if (!WriteAll(out.get(), buffer, static_cast<size_t>(n))) {
       ok = false;
       break;
     }
   }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  return ok;
+  return out.Close() && ok;
 }
 
 // Expands an SZDD source into temp. Returns 1 when expanded to the length its header

@@ -9,6 +9,7 @@
 #include "morvek/host/run_control.h"
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/service_notify.h"
 #include "platform/stop_request.h"
 
 namespace morvek {
@@ -53,12 +54,13 @@ std::string Collapsed(std::string_view text) {
 
 }  // namespace
 
-ConsoleHost::ConsoleHost(std::ostream& out, ConsoleOutput output)
-    : out_(out), output_(output), last_line_tick_(platform::TickCount()) {}
+ConsoleHost::ConsoleHost(std::ostream& out, ConsoleOutput output, bool journal)
+    : out_(out), output_(output), journal_(journal), last_line_tick_(platform::TickCount()) {}
 
-void ConsoleHost::WriteLine(std::string_view line) {
+void ConsoleHost::WriteLine(std::string_view line, platform::Priority priority) {
   // One write per line: standard error is unbuffered.
   std::string written = progress_shown_ ? std::string(text::kRedrawRow) : std::string();
+  if (journal_) written.append(platform::PriorityPrefix(priority));
   written.append(text::kConsolePrefix);
   written.append(line);
   written += '\n';
@@ -73,7 +75,15 @@ void ConsoleHost::InstallSignalHandlers() {
   signal(SIGHUP, SIG_IGN);
 }
 
-bool ConsoleHost::SignalSeen() { return g_signal != 0; }
+bool ConsoleHost::SignalSeen() {
+  if (g_signal == 0) return false;
+  static bool stopping_told = false;  // not from the handler: sd_notify is no signal-safe call
+  if (!stopping_told) {
+    stopping_told = true;
+    platform::NotifyStopping();
+  }
+  return true;
+}
 
 void ConsoleHost::SetItemText(int id, std::string_view text) {
   if (id != kStatusId) return;
@@ -81,7 +91,7 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
   if (line == last_status_) return;
   last_status_ = line;
   if (output_ == ConsoleOutput::Every) {
-    WriteLine(line);
+    WriteLine(line, platform::Priority::Info);
   } else if (run_state.busy_flag) {  // the idle texts are no progress
     if (output_ == ConsoleOutput::QuietTerminal) {
       uint32_t now = platform::TickCount();
@@ -93,19 +103,23 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
            << std::flush;
       progress_shown_ = true;
     } else if (platform::TickCount() - last_line_tick_ >= kProgressMs) {
-      WriteLine(line);
+      WriteLine(line, platform::Priority::Info);
     }
   }
 }
 
-void ConsoleHost::Note(std::string_view text) {
+void ConsoleHost::Note(std::string_view text, platform::Priority priority) {
   std::string line = Collapsed(text);
-  if (!line.empty()) WriteLine(line);
+  if (!line.empty()) WriteLine(line, priority);
 }
 
-BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon,
+BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
                                   BoxButtons buttons) {
-  WriteLine(platform::Format(text::kBoxLine, OneLine(caption).c_str(), OneLine(text).c_str()));
+  const platform::Priority priority = icon == BoxIcon::Stop          ? platform::Priority::Error
+                                      : icon == BoxIcon::Exclamation ? platform::Priority::Warning
+                                                                     : platform::Priority::Notice;
+  WriteLine(platform::Format(text::kBoxLine, OneLine(caption).c_str(), OneLine(text).c_str()),
+            priority);
   switch (buttons) {
     case BoxButtons::Ok: return BoxAnswer::Ok;
     case BoxButtons::YesNo: return BoxAnswer::No;
@@ -116,7 +130,8 @@ BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view captio
 }
 
 void ConsoleHost::PumpMessages() {
-  if (!g_signal) return;
+  platform::FeedWatchdog();  // each step of a run pumps
+  if (!SignalSeen()) return;
   if (run_state.busy_flag) {
     run_state.halt_flag = 1;
     run_state.exit_flag = 1;
@@ -141,9 +156,8 @@ void ConsoleHost::PostQuit(ExitStatus status) {
 }
 
 void ConsoleHost::ViewFile(std::string_view path) {
-  out_ << text::kConsolePrefix << platform::Format(text::kNotShownNoWindow, OneLine(path).c_str())
-       << '\n'
-       << std::flush;
+  WriteLine(platform::Format(text::kNotShownNoWindow, OneLine(path).c_str()),
+            platform::Priority::Notice);
 }
 
 void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }

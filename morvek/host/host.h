@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "morvek/host/exit_status.h"
+#include "platform/journal_stream.h"
 #include "platform/view_file.h"
 
 namespace morvek {
@@ -53,8 +54,9 @@ class Host {
   virtual void Post(std::function<void()> work) = 0;
 
   // A line for a reader who comes later (the console's journal or cron mail): the start
-  // and end of a run, an event's summary, a skipped file. The window shows none.
-  virtual void Note(std::string_view) {}
+  // and end of a run, an event's summary, a skipped file. The window shows none. The
+  // priority is the journal's (a failure Error, a held purge or skipped file Warning).
+  virtual void Note(std::string_view, platform::Priority = platform::Priority::Notice) {}
 
   // Whether work done for this host on another thread should stop now (a compression
   // asks it each time it would let messages through). The hosts of windows and consoles

@@ -32,6 +32,21 @@ const char* Ending(Outcome outcome) {
   return "";
 }
 
+// A halt is the sysop's own doing and a refused restore changed nothing: warnings. Every
+// other end that is not done is an error.
+platform::Priority PriorityOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Done: return platform::Priority::Notice;
+    case Outcome::Halted:
+    case Outcome::Refused: return platform::Priority::Warning;
+    case Outcome::Incomplete:
+    case Outcome::Failed:
+    case Outcome::Unreachable:
+    case Outcome::Lost: break;
+  }
+  return platform::Priority::Error;
+}
+
 }  // namespace
 
 void NoteStart(Host& host, Work work) {
@@ -39,7 +54,7 @@ void NoteStart(Host& host, Work work) {
 }
 
 void NoteEnd(Host& host, Work work, Outcome outcome) {
-  host.Note(platform::Format(text::kNoteEnded, Name(work), Ending(outcome)));
+  host.Note(platform::Format(text::kNoteEnded, Name(work), Ending(outcome)), PriorityOf(outcome));
 }
 
 }  // namespace morvek

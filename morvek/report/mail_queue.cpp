@@ -11,6 +11,7 @@
 
 #include "morvek/report/mail.h"
 #include "morvek/report/report_texts.h"
+#include "platform/journal_stream.h"
 
 namespace morvek::report {
 
@@ -41,7 +42,10 @@ void Send(MailRoute route, std::string message) {
     started = pid;
     mails.sendmails.insert(pid);
   });
-  if (!sent) std::fprintf(stderr, text::kReportProblem, MailProblem(error).c_str());
+  if (!sent)
+    std::fprintf(stderr, text::kReportProblem,
+                 platform::StandardErrorPrefix(platform::Priority::Error),
+                 MailProblem(error).c_str());
   std::lock_guard<std::mutex> lock(mails.mutex);
   mails.sendmails.erase(started);
   --mails.count;

@@ -63,6 +63,16 @@ std::string MetricsText(const History& history) {
   Family(out, "morvek_run_duration_seconds", "gauge", "How long the last run took.");
   Sample(out, "morvek_run_duration_seconds", {}, {},
          last.seconds);
+  // Only a completed night moves it: a night that failed or never ran leaves it behind.
+  const RunRecord* last_night = nullptr;
+  for (const RunRecord& r : history.records)
+    if (IsNight(r.kind) && r.outcome == Outcome::Completed) last_night = &r;
+  if (last_night) {
+    Family(out, "morvek_last_success_timestamp_seconds", "gauge",
+           "When the last completed night ended, seconds since 1970.");
+    Sample(out, "morvek_last_success_timestamp_seconds", {}, {},
+           static_cast<double>(last_night->end.seconds));
+  }
 
   std::map<std::string, int64_t> purged;
   const RunRecord* last_backup = nullptr;

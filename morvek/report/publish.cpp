@@ -11,12 +11,13 @@
 #include "morvek/report/report_files.h"
 #include "morvek/report/report_page.h"
 #include "morvek/report/report_settings.h"
-#include "morvek/report/report_texts.h"
 #include "morvek/report/report_text.h"
+#include "morvek/report/report_texts.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 #include "morvek/settings/settings.h"
 #include "platform/format.h"
+#include "platform/journal_stream.h"
 
 namespace morvek::report {
 
@@ -66,7 +67,9 @@ std::vector<std::string> Publish(const RunRecord& record) {
                           &error))
       problems.push_back(MailProblem(error));
   }
-  for (const std::string& line : problems) std::fprintf(stderr, text::kReportProblem, line.c_str());
+  for (const std::string& line : problems)
+    std::fprintf(stderr, text::kReportProblem,
+                 platform::StandardErrorPrefix(platform::Priority::Error), line.c_str());
   return problems;
 }
 

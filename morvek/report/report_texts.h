@@ -17,8 +17,9 @@ inline constexpr char kHistoryNightsUnusable[] =
 // Why a report mail did not go (the route's or sendmail's problem follows).
 inline constexpr char kNotMailed[] = "the report was not mailed: ";
 
-// A line of its own on standard error: %s a problem as the mail or the page names it.
-inline constexpr char kReportProblem[] = "morvek: %s\n";
+// A line of its own on standard error: the journal's priority (platform::
+// StandardErrorPrefix, empty elsewhere), a problem as the mail or the page names it.
+inline constexpr char kReportProblem[] = "%smorvek: %s\n";
 
 // A report mail at the program's end.
 inline constexpr char kMailWaiting[] = "morvek: waiting for sendmail to take the report...\n";
@@ -34,5 +35,14 @@ inline constexpr char kNoReportYet[] =
     "morvek: no report yet: %s does not exist (no run has ended)\n";  // the report's path
 inline constexpr char kCannotReadReport[] = "morvek: cannot read %s: %s\n";  // path, why
 inline constexpr char kNotAReport[] = "morvek: %s is not a run report of schema %d\n";
+
+// --mail-report.
+inline constexpr char kNoMailTo[] = "morvek: no mail sent: [REPORT] MailTo is not set\n";
+// unit, the service's result, its exit status ("failed (exit-code, exit status 1)")
+inline constexpr char kUnitFailed[] = "%s failed (%s, exit status %s)";
+inline constexpr char kUnitFailedSubject[] = "Morvek: %s failed";  // unit
+inline constexpr char kMailedReportSubject[] = "Morvek: the last run's report";
+// the body's second part when there is no report to mail: the reason as --report says it
+inline constexpr char kNoReportToMail[] = "There is no run report: %s";
 
 }  // namespace morvek::text

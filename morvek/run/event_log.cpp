@@ -12,6 +12,7 @@
 #include "morvek/settings/log_name.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/file_commit.h"
 #include "platform/path_join.h"
 #include "platform/program_start.h"
 #include "platform/share.h"
@@ -71,17 +72,6 @@ class TextReader {
   size_t at_ = 0;
 };
 
-bool WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t put = ::write(fd, data, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string CtimeText(int64_t calendar_time) {
@@ -111,10 +101,11 @@ void EventLog::Start(Host& host, int64_t start_time) {
   if (limit < INT32_MIN) limit = INT32_MIN;
   allowance_ = static_cast<int32_t>(limit);
 
-  std::string dir = ReadValue(section::SYSTEM, key::BUDir);
   std::string name = EventLogName();
-  log_path_ = platform::JoinPath(dir, name);
-  backup_path_ = platform::JoinPath(dir, kBackupName);
+  log_path_ = DirectoryFile(key::BUDir, name);
+  backup_path_ = DirectoryFile(key::BUDir, kBackupName);
+  if (log_path_.empty())
+    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()));
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
   fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,
@@ -149,7 +140,7 @@ int64_t EventLog::WriteText(std::string_view text) {
     if (c == '\n') raw.push_back('\r');
     raw.push_back(c);
   }
-  if (!WriteAll(fd_, raw.data(), raw.size())) return -1;
+  if (!platform::WriteAll(fd_, raw.data(), raw.size())) return -1;
   return static_cast<int64_t>(text.size());
 }
 
@@ -165,7 +156,21 @@ void EventLog::End(Display display) {
   if (!enabled_ || fd_ < 0) return;
   std::string when = CtimeText(start_time_);
   Line(Format(text::kLogEnd, when.c_str(), text::kProgramTitle));
+  CarryOverAndClose();
 
+  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
+    const std::string path = DirectoryFile(key::BUDir, EventLogName());
+    if (host_ && !path.empty()) host_->ViewFile(path);
+  }
+}
+
+void EventLog::EndEarly(std::string_view why) {
+  if (!enabled_ || fd_ < 0) return;
+  Line(why);
+  CarryOverAndClose();
+}
+
+void EventLog::CarryOverAndClose() {
   off_t length = ::lseek(fd_, 0, SEEK_END);
   int64_t allowance = int64_t{allowance_} - (length > 0 ? length : 0);
   int old = platform::OpenShared(backup_path_, platform::Access::Read, platform::Share::DenyNone);
@@ -182,11 +187,6 @@ void EventLog::End(Display display) {
   }
   Close();
   platform::RemoveFile(backup_path_);
-
-  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
-    std::string dir = ReadValue(section::SYSTEM, key::BUDir);
-    if (host_) host_->ViewFile(platform::JoinPath(dir, EventLogName()));
-  }
 }
 
 void EventLog::Close() {

@@ -21,7 +21,7 @@ void RunExternalProgram(RunContext& run) {
   if (started < 32) {
     run.host().MessageBox(Format(text::kBoxExecFailed, command.c_str(), int{started}),
                           text::kCaptionExecError, BoxIcon::Stop, BoxButtons::Ok);
-    run.LogLine(Format(text::kLogProgramFailed, command.c_str()));
+    run.LogLine(Format(text::kLogProgramFailed, command.c_str()), platform::Priority::Warning);
   } else {
     run.LogLine(Format(text::kLogRanProgram, command.c_str()));
   }

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -33,17 +32,25 @@ std::optional<std::string> LibraryPath(RunContext& run, uint32_t library_id) {
 }
 
 // The drive test of library paths, made once per path in an event: a path's drive type
-// does not change while the event runs.
+// does not change while the event runs. A library passed over is a decision, said once a
+// night (RunContext::SayOnce).
 class DriveTests {
  public:
+  explicit DriveTests(RunContext& run) : run_(run) {}
   bool Usable(const std::string& library_path) {
     auto it = usable_.find(library_path);
-    if (it == usable_.end())
-      it = usable_.emplace(library_path, LibraryDriveUsable(library_path)).first;
+    if (it == usable_.end()) {
+      const std::string fault = LibraryDriveFault(library_path);
+      if (!fault.empty() && run_.SayOnce(text::kRuleUnusableDrive, library_path))
+        run_.Decide(text::kRuleUnusableDrive,
+                    Format(text::kStatusUnusableDrive, library_path.c_str()), fault);
+      it = usable_.emplace(library_path, fault.empty()).first;
+    }
     return it->second;
   }
 
  private:
+  RunContext& run_;
   std::unordered_map<std::string, bool> usable_;
 };
 
@@ -54,24 +61,25 @@ std::optional<std::string> FileName(RunContext& run, uint32_t file_id, const cha
   dde_block reply = run.RequestItem(Format(text::kItemFileName, Ld(file_id)));
   if (!reply) return std::nullopt;
   std::string name(reply.text());
+  // A name with wildcards names no one file: it would match whatever the directory holds.
+  if (name.find_first_of("*?") != std::string::npos) {
+    run.Decide(text::kRuleWildcardName, Format(text::kStatusWildcardName, Lu(file_id)),
+               Format(text::kLogWildcardName, Lu(file_id), name.c_str(), outcome));
+    return std::nullopt;
+  }
   if (platform::PlainFileName(name)) return name;
   run.NoteDecision(text::kRuleUnsafeName,
                    Format(text::kLogUnsafeName, Lu(file_id), name.c_str(), outcome));
   return std::nullopt;
 }
 
-// Whether an ordinary file of the path is on disk now: DOS find-first with no attribute
-// bits (ordinary, read-only and archived files; no hidden or system files, no
-// directories), names compared without regard to case. A library directory that is not
-// there at all (a drive not mounted, a share down) says nothing about its files: they
-// count as present. The exact name is looked up first; the directory is listed only
-// when it is not there.
+// Whether an ordinary file of the name is on disk now (ordinary, read-only and archived
+// files; no hidden or system files, no directories): the name itself, without regard to
+// case, never as a pattern. A library directory that is not there at all (a drive not
+// mounted, a share down) says nothing about its files: they count as present.
 bool OnDisk(const std::string& library_path, const std::string& name) {
-  const std::string path = LibraryFilePath(library_path, name);
   platform::FindData found;
-  if (platform::FileFinder::FindExact(path, 0, &found)) return true;
-  platform::FileFinder finder;
-  if (finder.First(path, 0, &found)) return true;
+  if (platform::FileFinder::FindNamed(LibraryFilePath(library_path, name), 0, &found)) return true;
   return !platform::IsDirectory(LibraryFilePath(library_path, "."));
 }
 
@@ -151,7 +159,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
   IdList group_ids;
   // Picked records not sent yet, in the order they were picked: {file id, library id}.
   std::deque<std::pair<uint32_t, uint32_t>> waiting;
-  unsigned sent = 0;
+  unsigned sent = 0;  // the records whose deletion the server answered
   // Sends the waiting records up to the first one its gate holds; at the end of the
   // records the held ones are left out and the rest sent. False for a halt.
   auto send = [&](bool at_end) {
@@ -174,8 +182,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
         }
         if (run.CheckHalt()) return false;
       }
-      run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id);
-      ++sent;
+      if (run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id)) ++sent;
       if (run.CheckHalt()) return false;
     }
     return true;
@@ -200,7 +207,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       return !item_ids.full();
     });
     if (end == PassEnd::kNoFirstPage) return send(true) ? Flow::kGoOn : Flow::kHalted;
-    if (from_start && end == PassEnd::kEnded) report::NoteBaseCount(report::Base::Files, seen);
+    if (from_start && end == PassEnd::kEnded) run.account().BaseCount(report::Account::Base::Files, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 
@@ -255,16 +262,35 @@ std::string LibraryFilePath(std::string_view library_path, std::string_view name
   return platform::JoinPath(library_path, name);
 }
 
+namespace {
+
+platform::DriveType LibraryDriveType(std::string_view library_path) {
+  if (library_path.empty()) return platform::DriveType::None;
+  if (library_path[0] == '/') return platform::PathDriveType(library_path);
+  int letter = std::toupper(static_cast<unsigned char>(library_path[0]));
+  if (letter >= 'A' && letter <= 'Z') return platform::GetDriveType(letter - 'A');
+  return platform::DriveType::None;
+}
+
+}  // namespace
+
 bool LibraryDriveUsable(std::string_view library_path) {
-  if (library_path.empty()) return false;
-  platform::DriveType type = platform::DriveType::None;
-  if (library_path[0] == '/') {
-    type = platform::PathDriveType(library_path);
-  } else {
-    int letter = std::toupper(static_cast<unsigned char>(library_path[0]));
-    if (letter >= 'A' && letter <= 'Z') type = platform::GetDriveType(letter - 'A');
-  }
+  const platform::DriveType type = LibraryDriveType(library_path);
   return type == platform::DriveType::Fixed || type == platform::DriveType::Remote;
+}
+
+std::string LibraryDriveFault(std::string_view library_path) {
+  if (LibraryDriveUsable(library_path)) return {};
+  const std::string path(library_path);
+  const bool lettered =
+      path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+  if (!lettered) return Format(text::kLogDriveNotExamined, path.c_str());
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  if (LibraryDriveType(path) == platform::DriveType::Removable)
+    return Format(text::kLogDriveRemovable, path.c_str(), letter);
+  if (platform::DriveRoot(letter).empty())
+    return Format(text::kLogDriveUnmapped, path.c_str(), letter);
+  return Format(text::kLogDriveNone, path.c_str(), letter);
 }
 
 namespace {
@@ -274,7 +300,7 @@ namespace {
 Flow PurgeOldFiles(RunContext& run, bool delete_on_disk, const OldFileRule& rule,
                    const std::function<bool(uint32_t library_id)>& in_library,
                    const char* summary_format) {
-  DriveTests drives;
+  DriveTests drives(run);
   FileEvent event{
       text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
       kFileFieldBytes, delete_on_disk,
@@ -310,7 +336,7 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
 }
 
 Flow LoseOldFileRefs(RunContext& run) {
-  DriveTests drives;
+  DriveTests drives(run);
   MissingLibraries missing(run);
   LibraryGate gate(run);
   FileEvent event{

@@ -39,6 +39,7 @@ inline constexpr char kStatusLogNameRefused[] =
     "LogFileName leaves the backup directory: logging to %s...";
 inline constexpr char kStatusMissingLibrary[] =
     "library directory %s is not there: its records kept...";
+inline constexpr char kStatusUnusableDrive[] = "library %s: its drive is passed over...";
 inline constexpr char kStatusEmptyLibrary[] =
     "library %s holds none of its records' files (not mounted?): its records kept...";
 // The status line holds two short lines: these say in brief what the log and the run's
@@ -56,6 +57,8 @@ inline constexpr char kBoxNoMessageBase[] = "Unable to open the message base.";
 inline constexpr char kBoxNoFileBase[] = "Unable to open the file base.";
 inline constexpr char kCaptionLogError[] = "ERROR!";
 inline constexpr char kBoxNoLog[] = "Cannot create or open log file.";
+// Before that box, for the console, when the log has no directory (DirectoryShown of BUDir).
+inline constexpr char kLogNoDirectory[] = "the event log has no directory: %s";
 inline constexpr char kCaptionExecError[] = "Execution error";
 inline constexpr char kBoxExecFailed[] = "Execution of external program \"%s\" failed. Error Code %d";
 
@@ -107,11 +110,26 @@ inline constexpr char kLogMissingLibrary[] =
 inline constexpr char kLogEmptyLibrary[] =
     "  Library %s holds none of its records' files (a share or drive not mounted?): none of "
     "its file references purged.\n\n";
+// A library whose drive the file events pass over: path, then its drive letter.
+inline constexpr char kLogDriveUnmapped[] =
+    "  Library %s is on %c:, which WIN.INI [Drives] does not map: its files are not "
+    "purged.\n\n";
+inline constexpr char kLogDriveRemovable[] =
+    "  Library %s is on %c:, a removable drive (WIN.INI [DriveTypes]): its files are not "
+    "purged.\n\n";
+inline constexpr char kLogDriveNone[] =
+    "  Library %s is on %c:, which is neither a fixed nor a network drive: its files are not "
+    "purged.\n\n";
+inline constexpr char kLogDriveNotExamined[] =
+    "  Library %s is on no drive that can be examined: its files are not purged.\n\n";
 // Said by a preview only: the run passes over these files without a word.
 inline constexpr char kLogUnsafeName[] =
     "  The Quarn names file #%lu \"%s\", not a plain file name: %s.\n\n";
 inline constexpr char kUnsafeNameNotDeleted[] = "not deleted on disk";
 inline constexpr char kUnsafeNameKept[] = "its reference kept";
+inline constexpr char kLogWildcardName[] =
+    "  The Quarn names file #%lu \"%s\", a name with wildcards: %s.\n\n";
+inline constexpr char kStatusWildcardName[] = "file #%lu has wildcards in its name, left alone...";
 inline constexpr char kLogAmbiguousName[] =
     "  No file is named %s exactly and several differ from it only in case: none of them "
     "deleted on disk.\n\n";
@@ -120,6 +138,11 @@ inline constexpr char kLogLost[] =
 inline constexpr char kLogSilent[] =
     "  The Quarn left %d calls in a row unanswered during %s; connection taken as lost, run "
     "stopped, nothing more purged.\n\n";
+// A run that stopped before its end: the last line of its entry (a lost conversation's
+// is kLogLost or kLogSilent).
+inline constexpr char kLogHalted[] = "  Run halted by the sysop; nothing more purged.\n\n";
+inline constexpr char kLogUnreachable[] =
+    "  Unable to contact The Quarn; run stopped, nothing purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
 inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
 
@@ -142,23 +165,37 @@ inline constexpr char kStatusCounting[] = "safety brake counting %s...";
 // reason in brief there, the event's title and the reason in full in the log.
 inline constexpr char kStatusBrakeHeld[] = "brake held %s: %s...";
 inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
-inline constexpr char kWhyClockBack[] =
-    "the clock reads %s, earlier than the last completed run (%s)";
-inline constexpr char kWhyClockGap[] =
-    "the clock reads %s, more than %ld days after the last completed run (%s)";
+// The clock's reasons name the date they check against: kLastRunWords or kNewestBaseWords.
+inline constexpr char kWhyClockBack[] = "the clock reads %s, earlier than %s (%s)";
+inline constexpr char kWhyClockGap[] = "the clock reads %s, more than %ld days after %s (%s)";
+inline constexpr char kLastRunWords[] = "the last completed run";
+inline constexpr char kNewestBaseWords[] = "the newest date in the bases";
 inline constexpr char kWhyBackup[] =
     "the backup before the run skipped a database file or found none";
+inline constexpr char kWhyNoBackup[] =
+    "the last completed run saw a backup in %s, which is not there now or holds none (a backup "
+    "disk not mounted?)";
 inline constexpr char kBriefClockBack[] = "clock before last run";
 inline constexpr char kBriefClockGap[] = "%ld+ days since last run";
+inline constexpr char kBriefClockBackBases[] = "clock before newest base date";
+inline constexpr char kBriefClockGapBases[] = "%ld+ days after newest base date";
 inline constexpr char kBriefBackup[] = "backup incomplete";
+inline constexpr char kBriefNoBackup[] = "no backup in backup directory";
 inline constexpr char kBriefShare[] = "over %ld%% of its base";
 inline constexpr char kWhyShare[] =
     "it would remove %lu of %lu records, more than MaxPurgeShare %ld%%";
 inline constexpr char kLogBrakeReleased[] = "  Safety brake released for this run.\n\n";
 inline constexpr char kLogDamagedReference[] =
-    "  Safety brake: %s is damaged; taken as a first run and written anew.\n\n";
+    "  Safety brake: %s is damaged; it is written anew after this run.\n\n";
+inline constexpr char kLogNoReference[] =
+    "  Safety brake: earlier runs were recorded but neither copy of the last completed run "
+    "can be read; the clock is checked against the newest date in the bases (%s).\n\n";
+inline constexpr char kLogNoReferenceNoDates[] =
+    "  Safety brake: earlier runs were recorded but neither copy of the last completed run "
+    "can be read, and the bases hold no date: the clock is not checked.\n\n";
 inline constexpr char kLogReferenceUnwritable[] =
-    "  Safety brake: cannot write %s; the next run checks against the old reference.\n\n";
+    "  Safety brake: cannot write %s; the next run checks against the other copy of the "
+    "reference.\n\n";
 inline constexpr char kLogBadSafetySetting[] =
     "  Safety brake: [SAFETY] %s=%s is out of range; the default %s is used.\n\n";
 inline constexpr char kStatusBadSafetySetting[] = "[SAFETY] %s=%s out of range, %s used...";
@@ -166,8 +203,12 @@ inline constexpr char kStatusBadSafetySetting[] = "[SAFETY] %s=%s out of range, 
 // --- the safety rules whose decisions a preview lists, by the names its JSON gives ---
 inline constexpr char kRuleMissingLibrary[] = "missing_library";
 inline constexpr char kRuleEmptyLibrary[] = "empty_library";
+inline constexpr char kRuleUnusableDrive[] = "library_drive";
 inline constexpr char kRuleUnsafeName[] = "unsafe_file_name";
 inline constexpr char kRuleAmbiguousName[] = "ambiguous_file_name";
+inline constexpr char kRuleWildcardName[] = "wildcard_file_name";
+inline constexpr char kRuleBrake[] = "safety_brake";
+inline constexpr char kRuleBadSafetySetting[] = "safety_setting";
 inline constexpr char kRuleBadLimits[] = "membership_limits";
 inline constexpr char kRuleNoBase[] = "base_unreadable";
 inline constexpr char kRuleLogName[] = "log_name";

@@ -44,6 +44,8 @@ constexpr Option kOptions[] = {
      "the preview's counts per event and its totals only"},
     {"--report", nullptr, nullptr, nullptr, kAction | kHeadless,
      "print the last run's report (BUDir/morvek-report.json) as text; end with its status"},
+    {"--mail-report", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "mail the last run's report to [REPORT] MailTo (the units' OnFailure= hook)"},
     {"--release-brake", nullptr, nullptr, "-E", kSwitch,
      "run once ignoring the safety brake; the run becomes its reference"},
     {"--verbose", "-v", nullptr, nullptr, kSwitch,
@@ -71,11 +73,17 @@ constexpr const char* kForms =
 
 constexpr const char* kEnvironment =
     "Files and environment:\n"
-    "  WINDIR   the Windows directory: MORVEK.INI (every setting) and WIN.INI (the\n"
-    "           DOS drive map); ~/.config/vandrel when it is not set\n"
+    "  WINDIR   the Windows directory: MORVEK.INI (every setting), WIN.INI (the\n"
+    "           DOS drive map) and a copy of the safety brake's morvek.state;\n"
+    "           ~/.config/vandrel when it is not set\n"
     "  DDE_DIR  the DDE rendezvous directory shared with the BBS server;\n"
     "           $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
     "  MORVEK_FAKE_TIME  a test aid: the clock starts at these seconds since 1970\n"
+    "  NOTIFY_SOCKET, WATCHDOG_USEC  set by systemd: --headless says when it is\n"
+    "           ready, its status (next event, last night) and that it lives\n"
+    "  JOURNAL_STREAM  set by systemd: when it names standard error, each line\n"
+    "           begins with its priority (<3> errors ... <6> progress)\n"
+    "  MONITOR_UNIT  set by systemd for --mail-report: the unit that failed\n"
     "  the event log, morvek.log, and the backups are in SYSTEM BUDir of\n"
     "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"

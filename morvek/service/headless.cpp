@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -20,18 +21,23 @@
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
-#include "morvek/report/recorder.h"
 #include "morvek/report/report_command.h"
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
-#include "morvek/service/instance_guard.h"
 #include "morvek/service/command_line.h"
+#include "morvek/service/conclude.h"
+#include "morvek/service/instance_guard.h"
 #include "morvek/service/scheduler.h"
+#include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/journal_stream.h"
+#include "platform/service_notify.h"
+#include "platform/profile.h"
 
 namespace morvek {
 
@@ -41,7 +47,7 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report };
+enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report, MailReport };
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -72,6 +78,8 @@ bool ParseSeconds(const char* text, int64_t* out) {
   return true;
 }
 
+bool SettingsFilePresent() { return platform::IsRegularFile(platform::ProfilePath(kSettingsFile)); }
+
 Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--backup")) return Mode::Backup;
   if (cl.Has("--restore")) return Mode::Restore;
@@ -79,6 +87,7 @@ Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--verify")) return Mode::Verify;
   if (cl.Has("--list-backups")) return Mode::ListBackups;
   if (cl.Has("--report")) return Mode::Report;
+  if (cl.Has("--mail-report")) return Mode::MailReport;
   return Mode::Scheduler;
 }
 
@@ -92,6 +101,7 @@ void WaitForNextSecond() {
 }
 
 void AnnounceSchedule() {
+  std::fputs(platform::StandardErrorPrefix(platform::Priority::Notice), stderr);
   if (run_state.run_once) {
     std::fputs(text::kRunOnceNow, stderr);
   } else if (run_state.event_hour >= 0) {
@@ -106,7 +116,12 @@ void AnnounceSchedule() {
 ExitStatus RunTicks(ConsoleHost& host) {
   for (;;) {
     TimerTick(host);
-    host.RunPosted();
+    platform::FeedWatchdog();
+    if (host.HasPosted()) {
+      NotifyNightRunning();
+      host.RunPosted();
+      NotifyServiceStatus();
+    }
     if (host.ended()) return host.exit_status();
     if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
     // After a long run the missed ticks are not made up: the next tick is on the next
@@ -116,40 +131,14 @@ ExitStatus RunTicks(ConsoleHost& host) {
   }
 }
 
-ExitStatus BackupStatus(ConsoleHost& host) {
-  BackupOutcome outcome;
-  {
-    report::Recording record(report::Kind::Backup);
-    outcome = BackupNowOutcome(host);
-  }
-  if (host.ended()) return host.exit_status();
-  switch (outcome) {
-    case BackupOutcome::Completed: return ExitStatus::Done;
-    case BackupOutcome::Incomplete:  // cron's && must not go on
-    case BackupOutcome::Empty: return ExitStatus::Failure;
-    case BackupOutcome::Halted: return ExitStatus::Halted;
-    case BackupOutcome::Failed: break;
-  }
-  return ExitStatus::Failure;
-}
-
-ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
-  RestoreResult result;
-  {
-    report::Recording record(report::Kind::Restore);
-    result = from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
-  }
-  if (host.ended()) return host.exit_status();
-  switch (result) {
-    case RestoreResult::Done: return ExitStatus::Done;
-    case RestoreResult::ServerRunning: return ExitStatus::RestoreRefused;
-    case RestoreResult::Halted: return ExitStatus::Halted;
-    case RestoreResult::Busy:
-    case RestoreResult::Failed:
-    case RestoreResult::Refused:
-    case RestoreResult::Incomplete: break;
-  }
-  return ExitStatus::Failure;
+// --backup or --restore between its start and end notes, concluded: the exit status is
+// the record's.
+ExitStatus Once(ConsoleHost& host, Work work, const std::function<report::RunRecord()>& run) {
+  NoteStart(host, work);
+  const report::RunRecord record = run();
+  NoteEndOf(host, work, record);
+  Conclude(host, record);
+  return ExitStatusOf(record);
 }
 
 // --preview: the maintenance run recorded, its account on standard output.
@@ -157,11 +146,8 @@ ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
   Rehearsal events;
   PreviewBrake brake;
   PreviewReport report;
-  RunResult result = RunPreview(host, events, brake, &report.start_time);
-  if (host.ended()) return host.exit_status();
-  if (result == RunResult::Unreachable || result == RunResult::Lost)
-    return ExitStatus::Unreachable;
-  if (result == RunResult::Halted) return ExitStatus::Halted;
+  const report::RunRecord outcome = RunPreview(host, events, brake, &report.start_time);
+  if (!outcome.run_completed) return ExitStatusOf(outcome);
   report.events = &events;
   report.brake = &brake;
   ItemCatalogue items;
@@ -177,8 +163,13 @@ ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
 // is not a directory.
 std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::fprintf(stderr, text::kNoBackupDirectorySet, DirectoryShown(key::BUDir).c_str());
+    return std::string();
+  }
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
     return std::string();
   }
@@ -198,25 +189,6 @@ ExitStatus ListStatus() {
   return ExitStatus::Done;
 }
 
-Outcome OutcomeOf(ExitStatus status) {
-  switch (status) {
-    case ExitStatus::Done: return Outcome::Done;
-    case ExitStatus::Halted: return Outcome::Halted;
-    case ExitStatus::Unreachable: return Outcome::Unreachable;
-    case ExitStatus::RestoreRefused: return Outcome::Refused;
-    default: return Outcome::Failed;
-  }
-}
-
-// One backup or restore between its start and end notes.
-template <typename Run>
-ExitStatus Noted(ConsoleHost& host, Work work, Run run) {
-  NoteStart(host, work);
-  ExitStatus status = run();
-  NoteEnd(host, work, OutcomeOf(status));
-  return status;
-}
-
 ConsoleOutput OutputFor(const CommandLine& cl) {
   if (cl.Has("--verbose")) return ConsoleOutput::Every;
   return ::isatty(STDERR_FILENO) ? ConsoleOutput::QuietTerminal : ConsoleOutput::Quiet;
@@ -226,24 +198,36 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  // Without its settings file a night would do nothing and pass for done: said before
+  // anything (the lock file too) is made in the Windows directory.
+  if (!SettingsFilePresent()) {
+    std::fprintf(stderr, text::kNoSettingsFile, platform::WindowsDirectory().c_str(),
+                 platform::WindowsDirectoryFromEnvironment() ? text::kWindowsDirectoryFromWindir
+                                                             : text::kWindowsDirectoryDefault);
+    return ExitCode(ExitStatus::Failure);
+  }
   if (mode == Mode::Report) return report::PrintLastReport();
+  if (mode == Mode::MailReport) return report::MailLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
+      std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
       std::fprintf(stderr, text::kBadFakeTime, fake);
       return ExitCode(ExitStatus::Usage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
     // A variable inherited by mistake would move the scheduler's clock: said at once.
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Warning), stderr);
     std::fprintf(stderr, text::kFakeTimeSet, fake);
     run_state.fake_time = 1;
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
   }
@@ -260,25 +244,32 @@ int RunHeadless(const CommandLine& cl) {
   }
 
   ConsoleHost::InstallSignalHandlers();
-  ConsoleHost host(std::cerr, OutputFor(cl));
+  ConsoleHost host(std::cerr, OutputFor(cl), platform::StandardErrorIsJournal());
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup: return ExitCode(Noted(host, Work::Backup, [&] { return BackupStatus(host); }));
-    case Mode::Restore:
-      return ExitCode(
-          Noted(host, Work::Restore, [&] { return RestoreStatus(host, cl.Value("--from")); }));
+    case Mode::Backup: return ExitCode(Once(host, Work::Backup, [&] { return BackupNow(host); }));
+    case Mode::Restore: {
+      const std::string from = cl.Value("--from");
+      return ExitCode(Once(host, Work::Restore, [&] {
+        return from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
+      }));
+    }
     case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
     case Mode::Verify:
     case Mode::ListBackups:
     case Mode::Scheduler:
     case Mode::Report:
+    case Mode::MailReport:
       break;
   }
 
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);
+  // systemd's Type=notify: started once the scheduler waits.
+  NotifyServiceStatus();
+  platform::NotifyReady();
   return ExitCode(RunTicks(host));
 }
 

@@ -30,10 +30,31 @@ inline constexpr char kRunOnceNow[] = "morvek: run-once mode: the maintenance ru
 inline constexpr char kSystemEventAt[] = "morvek: system event at %s\n";  // EventTimeText
 inline constexpr char kNoBackupDirectory[] =
     "morvek: the backup directory %s (SYSTEM BUDir) does not exist\n";
+// Headless without MORVEK.INI: the Windows directory and how it was chosen.
+inline constexpr char kNoSettingsFile[] =
+    "morvek: there is no MORVEK.INI in %s (the Windows directory, %s): nothing is done; "
+    "set WINDIR to the directory that holds it, or make it with morvek-install\n";
+inline constexpr char kWindowsDirectoryFromWindir[] = "from $WINDIR";
+inline constexpr char kWindowsDirectoryDefault[] = "the default: $WINDIR is not set";
+inline constexpr char kNoBackupDirectorySet[] = "morvek: no backup directory: %s\n";
 inline constexpr char kFakeTimeSet[] =
     "morvek: MORVEK_FAKE_TIME is set: the clock starts at %s seconds (a test aid)\n";
 inline constexpr char kBadFakeTime[] =
     "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n";
 inline constexpr char kBadFromDate[] = "morvek: --from takes a date YYYY-MM-DD, not '%s'\n";
+
+// The service's status line for the service manager (systemctl status), its parts
+// joined by kStatusJoin: "next system event 03:00; last night completed, 1,302 messages
+// purged".
+inline constexpr char kStatusNextEvent[] = "next system event %02d:%02d";  // hour, minute
+inline constexpr char kStatusNoEvent[] = "no system event scheduled";
+inline constexpr char kStatusRunning[] = "system event running";
+inline constexpr char kStatusJoin[] = "; ";
+inline constexpr char kStatusNoNight[] = "no night yet";
+inline constexpr char kStatusLastNight[] = "last night %s";         // outcome
+inline constexpr char kStatusLastNightWhy[] = "last night %s: %s";  // outcome, reason
+inline constexpr char kStatusPurged[] = ", %s purged";  // counts: "12 callers, 1,302 messages"
+inline constexpr char kStatusNothingPurged[] = ", nothing purged";
+inline constexpr char kStatusCount[] = "%s %s";  // the number grouped by thousands, noun
 
 }  // namespace morvek::text

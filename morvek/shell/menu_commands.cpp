@@ -1,22 +1,25 @@
 #include "morvek/shell/menu_commands.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "morvek/report/report_files.h"
+#include "morvek/service/conclude.h"
 #include "morvek/resources/resource_ids.h"
+#include "morvek/service/runs.h"
+#include "morvek/service/scheduler.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/log_name.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
-#include "morvek/service/runs.h"
-#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/shell/window_texts.h"
+#include "platform/format.h"
 #include "platform/path_join.h"
 #include "platform/program_start.h"
 
@@ -35,15 +38,13 @@ bool IsAnimationCommand(int id) {
   return id == CM_QUEST_QUARN || (id >= CM_FALL_TOP && id <= CM_FALL_OUT_OF_CENTRE);
 }
 
-// Long work runs from the message loop, once the menu's own handler has returned; its
-// record is written when it ends.
-template <typename Run>
-void PostRun(TMorvek& w, report::Kind kind, Run run) {
+// Long work runs from the message loop, once the menu's own handler has returned; the
+// window reacts to the outcome it returns.
+void PostRun(TMorvek& w, std::optional<report::RunRecord> (*run)(Host&)) {
   QtHost& host = w.Host();
-  host.Post([&host, kind, run] {
+  host.Post([&host, run] {
     if (run_state.busy_flag) return;
-    report::Recording record(kind);
-    run(host);
+    if (std::optional<report::RunRecord> outcome = run(host)) Conclude(host, *outcome);
   });
 }
 
@@ -71,11 +72,17 @@ void MenuCommand(TMorvek& w, int id) {
     case CM_CNF_LOG: OpenLogDialog(w); break;
     case CM_CNF_BBS: OpenBBSDialog(w); break;
     case CM_RUN_SYSEVENT:
-      PostRun(w, report::Kind::Run, [](Host& h) { SystemEvent(h); });
+      PostRun(w, [](Host& h) { return SystemEvent(h, report::Kind::Run); });
       break;
-    case CM_RUN_BACKUP: PostRun(w, report::Kind::Backup, [](Host& h) { CurrentRuns().BackupNow(h); }); break;
+    case CM_RUN_BACKUP:
+      PostRun(w, [](Host& h) -> std::optional<report::RunRecord> {
+        return CurrentRuns().BackupNow(h);
+      });
+      break;
     case CM_RUN_RESTORE:
-      PostRun(w, report::Kind::Restore, [](Host& h) { CurrentRuns().RestoreNow(h); });
+      PostRun(w, [](Host& h) -> std::optional<report::RunRecord> {
+        return CurrentRuns().RestoreNow(h);
+      });
       break;
     case CM_VIEW_LOG: ViewLog(w); break;
     case CM_VIEW_REPORT: ViewReport(w); break;
@@ -132,18 +139,29 @@ void HaltCommand(TMorvek& w) {
   }
 }
 
+// Opens a file of the backup directory in the viewer; with BUDir not set, a box that says
+// so under the command's caption (never a file of the current directory).
+void ViewInBackupDirectory(TMorvek& w, std::string_view name, std::string_view caption) {
+  const std::string file = DirectoryFile(key::BUDir, name);
+  if (file.empty()) {
+    w.Host().MessageBox(
+        platform::Format(text::kViewNoBackupDirectory, DirectoryShown(key::BUDir).c_str()), caption,
+        BoxIcon::Information, BoxButtons::Ok);
+    return;
+  }
+  w.Host().ViewFile(file);
+}
+
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
-  std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
-  std::string file = EventLogName();  // the log's own name: never one outside BUDir
-  w.Host().ViewFile(platform::JoinPath(dir, file));
+  // The log's own name: never one outside BUDir.
+  ViewInBackupDirectory(w, EventLogName(), text::kViewLogCaption);
 }
 
 // Reading the last report harms no run: allowed while one is busy.
 void ViewReport(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningReport);
-  const std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
-  w.Host().ViewFile(platform::JoinPath(dir, std::string(report::kPageName)));
+  ViewInBackupDirectory(w, report::kPageName, text::kViewReportCaption);
 }
 
 void HaltAction(TMorvek& w) {

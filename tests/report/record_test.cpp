@@ -255,12 +255,26 @@ TEST(Metrics, TheTextFormatOfTheLastRunAndTheHistory) {
   EXPECT_EQ(s["morvek_backup_bytes{file=\"od\\\"d\\\\na\\nme.qrd\"}"], 7);
   EXPECT_EQ(s["morvek_base_records{base=\"messages\"}"], 20240);
   EXPECT_EQ(s.count("morvek_items_purged_total{event=\"PurgLog\"}"), 0u);
+  EXPECT_EQ(s["morvek_last_success_timestamp_seconds"], history.records[4].end.seconds);
 
+  // A failed night and a completed backup by hand leave the last success where it was.
+  const double last_success = history.records[4].end.seconds;
   history.records.push_back(Night(10));  // unreachable
+  RunRecord by_hand = Night(11);
+  by_hand.kind = Kind::Backup;
+  history.records.push_back(by_hand);
+  history.records.push_back(Night(10));
   s.clear();
   CheckExposition(MetricsText(history), &s);
   EXPECT_EQ(s["morvek_last_run_success"], 0);
   EXPECT_EQ(s["morvek_last_run_exit_status"], 2);
+  EXPECT_EQ(s["morvek_last_success_timestamp_seconds"], last_success);
+  // Before any completed night there is no such sample, so an alert on its age fires.
+  History never;
+  never.records = {Night(3)};
+  s.clear();
+  CheckExposition(MetricsText(never), &s);
+  EXPECT_EQ(s.count("morvek_last_success_timestamp_seconds"), 0u);
 
   // Debian's promtool, where it is installed, has the last word.
   if (std::system("command -v promtool >/dev/null 2>&1") == 0) {

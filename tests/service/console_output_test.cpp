@@ -1,7 +1,7 @@
 // What the console host writes in each output mode, on a fake clock: the quiet modes keep
 // notes and boxes, drop the idle texts and let a busy run's status through at most once
 // per progress interval (on a terminal redrawn in place instead); every mode writes
-// every status text.
+// every status text; on the journal's stream each line begins with its priority.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -77,6 +77,24 @@ TEST_F(ConsoleOutputTest, EachModeWritesItsLines) {
     Night(host);
     EXPECT_EQ(out.str(), c.expected) << static_cast<int>(c.mode);
   }
+}
+
+// On the journal's stream each line carries its priority: progress 6, a start or summary
+// 5 (the default of a note), a skipped file 4, a Stop box and a failed end 3.
+TEST_F(ConsoleOutputTest, TheJournalGetsEachLinesPriority) {
+  ConsoleHost host(out, ConsoleOutput::Quiet, /*journal=*/true);
+  Night(host);
+  host.Note("cannot read file.qrd, skipped...", platform::Priority::Warning);
+  host.MessageBox("Disk nearly full", "Warning", BoxIcon::Exclamation, BoxButtons::Ok);
+  host.Note("system event did not complete", platform::Priority::Error);
+  EXPECT_EQ(out.str(),
+            "<5>morvek: maintenance run started\n"
+            "<6>morvek: purging unread mail items...\n"
+            "<5>morvek: Call Log purged of entries 30 days old.\n"
+            "<3>morvek: [System Error] Unable to contact The Quarn\n"
+            "<4>morvek: cannot read file.qrd, skipped...\n"
+            "<4>morvek: [Warning] Disk nearly full\n"
+            "<3>morvek: system event did not complete\n");
 }
 
 }  // namespace

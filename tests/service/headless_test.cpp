@@ -177,6 +177,20 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
       << mail;
   EXPECT_NE(mail.find("\n\n" + text), std::string::npos) << mail;  // the same text
   EXPECT_NE(read(metrics).find("\nmorvek_last_run_success 0\n"), std::string::npos);
+  // The units' failure hook mails the same report, naming the unit that failed.
+  std::filesystem::remove(dir.root() + "/mail.txt");
+  ASSERT_EQ(std::system(("MONITOR_UNIT=morvek-nightly.service MONITOR_SERVICE_RESULT=exit-code "
+                         "MONITOR_EXIT_STATUS=2 " +
+                         std::string(MORVEK) + " --headless --mail-report")
+                            .c_str()),
+            0);
+  const std::string hook_mail = read(dir.root() + "/mail.txt");
+  EXPECT_NE(hook_mail.find("Subject: Morvek: morvek-nightly.service failed\n"), std::string::npos)
+      << hook_mail;
+  EXPECT_NE(hook_mail.find("\n\nmorvek-nightly.service failed (exit-code, exit status 2)\n\n" +
+                           text),
+            std::string::npos)
+      << hook_mail;
 
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
@@ -303,6 +317,13 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
   EXPECT_EQ(window.Wait(SIGTERM), 5);
   EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
 #endif
+  // Removing the lock file does not free the lock, nor hide who holds it.
+  ASSERT_EQ(::unlink((dir.root() + "/win/morvek.lock").c_str()), 0);
+  {
+    MorvekProcess second({"-E", "--headless"});
+    EXPECT_EQ(second.Wait(), 5) << second.Output();
+    EXPECT_EQ(second.Output(), line);
+  }
   EXPECT_EQ(service.Wait(SIGTERM), 0) << service.Output();
   MorvekProcess after({"--backup"});  // the lock went with the service
   EXPECT_EQ(after.Wait(), 0) << after.Output();

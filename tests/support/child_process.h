@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ inline constexpr int kChildWaitMs = 60000;
 struct ChildOptions {
   std::vector<std::string> env;  // "NAME=value": set in the child's environment
   std::string stdout_file;       // when output_fd is 2: standard output into this file
+  bool journal_stream = false;   // JOURNAL_STREAM names the captured stream, as systemd does
 };
 
 class ChildProcess {
@@ -35,12 +37,17 @@ class ChildProcess {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = Environment(options.env);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> extra = options.env;
+    struct stat st {};
+    if (options.journal_stream && fstat(fds[1], &st) == 0)
+      extra.push_back("JOURNAL_STREAM=" + std::to_string(st.st_dev) + ":" +
+                      std::to_string(st.st_ino));
+    std::vector<std::string> env = Environment(extra);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], output_fd);

@@ -22,6 +22,9 @@ class MorvekProcess {
   explicit MorvekProcess(const std::vector<std::string>& args, std::string fake_time = "",
                          const std::string& out_file = "")
       : child_(Arguments(args), 2, Options(fake_time, out_file)) {}
+  // With more of the child's environment (options.env added to TZ and the fake time).
+  MorvekProcess(const std::vector<std::string>& args, std::string fake_time, ChildOptions options)
+      : child_(Arguments(args), 2, WithTime(std::move(options), fake_time)) {}
 
   // Reads standard error until `count` lines hold `word` (at most 60 s); false at its end.
   bool WaitForLines(const std::string& word, int count) {
@@ -50,6 +53,12 @@ class MorvekProcess {
     std::vector<std::string> all{MORVEK};
     all.insert(all.end(), args.begin(), args.end());
     return all;
+  }
+  static ChildOptions WithTime(ChildOptions options, const std::string& fake_time) {
+    ChildOptions with = Options(fake_time, options.stdout_file);
+    with.env.insert(with.env.end(), options.env.begin(), options.env.end());
+    with.journal_stream = options.journal_stream;
+    return with;
   }
   static ChildOptions Options(const std::string& fake_time, const std::string& out_file) {
     ChildOptions options{{"TZ=UTC"}, out_file};
