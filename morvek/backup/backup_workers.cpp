@@ -16,7 +16,6 @@
 #include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "platform/dos_path.h"
 #include "platform/path_join.h"
 
@@ -84,8 +83,7 @@ struct Job {
 
 std::uint64_t SizeOf(const std::string& path) {
   struct stat st;
-  std::string host_path = platform::HostPath(path);
-  return !host_path.empty() && stat(host_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // The workers and the jobs they take, the largest first; everything here is guarded by
@@ -159,9 +157,8 @@ class Crew {
         held = 1;
         changed_.notify_all();
       };
-      PreparedFile prepared = PrepareFile(*job.host, job.file->source, job.file->name,
-                                          job.file->number, temp, job.new_target, threads,
-                                          compressed);
+      PreparedFile prepared =
+          PrepareFile(*job.host, *job.file, temp, job.new_target, threads, compressed);
       platform::RemoveFile(temp);
       lock.lock();
       job.prepared = prepared;
@@ -194,7 +191,8 @@ void Show(Host& host, const std::vector<Shown>& shown) {
 
 }  // namespace
 
-BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vector<BackupFile>& files,
+BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account& account,
+                              const std::vector<BackupFile>& files,
                               const std::string& bu_dir, int cores) {
   std::mutex mutex;
   std::atomic<bool> cancel{false};  // the preparations under way stop early
@@ -227,12 +225,12 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vecto
     if (job.prepared.failed) {
       tally.failed = true;
     } else if (!skip) {
-      skip = CommitFile(record, job.prepared, job.new_target, file.target, file.name);
+      skip = CommitFile(record, account, job.prepared, job.new_target, file);
     }
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));
       host.Note(StatusText(skip, file.name), platform::Priority::Warning);
-      report::NoteSkipped(file.name, StatusText(skip, file.name));
+      account.Skipped(file.name, StatusText(skip, file.name));
       tally.skipped.push_back(file.name);
     }
     if (tally.failed || run_state.halt_flag != 0) {

@@ -16,7 +16,7 @@ std::string PurgedCounts(const report::RunRecord& night);
 // messages purged" ("nothing purged"; the record's reason after it in brackets when the
 // record did not complete: a brake that held, a backup that skipped a file), or the
 // end line of one that did not complete ("system event stopped: the server could not be
-// reached"). night: the event's record, nullptr when none is open.
-std::string NightEndStatus(Outcome outcome, const report::RunRecord* night);
+// reached"). ending: the word of its end line; night: the event's record.
+std::string NightEndStatus(Outcome ending, const report::RunRecord& night);
 
 }  // namespace morvek

@@ -14,6 +14,7 @@
 #include "codec/codec.h"
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/restore.h"
+#include "morvek/report/account.h"
 #include "tests/backup/backup_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -54,7 +55,7 @@ TEST_F(KillTest, KilledBackupKeepsOldQrz) {
   EXPECT_GT(std::filesystem::file_size(backup / "qrz.new"), 4u);  // killed mid-write
 
   // The next run replaces it whole and leaves no temporary file.
-  ASSERT_EQ(BackupNow(host), 1);
+  ASSERT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_EQ(PartNames(backup), std::set<std::string>{"BIG.QRz"});
 }
 
@@ -91,7 +92,7 @@ TEST_F(KillTest, KilledDuringTheRenamesLeavesEachFileOldOrNew) {
   }
   EXPECT_LT(restored, kFiles);  // the kill came in the middle
 
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
   for (int i = 0; i < kFiles; ++i)
     EXPECT_TRUE(SameBytes(Read(data / (name(i) + ".qrd")), new_bytes(i))) << name(i);
   for (const std::string& n : Names(data)) EXPECT_EQ(n.find(".new"), std::string::npos) << n;
@@ -114,7 +115,8 @@ TEST_F(KillTest, TerminatedBackupFinishesCurrentFileAndEndsHalted) {
 
 // Nights of backups, each killed at a random moment (the seed is in the failure text),
 // each on its own date; after every kill, morvek --headless --verify finds every .qrz of
-// the backup directory and of every generation sound.
+// the backup directory and of every generation sound, and every set that lacks files of
+// its night incomplete.
 TEST_F(KillTest, BackupKilledAtRandomMomentsLeavesEverythingVerifying) {
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::Generations, "3"));
   unsigned seed = std::random_device{}();
@@ -143,10 +145,17 @@ TEST_F(KillTest, BackupKilledAtRandomMomentsLeavesEverythingVerifying) {
                          .count();
     }
     unsetenv("MORVEK_FAKE_TIME");
+    // Every file sound; a set the kill left short of its night is said to be incomplete
+    // (and only then does --verify fail).
     ChildProcess verify({MORVEK_BIN, "--headless", "--verify"}, 1);
     int status = verify.Finish();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "seed " << seed << ", night " << night << ":\n" << verify.output();
+    const std::string& said = verify.output();
+    const bool short_set = said.find("\nincomplete: ") != std::string::npos ||
+                           said.rfind("incomplete: ", 0) == 0;
+    EXPECT_EQ(said.find("damaged: "), std::string::npos) << "seed " << seed << ":\n" << said;
+    EXPECT_EQ(said.find("missing: "), std::string::npos) << "seed " << seed << ":\n" << said;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (short_set ? 1 : 0))
+        << "seed " << seed << ", night " << night << ":\n" << said;
   }
   unsetenv("TZ");
   EXPECT_GT(killed, 0) << "seed " << seed;
