@@ -10,9 +10,6 @@
 
 namespace morvek {
 
-namespace {
-
-// The end line's word for a record (a run the brake held went to its end).
 Outcome EndingOf(const report::RunRecord& r) {
   switch (r.outcome) {
     case report::Outcome::Completed:
@@ -25,6 +22,8 @@ Outcome EndingOf(const report::RunRecord& r) {
   return r.exit_status == ExitCode(ExitStatus::RestoreRefused) ? Outcome::Refused
                                                                 : Outcome::Failed;
 }
+
+namespace {
 
 // Why the brake held the record's events, each reason once.
 std::string HeldWords(const report::RunRecord& r) {
