@@ -1,5 +1,7 @@
 #include "morvek/backup/backup_run.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -81,7 +83,11 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     ForEachFile(pattern, [&](const std::string& name, int file_number) {
       files.push_back({name, file_number, HostFile(qrd_dir, name),
                        HostFile(bu_dir, ReplaceLastChar(name, 'z'))});
-      qrz_names.push_back(files.back().target.substr(files.back().target.rfind('/') + 1));
+      // The night's set names the database files: a FIFO or device named like one,
+      // never backed up, is not of it.
+      struct stat st;
+      if (::stat(files.back().source.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        qrz_names.push_back(files.back().target.substr(files.back().target.rfind('/') + 1));
       return true;
     });
   record.SetOut(qrz_names);
