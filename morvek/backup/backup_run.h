@@ -9,12 +9,15 @@
 // one whose qrz.new does not expand to the bytes read (same length, same SHA-256): only a
 // verified .qrz replaces the old one (morvek/backup/backup_record.h: the manifest and
 // the generations).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "morvek/backup/codec_host.h"
 #include "morvek/host/host.h"
+#include "morvek/report/account.h"
 
 namespace morvek {
 
@@ -25,23 +28,24 @@ namespace morvek {
 // ExitStatus::Failure.
 enum class BackupOutcome { Completed, Incomplete, Empty, Halted, Failed };
 
-// Run Now > Backup: database files only. Returns 1 when completed, 0 when halted or failed
-// (or when another run was busy and nothing was done). A halted run that finds exit_flag
-// set ends the program with ExitStatus::Halted; a codec failure with ExitStatus::Failure.
-int BackupNow(Host& host);
-// Run Now > Backup with its outcome (Halted also when another run was busy). A backup
-// that skipped files ends with the box "Backup incomplete" that names them (the status
-// line that names them too is overwritten by the next tick); one that found no file ends with a box naming the data
-// directory.
-BackupOutcome BackupNowOutcome(Host& host);
+// Run Now > Backup: database files only. Callers start it only while busy_flag is clear.
+// Returns what it did: completed, halted, or failed (the codec showed its failure box:
+// the program ends with ExitStatus::Failure; or files were skipped, or none was found:
+// it ends with the box "Backup incomplete" that names them, or the data directory).
+// full (--backup --full) compresses every file, keeping none of the last backups.
+report::RunRecord BackupNow(Host& host, bool full = false);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
-// start it only while busy_flag is clear. Returns 1 when completed (also with skipped
-// files or none found: the purges that follow go by the safety brake), 0 when halted.
-int EventBackup(Host& host);
+// start it only while busy_flag is clear. Completed also with skipped files (the purges
+// that follow go by the safety brake); halted, or failed for a codec failure or no file.
+report::RunRecord EventBackup(Host& host);
 
 // The steps the two entries share; busy_flag must already be set.
-// The names of the skipped files go to *skipped_names when it is given.
-BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names = nullptr);
+// The names of the skipped files go to *skipped_names when it is given. With [BACKUP]
+// Reuse on (the default) and not full, a database file whose bytes are those the
+// manifest records for its .qrz keeps that .qrz (morvek/backup/backup_step.h).
+BackupOutcome BackupDatabases(Host& host, report::Account& account,
+                              std::vector<std::string>* skipped_names = nullptr,
+                              bool full = false);
 // When the event log is on: an entry of its own that names each skipped file.
 void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped);
 void MirrorScreens(Host& host);
@@ -52,6 +56,10 @@ using CompressFunction = CodecResult (*)(Host& host, std::string_view source_pat
                                          std::string_view target_path,
                                          std::string_view display_name, int file_number);
 void SetBackupCompressor(CompressFunction compress);
+// The free bytes of the file system of a backup directory (host path), statvfs's unless a
+// test puts a small disk in (nullptr: statvfs again); nullopt when not known.
+using FreeSpaceFunction = std::optional<std::uint64_t> (*)(const std::string& host_path);
+void SetFreeSpaceProbe(FreeSpaceFunction probe);
 // For benchmarks: off, each .qrz replaces the old one unchecked, with no manifest and no
 // generations, as before there were any. On by default.
 void SetBackupChecks(bool on);

@@ -16,17 +16,11 @@
 #include <vector>
 
 #include "morvek/backup/backup_record.h"
+#include "morvek/backup/backup_step.h"
 #include "morvek/host/host.h"
+#include "morvek/report/account.h"
 
 namespace morvek {
-
-// One database file of the run, in file order.
-struct BackupFile {
-  std::string name;    // as found
-  int number = 0;      // from 1, in search order
-  std::string source;  // the database file
-  std::string target;  // its .qrz (host paths, names as they are on disk)
-};
 
 // What the files came to.
 struct BackupTally {
@@ -37,7 +31,8 @@ struct BackupTally {
 
 // Backs up files with at most cores threads in all (at least 2; workers and codec
 // threads together), temporary files in bu_dir.
-BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vector<BackupFile>& files,
+BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account& account,
+                              const std::vector<BackupFile>& files,
                               const std::string& bu_dir, int cores);
 
 }  // namespace morvek

@@ -16,7 +16,8 @@
 #include "morvek/backup/codec_host.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
+#include "morvek/host/run_end.h"
+#include "morvek/report/account.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/atomic_file.h"
@@ -29,6 +30,12 @@
 namespace morvek {
 
 namespace {
+
+// Busy: another run was working, nothing was done. Failed: the codec showed its failure
+// box. Refused: a backup was refused (its box shown), the generation asked for does not
+// verify (or does not exist), or the data directory does not exist; nothing was touched.
+// Incomplete: a rename failed (box shown); the other files were restored.
+enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
 
 using Progress = std::function<void(const std::string&)>;
 
@@ -146,13 +153,14 @@ std::string CheckSpace(const std::vector<Planned>& plan, const std::string& qrd_
 
 // Expands one backup into its temporary file; why it was refused, or empty (also when
 // the codec failed: *failed).
-std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* failed) {
+std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* failed,
+                      const char** failure) {
   // Created fresh: the codec opens it again by name, never through a link.
   const int fresh = platform::CreateFresh(p.temp);
   if (fresh < 0) return StatusText(text::kCannotWrite, p.temp);
   platform::CloseFile(fresh);
   if (raw) return CopySynced(p.source, p.temp) ? std::string() : StatusText(text::kCannotWrite, p.temp);
-  CodecResult expanded = DecompressFile(host, p.source, p.temp, p.name, p.number);
+  CodecResult expanded = DecompressFile(host, p.source, p.temp, p.name, p.number, failure);
   switch (expanded) {
     case CodecResult::Done: return std::string();
     case CodecResult::Failed: *failed = true; return std::string();
@@ -196,13 +204,13 @@ std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std
   return std::string();
 }
 
-void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
+void RemoveIndexFiles(Host& host, report::Account& account, const std::string& qrd_dir) {
   host.ShowStatus(text::kStatusRemovingIndexes);
   for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
       std::string path = HostFile(qrd_dir, name);
       if (::unlink(path.c_str()) != 0) {
-        report::NoteEnd(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
+        account.End(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
         host.MessageBox(path, text::kCannotRemove, BoxIcon::Stop, BoxButtons::Ok);
       }
       return true;
@@ -210,9 +218,10 @@ void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
   }
 }
 
-RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::string& why) {
+RestoreResult Refuse(Host& host, report::Account& account, const std::vector<Planned>& plan,
+                     const std::string& why) {
   RemoveTemps(plan);
-  report::NoteEnd(report::Outcome::Failed, why);
+  account.End(report::Outcome::Failed, why);
   host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
   host.ShowStatus(text::kStatusRestoreRefused);
   return RestoreResult::Refused;
@@ -221,15 +230,18 @@ RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::st
 // The restore from bu_dir once its backups verify against their manifest; with a
 // generation's date, from its folder once every file of it verified; with a
 // before-restore folder's name, its database files.
-RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
-  if (run_state.busy_flag) return RestoreResult::Busy;
+RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string_view generation) {
+  if (run_state.busy_flag) {
+    account.End(report::Outcome::Failed, report::kBusyReason);
+    return RestoreResult::Busy;
+  }
   BusyRun busy(host);
 
   std::string bu_dir = ReadDirectory(key::BUDir);
   if (bu_dir.empty()) {
     std::string refusal =
         platform::Format(text::kRestoreNoBackupDirectory, DirectoryShown(key::BUDir).c_str());
-    report::NoteEnd(report::Outcome::Failed, refusal);
+    account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
   }
@@ -239,7 +251,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   std::string refusal = generation.empty() ? CheckCurrent(host, bu_dir, &night)
                                            : CheckGeneration(host, bu_dir, generation);
   if (!refusal.empty()) {
-    report::NoteEnd(report::Outcome::Failed, refusal);
+    account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
   }
@@ -253,7 +265,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   if (!platform::IsDirectory(qrd_dir)) {
     std::string refusal =
         platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
-    report::NoteEnd(report::Outcome::Failed, refusal);
+    account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
   }
@@ -262,8 +274,8 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
                                    platform::Share::DenyNone, platform::kCreate);
   if (probe < 0) {
-    report::NoteEnd(report::Outcome::Failed, text::kServerRunning);
-    report::NoteExitStatus(ExitCode(ExitStatus::RestoreRefused));
+    account.End(report::Outcome::Failed, text::kServerRunning);
+    account.SetExitStatus(ExitCode(ExitStatus::RestoreRefused));
     host.MessageBox(text::kServerRunning, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::ServerRunning;
   }
@@ -292,25 +304,28 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
                           : ::stat(p.source.c_str(), &st) == 0 ? std::string()
                                                                : StatusText(text::kCannotRead, p.source);
     if (raw && refused.empty()) p.length = static_cast<uint64_t>(st.st_size);
-    if (!refused.empty()) return Refuse(host, {}, refused);
+    if (!refused.empty()) return Refuse(host, account, {}, refused);
   }
   if (std::string refused = CheckSpace(plan, qrd_dir); !refused.empty())
-    return Refuse(host, {}, refused);
+    return Refuse(host, account, {}, refused);
 
   for (const Planned& p : plan) {
     host.ShowStatus(StatusText(text::kStatusDecompressing, p.name));
     bool failed = false;
-    std::string refused = ExpandOne(host, p, raw, &failed);
+    const char* failure = "";
+    std::string refused = ExpandOne(host, p, raw, &failed, &failure);
     if (failed) {
       RemoveTemps(plan);
-      EndForFailure(host, busy);
+      account.End(report::Outcome::Failed, failure);
+      account.EndProgram();
+      EndStoppedRun(busy);
       return RestoreResult::Failed;
     }
-    if (!refused.empty()) return Refuse(host, plan, refused);
+    if (!refused.empty()) return Refuse(host, account, plan, refused);
     if (run_state.halt_flag) {
       RemoveTemps(plan);
-      report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-      EndForHalt(host, busy);
+      account.End(report::Outcome::Halted, report::kHaltedReason);
+      EndStoppedRun(busy);
       return RestoreResult::Halted;
     }
   }
@@ -321,7 +336,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   // and the others restored.
   bool lost = false;
   const std::string kept = KeepReplaced(host, plan, bu_host, &lost);
-  RemoveIndexFiles(host, qrd_dir);
+  RemoveIndexFiles(host, account, qrd_dir);
   bool incomplete = false;
   unsigned restored = 0;
   for (const Planned& p : plan) {
@@ -332,7 +347,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
       ::unlink(p.temp.c_str());
       incomplete = true;
       const std::string why = StatusText(text::kCannotWrite, p.target);
-      report::NoteEnd(report::Outcome::Failed, why);
+      account.End(report::Outcome::Failed, why);
       host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
     }
   }
@@ -348,19 +363,23 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
     return RestoreResult::Incomplete;
   }
   if (run_state.halt_flag) {
-    report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-    EndForHalt(host, busy);
+    account.End(report::Outcome::Halted, report::kHaltedReason);
+    EndStoppedRun(busy);
     return RestoreResult::Halted;
   }
   return RestoreResult::Done;
 }
 
+report::RunRecord Restore(Host& host, std::string_view generation) {
+  report::Account account(report::Kind::Restore);
+  RestoreDirectory(host, account, generation);
+  return account.Close();
+}
+
 }  // namespace
 
-RestoreResult RestoreNow(Host& host) { return RestoreDirectory(host, {}); }
+report::RunRecord RestoreNow(Host& host) { return Restore(host, {}); }
 
-RestoreResult RestoreFrom(Host& host, std::string_view date) {
-  return RestoreDirectory(host, date);
-}
+report::RunRecord RestoreFrom(Host& host, std::string_view date) { return Restore(host, date); }
 
 }  // namespace morvek

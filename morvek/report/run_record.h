@@ -12,7 +12,8 @@ namespace morvek::report {
 inline constexpr int kSchema = 1;
 
 enum class Kind { SystemEvent, RunOnce, Run, Backup, Restore };
-enum class Outcome { Completed, Halted, Unreachable, Held, Failed };
+// Lost: the conversation ended under the run; written as "unreachable" (read back so).
+enum class Outcome { Completed, Halted, Unreachable, Held, Failed, Lost };
 
 // The names in the files ("system event", "completed", ...); false for an unknown name.
 std::string_view KindName(Kind kind);
@@ -38,6 +39,7 @@ struct BackupFile {
   uint64_t source_bytes = 0;
   uint64_t qrz_bytes = 0;
   double seconds = 0;
+  bool kept = false;  // unchanged: the last .qrz stays, nothing was compressed
 };
 
 struct SkippedFile {
@@ -74,11 +76,28 @@ struct RunRecord {
   BaseCounts bases;
   std::optional<uint32_t> server_time;  // the run's ServerNow, minutes of the server's clock
   std::optional<int64_t> host_time;     // the host's calendar time at the start
+  // What the caller reacts to (not written): a failure that ends the program (the
+  // codec's box), a maintenance run that went to its end.
+  bool program_ends = false;
+  bool run_completed = false;
 
   int64_t PurgedTotal() const;
   double BackupSeconds() const;
   uint64_t BackupQrzBytes() const;
 };
+
+// The system event, -E and Run Now > System Event: the runs that make a night.
+inline bool IsMaintenance(const RunRecord& r) {
+  return r.kind == Kind::SystemEvent || r.kind == Kind::RunOnce || r.kind == Kind::Run;
+}
+
+// What a maintenance run purged, by kind of record: from the events' counts (callers from
+// the inactive-caller purge, messages with their subjects from the message purges, file
+// records from the file purges); nullopt for a kind no event of the run counted.
+struct KindCounts {
+  std::optional<int64_t> callers, memberships, messages, subjects, files;
+};
+KindCounts PurgedByKind(const RunRecord& record);
 
 // A moment of the platform clock.
 Moment MomentOf(int64_t calendar_seconds);

@@ -156,7 +156,21 @@ void EventLog::End(Display display) {
   if (!enabled_ || fd_ < 0) return;
   std::string when = CtimeText(start_time_);
   Line(Format(text::kLogEnd, when.c_str(), text::kProgramTitle));
+  CarryOverAndClose();
 
+  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
+    const std::string path = DirectoryFile(key::BUDir, EventLogName());
+    if (host_ && !path.empty()) host_->ViewFile(path);
+  }
+}
+
+void EventLog::EndEarly(std::string_view why) {
+  if (!enabled_ || fd_ < 0) return;
+  Line(why);
+  CarryOverAndClose();
+}
+
+void EventLog::CarryOverAndClose() {
   off_t length = ::lseek(fd_, 0, SEEK_END);
   int64_t allowance = int64_t{allowance_} - (length > 0 ? length : 0);
   int old = platform::OpenShared(backup_path_, platform::Access::Read, platform::Share::DenyNone);
@@ -173,11 +187,6 @@ void EventLog::End(Display display) {
   }
   Close();
   platform::RemoveFile(backup_path_);
-
-  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
-    const std::string path = DirectoryFile(key::BUDir, EventLogName());
-    if (host_ && !path.empty()) host_->ViewFile(path);
-  }
 }
 
 void EventLog::Close() {

@@ -2,7 +2,6 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_end.h"
-#include "morvek/report/recorder.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
@@ -21,7 +20,7 @@ bool RunContext::Begin() {
   busy_.emplace(host_);
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
-  if (!preview_) report::NoteServerTime(server_now_, start_time_);
+  account_.ServerTime(server_now_, start_time_);
   if (!preview_) {
     log_.Start(host_, start_time_);
   } else if (std::string refused = EventLog::RefusedNameLine(); !refused.empty()) {
@@ -29,10 +28,10 @@ bool RunContext::Begin() {
   }
   conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
   if (conversation_->ok_flag && conversation_->dde_server) return true;
-  report::NoteEnd(report::Outcome::Unreachable, text::kBoxUnreachable);
+  account_.End(report::Outcome::Unreachable, text::kBoxUnreachable);
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
                    BoxButtons::Ok);
-  log_.Close();
+  log_.EndEarly(text::kLogUnreachable);
   busy_->End();
   run_state.halt_flag = 0;
   conversation_.reset();
@@ -47,49 +46,54 @@ void RunContext::Finish() {
     conversation_.reset();
     return;
   }
-  if (run_state.fall_direction != 0) {
-    run_state.fooling_flag = 1;
-    host_.Fall(run_state.fall_direction);
-  }
-  if (run_state.run_once) host_.DestroyFrame();
   conversation_.reset();
 }
 
 bool RunContext::CheckLost() {
   if (loss_ == Loss::kNone) return false;
+  if (loss_ == Loss::kStopped) {
+    run_state.exit_flag = 1;  // a stop request is the program's end
+    return EndHalted();
+  }
   const bool silent = loss_ == Loss::kSilent;
   const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
-  report::NoteEnd(report::Outcome::Unreachable,
-                  Format(silent ? text::kReasonSilent : text::kReasonLost, event_));
+  account_.End(report::Outcome::Lost,
+               Format(silent ? text::kReasonSilent : text::kReasonLost, event_));
   // Said also while the brake records an event of a real run, and by a preview (without a
   // log: on standard error), which then ends as unreachable.
   host_.ShowStatus(status);
   const std::string line =
       silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
-  if (!preview_) log_.Line(line);
   host_.Note(line, platform::Priority::Error);
-  EndEarly();
+  EndEarly(line);
   return true;
 }
 
 bool RunContext::CheckHalt() {
   if (CheckLost()) return true;
   if (!run_state.halt_flag) return false;
-  report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-  EndEarly();
+  return EndHalted();
+}
+
+bool RunContext::EndHalted() {
+  account_.End(report::Outcome::Halted, report::kHaltedReason);
+  EndEarly(text::kLogHalted);
   return true;
 }
 
-void RunContext::EndEarly() {
-  log_.Close();
+void RunContext::EndEarly(std::string_view why) {
+  log_.EndEarly(why);
   conversation_.reset();
-  EndForHalt(host_, *busy_);
+  EndStoppedRun(*busy_);
 }
 
 void RunContext::NoteAnswer() {
   answered_ = conversation_->answered();
-  // A wait that a stop request ended says nothing about the server; the halt follows.
-  if (!answered_ && platform::StopRequested()) return;
+  // A wait that a stop request ended says nothing about the server: the run halts.
+  if (!answered_ && platform::StopRequested()) {
+    loss_ = Loss::kStopped;
+    return;
+  }
   unanswered_ = answered_ ? 0 : unanswered_ + 1;
   if (!conversation_->connected()) {
     loss_ = Loss::kGone;
@@ -100,7 +104,7 @@ void RunContext::NoteAnswer() {
 
 void RunContext::SendCommand(const std::string& command) {
   answered_ = false;
-  if (!conversation_ || lost()) return;
+  if (!conversation_ || loss_ != Loss::kNone) return;
   if (rehearsal_) {  // noted, taken as accepted
     rehearsal_->Command(command);
     answered_ = true;
@@ -112,7 +116,7 @@ void RunContext::SendCommand(const std::string& command) {
 
 dde_block RunContext::RequestItem(const std::string& item) {
   answered_ = false;
-  if (!conversation_ || lost()) return dde_block();
+  if (!conversation_ || loss_ != Loss::kNone) return dde_block();
   if (rehearsal_ && rehearsal_->ItemGone(item)) {  // the server would refuse it
     answered_ = true;
     return dde_block();
@@ -142,14 +146,18 @@ void RunContext::RemoveFile(const std::string& path) {
   if (!file.empty()) platform::RemoveFile(file);
 }
 
-void RunContext::PurgeItem(const char* status_format, const char* log_format,
+bool RunContext::PurgeItem(const char* status_format, const char* log_format,
                            const char* command_format, uint32_t id) {
-  if (lost()) return;
+  if (loss_ != Loss::kNone) return false;
   ShowStatus(Format(status_format, Lu(id)));
-  LogVerbose(Format(log_format, Lu(id)));
   SendCommand(Format(command_format, Lu(id)));
-  if (!rehearsal_) report::CountPurged();  // a rehearsed item is not purged
+  const bool done = answered();
+  if (done) {
+    LogVerbose(Format(log_format, Lu(id)));
+    if (!rehearsal_) account_.CountPurged();  // a rehearsed item is not purged
+  }
   PumpMessages();
+  return done;
 }
 
 }  // namespace morvek

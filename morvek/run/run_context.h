@@ -14,6 +14,7 @@
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
 #include "morvek/host/run_control.h"
+#include "morvek/report/account.h"
 #include "morvek/run/base_file.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/rehearsal.h"
@@ -49,6 +50,9 @@ class RunContext {
   explicit RunContext(Host& host, Rehearsal* preview = nullptr)
       : host_(host), preview_(preview), rehearsal_(preview) {}
 
+  // What the run did, for its caller. A rehearsed item is not counted.
+  report::Account& account() { return account_; }
+
   Host& host() { return host_; }
   EventLog& log() { return log_; }
   int64_t start_time() const { return start_time_; }
@@ -67,30 +71,33 @@ class RunContext {
     if (!rehearsal_) host_.ShowStatus(text);
   }
   void PumpMessages() { host_.PumpMessages(); }
-  // When halt_flag is set, ends the run (log closed, quit posted for exit_flag,
+  // When halt_flag is set, ends the run (log ended early, quit posted for exit_flag,
   // conversation ended, cursor back, flags cleared) and returns true: the caller returns
   // at once. Otherwise false.
   // A lost conversation ends the run the same way first (see CheckLost).
   [[nodiscard]] bool CheckHalt();
   // When the conversation was lost, ends the run as a failed one (status line and log
-  // line naming the event, log closed without END, conversation ended, cursor back,
-  // flags cleared) and returns true: the caller returns at once. Otherwise false.
+  // line naming the event, log ended without END, conversation ended, cursor back,
+  // flags cleared) and returns true: the caller returns at once. When the program's stop
+  // request cut a wait for an answer short (the server took over a second more), ends
+  // it as halted, as CheckHalt does. Otherwise false.
   [[nodiscard]] bool CheckLost();
-  bool lost() const { return loss_ != Loss::kNone; }
+  bool lost() const { return loss_ == Loss::kGone || loss_ == Loss::kSilent; }
   // The event in progress, named in the line of a lost conversation.
   void SetEvent(const char* name) { event_ = name; }
   const char* event() const { return event_; }
 
-  // Nothing is sent once the conversation is lost.
+  // Nothing is sent once the conversation is lost or a stop cut a wait short.
   void SendCommand(const std::string& command);
   // The reply, or a null block when it was refused, none came within 60 seconds or
   // the conversation is lost.
   dde_block RequestItem(const std::string& item);
   // Whether the last command or request was answered (positive or negative).
   bool answered() const { return answered_; }
-  // Status, verbose log line and command, each formatted with the id; then the pump.
-  // Does nothing once the conversation is lost.
-  void PurgeItem(const char* status_format, const char* log_format, const char* command_format,
+  // Status and command, each formatted with the id, and once the server answered the
+  // command the verbose log line; then the pump. Returns whether it was answered: only an
+  // answered command counts in a total. Does nothing once the conversation is lost.
+  bool PurgeItem(const char* status_format, const char* log_format, const char* command_format,
                  uint32_t id);
   // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
   // shows failure_box, caption "System Error", when it cannot.
@@ -150,13 +157,17 @@ class RunContext {
 
  private:
   Host& host_;
+  report::Account account_{report::Kind::Run};
   Rehearsal* preview_;
   Rehearsal* rehearsal_;
   EventLog log_;
-  enum class Loss { kNone, kGone, kSilent };
-  // The end of a halted or lost run: log closed without END, quit posted for exit_flag,
-  // conversation ended, cursor back, flags cleared.
-  void EndEarly();
+  // kStopped: a stop request ended a wait before the answer came; nothing more is sent.
+  enum class Loss { kNone, kGone, kSilent, kStopped };
+  // The end of a halted or lost run: the log's last line says why (no END line), quit
+  // posted for exit_flag, conversation ended, cursor back, flags cleared.
+  void EndEarly(std::string_view why);
+  // A halted run's end; true.
+  bool EndHalted();
   // After a command or a request: the partner gone, or the silence limit reached.
   void NoteAnswer();
 

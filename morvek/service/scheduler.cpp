@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
-#include "morvek/report/recorder.h"
+#include "morvek/report/account.h"
+#include "morvek/service/conclude.h"
 #include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/runs.h"
@@ -19,22 +21,12 @@ namespace morvek {
 
 namespace {
 
-Outcome OutcomeOf(RunResult result) {
-  switch (result) {
-    case RunResult::Completed: return Outcome::Done;
-    case RunResult::Halted: return Outcome::Halted;
-    case RunResult::Unreachable: return Outcome::Unreachable;
-    case RunResult::Lost: return Outcome::Lost;
-  }
-  return Outcome::Incomplete;
-}
-
 // RunMaintenance between its start and end notes.
-RunResult NotedMaintenanceRun(Host& host) {
+report::RunRecord NotedMaintenanceRun(Host& host, bool backup_incomplete) {
   NoteStart(host, Work::MaintenanceRun);
-  RunResult result = CurrentRuns().Maintenance(host);
-  NoteEnd(host, Work::MaintenanceRun, OutcomeOf(result));
-  return result;
+  report::RunRecord run = CurrentRuns().Maintenance(host, backup_incomplete);
+  NoteEndOf(host, Work::MaintenanceRun, run);
+  return run;
 }
 
 constexpr int kRescueMs = 2000;
@@ -82,21 +74,17 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
-  report::Recording record(report::Kind::SystemEvent);
-  SystemEvent(host);
+  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) Conclude(host, *night);
 }
 
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
-  RunResult result;
-  {
-    report::Recording record(report::Kind::RunOnce);
-    result = NotedMaintenanceRun(host);
-  }
-  if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
-  const bool server_failed = result == RunResult::Unreachable || result == RunResult::Lost;
-  host.PostQuit(server_failed ? ExitStatus::Unreachable : ExitStatus::Halted);
+  report::RunRecord run = NotedMaintenanceRun(host, false);
+  run.kind = report::Kind::RunOnce;
+  Conclude(host, run);
+  if (run.run_completed || run_once_failure != RunOnceFailure::EndProgram) return;
+  host.PostQuit(ExitStatusOf(run));
 }
 
 // Start of day, steps 1-2: the event time from the settings into control 151.
@@ -173,21 +161,30 @@ void TimerTick(Host& host) {
   }
 }
 
-void SystemEvent(Host& host) {
-  if (run_state.busy_flag == 1) return;
+std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
+  if (run_state.busy_flag == 1) return std::nullopt;
   NoteStart(host, Work::SystemEvent);
-  Outcome outcome = Outcome::Incomplete;
+  report::RunRecord night;
+  std::optional<report::RunRecord> run;
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs))) {
-    run_state.backup_skipped = 0;
     NoteStart(host, Work::Backup);
-    bool backed_up = CurrentRuns().EventBackup(host) == 1;
-    const bool whole = backed_up && run_state.backup_skipped == 0;
+    const report::RunRecord backup = CurrentRuns().EventBackup(host);
+    const bool whole = backup.outcome == report::Outcome::Completed;
     NoteEnd(host, Work::Backup, whole ? Outcome::Done : Outcome::Incomplete);
-    if (backed_up && run_state.busy_flag == 0) outcome = OutcomeOf(NotedMaintenanceRun(host));
+    // Skipped files, or none found: the run goes on, and its brake decides.
+    const bool go_on = whole || (backup.outcome == report::Outcome::Failed && !backup.program_ends);
+    if (go_on && run_state.busy_flag == 0) run = NotedMaintenanceRun(host, !whole);
+    night = report::SystemEventRecord(backup, run ? &*run : nullptr);
   } else {
-    outcome = OutcomeOf(NotedMaintenanceRun(host));
+    run = NotedMaintenanceRun(host, false);
+    night = *run;
   }
-  NoteEnd(host, Work::SystemEvent, outcome);
+  night.kind = kind;
+  if (run)
+    NoteEndOf(host, Work::SystemEvent, *run);
+  else
+    NoteEnd(host, Work::SystemEvent, Outcome::Incomplete);
+  return night;
 }
 
 bool ChangeEventTime(Host& host, std::string_view text) {
