@@ -29,6 +29,9 @@ namespace key {
 // SCHEDULER
 inline constexpr std::string_view Time = "Time";
 inline constexpr std::string_view RunMinimized = "RunMinimized";
+// SCHEDULER: the retry of a night that could not reach the server (no dialog)
+inline constexpr std::string_view RetryMinutes = "RetryMinutes";
+inline constexpr std::string_view RetryLimit = "RetryLimit";
 // EVENTS: System Events dialog
 inline constexpr std::string_view PurgLog = "PurgLog";
 inline constexpr std::string_view PurgLogAge = "PurgLogAge";
