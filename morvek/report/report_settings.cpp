@@ -5,8 +5,8 @@
 namespace morvek::report {
 
 ReportSettings ReadReportSettings() {
-  return {ReadSetting(section::REPORT, key::MailTo),
-          ReadSetting(section::REPORT, key::MetricsFile)};
+  return {ReadSetting(section::REPORT, key::MailTo), ReadSetting(section::REPORT, key::MetricsFile),
+          ReadSetting(section::REPORT, key::PingURL)};
 }
 
 }  // namespace morvek::report

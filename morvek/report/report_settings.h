@@ -7,6 +7,7 @@ namespace morvek::report {
 struct ReportSettings {
   std::string mail_to;       // MailTo: empty, no mail
   std::string metrics_file;  // MetricsFile: empty, no metrics file
+  std::string ping_url;      // PingURL: empty, no ping
 };
 
 ReportSettings ReadReportSettings();

@@ -124,6 +124,9 @@ std::vector<HandSetting> HandSettings() {
        "(default 0: never)"},
       {"[SCHEDULER] RetryLimit", "at most this many such retries a day (default 3)"},
       {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
+      {"[REPORT] PingURL",
+       "a monitor's http(s) URL: GET URL/start as a night begins, then URL, or "
+       "URL/<exit status> when it did not complete (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
   };

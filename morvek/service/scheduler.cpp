@@ -8,6 +8,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
+#include "morvek/report/ping.h"
 #include "morvek/report/recorder.h"
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/runs.h"
@@ -144,6 +145,7 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
+  report::PingNightStarted();
   Outcome outcome;
   {
     report::Recording record(report::Kind::SystemEvent);
@@ -162,6 +164,7 @@ void StartRetry(Host& host) {
   const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
   ++retry.done;
   host.Note(platform::Format(text::kRetryStarts, retry.done, limit), platform::Priority::Warning);
+  report::PingNightStarted();
   Outcome outcome;
   {
     report::Recording record(report::Kind::SystemEvent);
@@ -173,6 +176,7 @@ void StartRetry(Host& host) {
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
+  report::PingNightStarted();
   RunResult result;
   {
     report::Recording record(report::Kind::RunOnce);

@@ -145,6 +145,7 @@ inline constexpr SettingDefault kTable[] = {
     // REPORT
     {s::REPORT, k::MailTo, Program, "", 1023},
     {s::REPORT, k::MetricsFile, Program, "", 1023},
+    {s::REPORT, k::PingURL, Program, "", 1023},
     // SAFETY: the safety brake (no dialog)
     {s::SAFETY, k::ClockBrake, Program, "Yes", 20},
     {s::SAFETY, k::MaxGapDays, Program, "45", 20},

@@ -103,6 +103,7 @@ inline constexpr std::string_view BBS = "BBS";
 // REPORT: the run's report delivered beyond BUDir (no dialog; edited by hand)
 inline constexpr std::string_view MailTo = "MailTo";
 inline constexpr std::string_view MetricsFile = "MetricsFile";
+inline constexpr std::string_view PingURL = "PingURL";
 // SAFETY: the safety brake (no dialog; edited by hand)
 inline constexpr std::string_view ClockBrake = "ClockBrake";
 inline constexpr std::string_view MaxGapDays = "MaxGapDays";
