@@ -24,13 +24,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// "rb" on a regular file only, "w+b" on anything but a FIFO or socket: a FIFO named like
-// a backup must not block the run.
+// "rb" on a regular file only, "w+b" on anything but a FIFO or socket (and never through
+// a link at that name): a FIFO named like a backup must not block the run.
 File Open(std::string_view path, const char* mode) {
   const bool reading = mode[0] == 'r';
   int fd = reading ? platform::OpenRegular(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)
                    : platform::OpenRegular(std::string(path).c_str(),
-                                           O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                           O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                                            platform::Kinds::kNoPipes);
   if (fd < 0) return File();
   std::FILE* f = fdopen(fd, mode);

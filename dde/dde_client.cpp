@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ascii.h"
@@ -29,6 +30,9 @@ uint16_t NewWindowId() {
 constexpr int kPassMs = 20;
 // Messages handled by one pump() at most.
 constexpr int kPumpMax = 64;
+// How long a wait goes on after it saw the program's stop request: an answer the server
+// is giving is still taken, a server that gives none holds the ending program no longer.
+constexpr uint32_t kStopGraceMs = 1000;
 
 }  // namespace
 
@@ -182,10 +186,21 @@ dde_block dde_client::data(std::string_view item_name, int format, int wait_time
 
 int dde_client::wait(int wait_time) {
   int64_t start_time = platform::Now();
+  bool stopping = false;
+  uint32_t stop_seen = 0;  // the tick at which this wait saw the stop request
   for (;;) {
     if (dispatch_one()) return 1;
-    // The program is ending (SIGTERM, SIGINT): no answer is waited for any more.
-    if (platform::StopRequested()) return 0;
+    // The program is ending (SIGTERM, SIGINT): the answer is waited for kStopGraceMs more.
+    int pass_ms = kPassMs;
+    if (platform::StopRequested()) {
+      if (!stopping) {
+        stopping = true;
+        stop_seen = platform::TickCount();
+      }
+      const uint32_t waited = platform::TickCount() - stop_seen;
+      if (waited >= kStopGraceMs) return 0;
+      pass_ms = static_cast<int>(std::min<uint32_t>(kPassMs, kStopGraceMs - waited));
+    }
     // A partner that is gone answers nothing more: give up at once rather than at the
     // time-out (what it sent before it went has been handled by the look just made,
     // or by this one).
@@ -196,9 +211,10 @@ int dde_client::wait(int wait_time) {
     for (const Link& l : links_) {
       if (l.connection.is_open()) fds.push_back({l.connection.fd(), POLLIN, 0});
     }
-    if (platform::StopFd() >= 0) fds.push_back({platform::StopFd(), POLLIN, 0});
+    // The stop's descriptor stays readable once set: polled only until the stop is seen.
+    if (!stopping && platform::StopFd() >= 0) fds.push_back({platform::StopFd(), POLLIN, 0});
     platform::FeedWatchdog();  // a wait for the server is no hang
-    ::poll(fds.data(), fds.size(), kPassMs);
+    ::poll(fds.data(), fds.size(), pass_ms);
   }
 }
 

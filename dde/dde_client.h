@@ -61,8 +61,10 @@ class dde_client {
   dde_block data(std::string_view item_name, int format, int wait_time);
   // 1 when a DDE message for dde_window arrived and was handled, 0 after wait_time
   // seconds (between wait_time and wait_time + 1 on the clock's one-second steps;
-  // negative: 0 after the first empty look), and 0 at once once the program's stop was
-  // requested (platform/stop_request.h).
+  // negative: 0 after the first empty look). Once the program's stop was requested
+  // (platform/stop_request.h) it waits at most one second more: 0 when nothing came by
+  // then, so that a server that answers is still heard and a silent one holds the end
+  // of the program no longer.
   int wait(int wait_time);
   // Handles whatever messages of this conversation have arrived, without waiting (the
   // program's own message loop, where late answers are handled).

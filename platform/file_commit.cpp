@@ -25,12 +25,16 @@ bool SyncPath(const std::string& path, int flags) {
 }  // namespace
 
 bool CommitFile(std::string_view temp_path, std::string_view target_path) {
-  std::string temp = HostPath(temp_path);
-  std::string target = HostPath(target_path);
+  return CommitHostFile(HostPath(temp_path), HostPath(target_path));
+}
+
+bool CommitHostFile(const std::string& temp, const std::string& target) {
   if (temp.empty() || target.empty()) return false;
-  if (!SyncPath(temp, O_RDONLY)) return false;
+  struct stat own;
+  if (::lstat(temp.c_str(), &own) != 0 || !S_ISREG(own.st_mode)) return false;
+  if (!SyncPath(temp, O_RDONLY | O_NOFOLLOW)) return false;
   struct stat old_target;
-  if (::stat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode)) {
+  if (::lstat(target.c_str(), &old_target) == 0 && S_ISREG(old_target.st_mode)) {
     // The owner first (only where we may: as root, or to our own groups), as chown may
     // clear the set-id bits that chmod then puts back.
     ::chown(temp.c_str(), old_target.st_uid, old_target.st_gid);
@@ -40,6 +44,18 @@ bool CommitFile(std::string_view temp_path, std::string_view target_path) {
   // The rename is durable only once the directory entry is on the disk.
   SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
   return true;
+}
+
+int CreateFresh(const std::string& host_path) {
+  struct stat st;
+  if (::lstat(host_path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      errno = EEXIST;
+      return -1;
+    }
+    if (::unlink(host_path.c_str()) != 0) return -1;
+  }
+  return ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 int64_t FreeDiskSpace(std::string_view directory) {

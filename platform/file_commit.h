@@ -14,7 +14,17 @@ namespace platform {
 // directory. Both are DOS or host
 // paths in the same directory. Returns false (target untouched, temporary file left for
 // the caller to remove) when the sync or the rename fails.
+// A temporary file that is not a regular file (a link planted at its name) is never
+// renamed into place.
 bool CommitFile(std::string_view temp_path, std::string_view target_path);
+// The same on host paths, each taken as it is (a backslash in a name is part of it).
+bool CommitHostFile(const std::string& temp, const std::string& target);
+
+// Creates a temporary file of a fixed name anew (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0666
+// less the umask), never through a link: a regular file at the host path (left by a
+// killed run) is removed first; anything else there (a link, a directory, a FIFO) is
+// refused, -1 with errno EEXIST. Returns the descriptor, open for reading and writing.
+int CreateFresh(const std::string& host_path);
 
 // Bytes free for an unprivileged writer on the file system that holds the directory
 // (a DOS or host path); -1 when it cannot be told.

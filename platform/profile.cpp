@@ -148,9 +148,13 @@ class DirectoryLock {
 
 }  // namespace
 
-std::string WindowsDirectory() {
+bool WindowsDirectoryFromEnvironment() {
   const char* windir = getenv("WINDIR");
-  if (windir && *windir) return windir;
+  return windir && *windir;
+}
+
+std::string WindowsDirectory() {
+  if (WindowsDirectoryFromEnvironment()) return getenv("WINDIR");
   const char* xdg = getenv("XDG_CONFIG_HOME");
   std::string base = (xdg && *xdg == '/') ? std::string(xdg) : HomeDirectory() + "/.config";
   return base + "/vandrel";

@@ -15,6 +15,8 @@ inline constexpr std::string_view kWinIni = "WIN.INI";
 
 // $WINDIR when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/vandrel. Not created here.
 std::string WindowsDirectory();
+// True when WindowsDirectory() comes from $WINDIR, false when it is the default.
+bool WindowsDirectoryFromEnvironment();
 
 // Full host path of a settings file given by name only ("MORVEK.INI"); a name with a
 // directory part is taken as a path.

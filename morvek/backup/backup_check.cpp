@@ -16,6 +16,7 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/format.h"
 
 namespace morvek {
 
@@ -24,19 +25,21 @@ namespace {
 constexpr const char* kSoundText = "sound";
 constexpr const char* kNotSoundText = "NOT sound";
 
-// When the .qrz files of a directory were made, from its manifest (a file without an
-// entry by its modification time): "YYYY-MM-DD", or "first..last" when they were made on
+// When the .qrz files of a directory were made (of its entries: a file without an entry
+// by its modification time): "YYYY-MM-DD", or "first..last" when they were made on
 // several days (a file skipped since keeps its older backup); empty without a file.
-std::string MadeDates(const std::string& dir_host) {
-  std::vector<ManifestEntry> known;
-  ReadManifest(platform::HostPath(platform::JoinPath(dir_host, kManifestName)), &known);
+std::string MadeDates(const std::vector<ManifestEntry>& present) {
   std::string first, last;
-  for (const ManifestEntry& e : DescribeSet(dir_host, known)) {
+  for (const ManifestEntry& e : present) {
     const std::string date = e.MadeDate();
     if (first.empty() || date < first) first = date;
     if (date > last) last = date;
   }
   return first == last ? first : first + ".." + last;
+}
+
+std::string ManifestPath(const std::string& dir_host) {
+  return platform::JoinPath(dir_host, kManifestName);
 }
 
 FileCheck CheckFile(const std::string& path, const std::string& name,
@@ -119,20 +122,39 @@ bool SetCheck::Sound() const {
   return true;
 }
 
-SetCheck CheckSet(const std::string& dir_host, std::string_view label,
-                  const std::function<void(const std::string&)>& progress) {
+SetCheck SetCompleteness(const std::string& dir_host, std::string_view label) {
   SetCheck set;
   set.label = std::string(label);
+  std::vector<ManifestEntry> known;
+  std::vector<NightSet> sets;
+  ReadManifest(ManifestPath(dir_host), &known, &sets);
+  const std::vector<ManifestEntry> present = DescribeSet(dir_host, known);
+  if (IsDate(label)) set.night = set.label;
+  for (const ManifestEntry& e : present) {
+    if (!IsDate(label) && e.Night() > set.night) set.night = e.Night();
+    if (e.made > set.newest_made) set.newest_made = e.made;
+  }
+  if (set.night.empty()) return set;
+  bool known_set = false;
+  set.missing = MissingOfNight(present, sets, set.night, &known_set);
+  set.completeness = !known_set ? Completeness::Unknown
+                     : set.missing.empty() ? Completeness::Complete
+                                           : Completeness::Incomplete;
+  return set;
+}
+
+SetCheck CheckSet(const std::string& dir_host, std::string_view label,
+                  const std::function<void(const std::string&)>& progress) {
+  SetCheck set = SetCompleteness(dir_host, label);
   std::vector<ManifestEntry> entries;
-  std::string manifest = platform::HostPath(platform::JoinPath(dir_host, kManifestName));
-  if (ReadManifest(manifest, &entries) == ManifestState::Damaged)
+  if (ReadManifest(ManifestPath(dir_host), &entries) == ManifestState::Damaged)
     set.files.push_back({std::string(kManifestName), FileState::Damaged,
                          "lines that are not entries of a manifest"});
   std::map<std::string, bool> seen;
   ForEachFile(platform::JoinPath(dir_host, "*.qrz"), [&](const std::string& name, int) {
     if (progress) progress(name);
     seen[name] = true;
-    set.files.push_back(CheckFile(platform::HostPath(platform::JoinPath(dir_host, name)), name, entries));
+    set.files.push_back(CheckFile(HostFile(dir_host, name), name, entries));
     return true;
   });
   for (const ManifestEntry& e : entries)
@@ -156,6 +178,9 @@ std::vector<BackupSet> BackupSets(const std::string& bu_host) {
 bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
   bool sound = true;
   size_t checked = 0;
+  std::map<FileState, unsigned> counts;
+  unsigned incomplete = 0;
+  std::vector<std::string> damaged;
   std::string record = "# morvek-checks 1: set, when checked, finding\n";
   std::string when = LocalStamp(platform::Now());
   for (const BackupSet& b : BackupSets(bu_host)) {
@@ -163,16 +188,38 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
     for (const FileCheck& f : set.files) {
       std::fprintf(out, "%s: %s%s%s%s\n", StateText(f.state), b.path.c_str(), f.name.c_str(),
                    f.reason.empty() ? "" : ": ", f.reason.c_str());
+      ++counts[f.state];
+      if (f.state == FileState::Damaged) damaged.push_back(b.path + f.name);
+    }
+    const bool whole = set.completeness != Completeness::Incomplete;
+    if (!whole) {
+      std::fputs(platform::Format(text::kVerifyIncomplete, b.label.c_str(),
+                                  JoinComma(set.missing).c_str(), set.night.c_str())
+                     .c_str(),
+                 out);
+      ++incomplete;
     }
     checked += set.files.size();
-    sound &= set.Sound();
-    record += b.label + '\t' + when + '\t' + (set.Sound() ? kSoundText : kNotSoundText) + '\n';
+    sound &= set.Sound() && whole;
+    record += b.label + '\t' + when + '\t' +
+              (!set.Sound() ? kNotSoundText : whole ? kSoundText : text::kListIncomplete) + '\n';
   }
-  std::fflush(out);
   if (checked == 0) {
+    std::fflush(out);
     std::fprintf(stderr, text::kNoBackupsToVerify, bu_host.c_str());
     return false;
   }
+  std::string again;
+  if (!damaged.empty())
+    again = platform::Format(text::kVerifyDamagedAgain, JoinComma(damaged).c_str());
+  auto count = [&](FileState state) { return std::to_string(counts[state]); };
+  std::fputs(platform::Format(text::kVerifySummary, count(FileState::Ok).c_str(),
+                              count(FileState::Damaged).c_str(), count(FileState::Missing).c_str(),
+                              count(FileState::NotInManifest).c_str(),
+                              std::to_string(incomplete).c_str(), again.c_str())
+                 .c_str(),
+             out);
+  std::fflush(out);
   if (!platform::ReplaceWholeFile(ChecksPath(bu_host), record))
     std::fprintf(stderr, text::kCannotWriteChecks, std::string(kChecksName).c_str());
   return sound;
@@ -184,6 +231,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     std::string set;
     int files = 0;
     std::uint64_t bytes = 0;
+    std::string whole;
     std::string last;
   };
   std::vector<Line> lines;
@@ -192,30 +240,39 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     Line line{b.label};
     ForEachFile(platform::JoinPath(b.dir_host, "*.qrz"), [&](const std::string& name, int) {
       struct stat st;
-      if (::stat(platform::HostPath(platform::JoinPath(b.dir_host, name)).c_str(), &st) == 0) {
+      if (::stat(HostFile(b.dir_host, name).c_str(), &st) == 0) {
         ++line.files;
         line.bytes += static_cast<std::uint64_t>(st.st_size);
       }
       return true;
     });
+    const SetCheck set = SetCompleteness(b.dir_host, b.label);
     if (b.label == kCurrentSet) {
-      const std::string made = MadeDates(b.dir_host);
+      std::vector<ManifestEntry> known;
+      ReadManifest(ManifestPath(b.dir_host), &known);
+      const std::string made = MadeDates(DescribeSet(b.dir_host, known));
       if (!made.empty()) line.set += " " + made;
     }
+    line.whole = set.completeness == Completeness::Complete     ? text::kListComplete
+                 : set.completeness == Completeness::Incomplete ? text::kListIncomplete
+                                                                : text::kListNotKnown;
     line.last = "not checked yet";
     if (auto it = checks.find(b.label); it != checks.end()) {
       size_t tab = it->second.find('\t');
       if (tab != std::string::npos)
-        line.last = it->second.substr(tab + 1) + " (" + it->second.substr(0, tab) + ")";
+        line.last = it->second.substr(0, tab) < set.newest_made
+                        ? text::kListNotCheckedSinceMade
+                        : it->second.substr(tab + 1) + " (" + it->second.substr(0, tab) + ")";
     }
     width = std::max(width, line.set.size());
     lines.push_back(std::move(line));
   }
   const int w = static_cast<int>(width);
-  std::fprintf(out, "%-*s %5s %14s  %s\n", w, "GENERATION", "FILES", "BYTES", "LAST CHECK");
+  std::fprintf(out, "%-*s %5s %14s  %-10s  %s\n", w, "GENERATION", "FILES", "BYTES", "SET",
+               "LAST CHECK");
   for (const Line& l : lines)
-    std::fprintf(out, "%-*s %5d %14" PRIu64 "  %s\n", w, l.set.c_str(), l.files, l.bytes,
-                 l.last.c_str());
+    std::fprintf(out, "%-*s %5d %14" PRIu64 "  %-10s  %s\n", w, l.set.c_str(), l.files, l.bytes,
+                 l.whole.c_str(), l.last.c_str());
 }
 
 }  // namespace morvek

@@ -23,14 +23,28 @@ struct FileCheck {
   std::string reason;  // why it is damaged
 };
 
+// Whether a folder holds the whole set of one night (the manifest's "#set" line of it);
+// Unknown for a manifest without one (from before such lines).
+enum class Completeness { Complete, Incomplete, Unknown };
+
 struct SetCheck {
   std::string label;  // kCurrentSet or "YYYY-MM-DD"
   std::string path;   // the folder, relative to the backup directory ("" or "history/DATE/")
   std::vector<FileCheck> files;
+  std::string night;  // the night it is the set of: a generation's date, the current
+                      // set's newest night
+  Completeness completeness = Completeness::Unknown;
+  std::vector<std::string> missing;  // of the night's set, not there of that night
+  std::string newest_made;           // when its newest .qrz was made (a stamp)
   bool Sound() const;
 };
 
-// Checks the .qrz files of one folder (host path); before each file, progress(name).
+// The completeness of one folder (host path) without reading its .qrz files: the fields
+// label, night, completeness, missing and newest_made of a SetCheck.
+SetCheck SetCompleteness(const std::string& dir_host, std::string_view label);
+
+// Checks the .qrz files of one folder (host path) and its completeness; before each
+// file, progress(name).
 SetCheck CheckSet(const std::string& dir_host, std::string_view label,
                   const std::function<void(const std::string&)>& progress = nullptr);
 
@@ -44,12 +58,12 @@ struct BackupSet {
 std::vector<BackupSet> BackupSets(const std::string& bu_host);
 
 // --verify: every set checked, one line per file on out ("ok: USERS.QRz",
-// "damaged: history/2026-12-23/MSGS.QRz: ..."), the findings recorded. True when every
-// file is sound.
+// "damaged: history/2026-12-23/MSGS.QRz: ..."), one per incomplete set, then a summary
+// line; the findings recorded. True when every file is sound and no set incomplete.
 bool VerifyBackups(const std::string& bu_host, std::FILE* out);
 
-// --list-backups: one line per set with its file count, total size and the finding of
-// its last check.
+// --list-backups: one line per set with its file count, total size, whether it is whole
+// and the finding of its last check ("not checked since made" when that is older).
 void ListBackups(const std::string& bu_host, std::FILE* out);
 
 }  // namespace morvek

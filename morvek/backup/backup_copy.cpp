@@ -1,5 +1,6 @@
 #include "morvek/backup/backup_copy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include "codec/sha256.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
+#include "platform/dos_path.h"
+#include "platform/file_commit.h"
 #include "platform/share.h"
 
 namespace morvek {
@@ -30,12 +33,12 @@ std::FILE* Stream(int fd, const char* mode) {
 
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,
                       std::string_view name, SourceFacts* facts) {
-  int in_fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
+  // Deny none takes no lock: the plain open of the name as listed.
+  int in_fd = platform::OpenRegular(std::string(source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in_fd < 0) return CopyResult::SourceUnreadable;
   std::FILE* in = Stream(in_fd, "rb");
   if (!in) return CopyResult::SourceUnreadable;
-  int out_fd = platform::OpenShared(temp, platform::Access::ReadWrite, platform::Share::DenyNone,
-                                    platform::kCreate | platform::kTruncate);
+  int out_fd = platform::CreateFresh(platform::HostPath(temp));
   std::FILE* out = out_fd < 0 ? nullptr : Stream(out_fd, "wb");
   if (!out) {
     std::fclose(in);

@@ -23,8 +23,8 @@ struct SourceFacts {
   std::string sha256;
 };
 
-// Opens source (deny none) and creates or truncates temp, shows "reading %s..." with
-// name, and copies in pieces of 1,024 bytes, letting waiting messages through after each
+// Opens source (a host path, taken as it is: deny none) and creates temp anew
+// (platform::CreateFresh: never through a link), shows "reading %s..." with name, and copies in pieces of 1,024 bytes, letting waiting messages through after each
 // piece read and before writing it. Nothing is written unless both files opened. With
 // facts, the bytes copied are counted and hashed on the way.
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,

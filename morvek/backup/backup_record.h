@@ -4,7 +4,9 @@
 //
 // The manifest is rewritten before each replacement with the entries of both the old and
 // the new .qrz of that name, so that whichever of the two a kill leaves in place has its
-// line; the end of the run writes it again with one entry per file.
+// line; the end of the run writes it again with one entry per file. From the first write
+// on it names the whole set of the run's night ("#set"), so a set that a kill, a skip or
+// a full disk leaves short of it reads as incomplete.
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@ class BackupRecord {
   // the status line and replaced by a new one.
   BackupRecord(Host& host, const std::string& bu_dir);
 
-  // Puts a verified new .qrz (new_target) in place of target, entry describing it (its
+  // The .qrz names (as in the backup directory) of every database file the run lists.
+  void SetOut(const std::vector<std::string>& qrz_names);
+
+  // Puts a verified new .qrz (new_target) in place of target (a host path, as it is), entry describing it (its
   // name is set here): the current set saved as a generation first, once per run, then
   // the manifest, then the rename. Returns the status text that names the file as skipped
   // (new_target left for the caller to remove), or nullptr.
@@ -41,7 +46,9 @@ class BackupRecord {
   int generations_;
   bool bare_;  // SetBackupChecks(false): replace only, keep nothing
   bool saved_ = false;
+  std::string night_;  // the date the run started
   std::vector<ManifestEntry> entries_;
+  std::vector<NightSet> sets_;
 };
 
 }  // namespace morvek

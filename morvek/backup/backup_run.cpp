@@ -14,6 +14,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
 #include "morvek/run/event_log.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
@@ -57,6 +58,16 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   std::string temp_copy = platform::JoinPath(bu_dir, "qrd.tmp");
   std::string new_target = platform::JoinPath(bu_dir, "qrz.new");
 
+  if (bu_dir.empty()) {
+    // Never a backup made up from an unset BUDir in the current directory.
+    const std::string why =
+        platform::Format(text::kBackupNoDirectory, DirectoryShown(key::BUDir).c_str());
+    host.ShowStatus(why + "...");
+    host.Note(why);
+    report::NoteEnd(report::Outcome::Failed, why);
+    run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
+    return BackupOutcome::Empty;
+  }
   BackupRecord record(host, bu_dir);
   const int threads = ReadCodecThreads(host);
   std::vector<std::string> skipped;
@@ -64,11 +75,16 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   bool completed = true;
   std::vector<BackupFile> files;
   report::NoteBackupStarted();
-  ForEachFile(pattern, [&](const std::string& name, int file_number) {
-    files.push_back({name, file_number, platform::JoinPath(qrd_dir, name),
-                     platform::JoinPath(bu_dir, ReplaceLastChar(name, 'z'))});
-    return true;
-  });
+  // Each file by the name it has on disk (a backslash in it is part of the name).
+  std::vector<std::string> qrz_names;
+  if (!qrd_dir.empty())
+    ForEachFile(pattern, [&](const std::string& name, int file_number) {
+      files.push_back({name, file_number, HostFile(qrd_dir, name),
+                       HostFile(bu_dir, ReplaceLastChar(name, 'z'))});
+      qrz_names.push_back(files.back().target.substr(files.back().target.rfind('/') + 1));
+      return true;
+    });
+  record.SetOut(qrz_names);
   if (threads > 1 && files.size() > 1) {
     BackupTally tally = BackupFilesAtOnce(host, record, files, bu_dir, threads);
     skipped = tally.skipped;
@@ -96,7 +112,8 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   if (files.empty()) {
     // No database file is no backup: a data directory that is missing, set wrong or not
     // mounted must not pass for the night's backup.
-    const std::string why = platform::Format(text::kNoDatabaseFiles, qrd_dir.c_str());
+    const std::string shown = DirectoryShown(key::QRDDir);
+    const std::string why = platform::Format(text::kNoDatabaseFiles, shown.c_str());
     host.ShowStatus(why + "...");
     host.Note(why, platform::Priority::Error);
     report::NoteEnd(report::Outcome::Failed, why);
@@ -104,7 +121,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     EventLog log;
     log.Start(host, platform::Now());
     if (log.enabled()) {
-      log.Line(platform::Format(text::kLogNoDatabaseFiles, qrd_dir.c_str()));
+      log.Line(platform::Format(text::kLogNoDatabaseFiles, shown.c_str()));
       log.End(EventLog::Display::Never);
     }
     return BackupOutcome::Empty;
@@ -162,10 +179,14 @@ BackupOutcome BackupNowOutcome(Host& host) {
   if (outcome == BackupOutcome::Incomplete)
     host.MessageBox(platform::Format(text::kBoxBackupIncomplete, JoinNames(skipped).c_str()),
                     text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
-  if (outcome == BackupOutcome::Empty)
-    host.MessageBox(platform::Format(text::kBoxNoDatabaseFiles,
-                                     ReadDirectory(key::QRDDir).c_str()),
-                    text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
+  if (outcome == BackupOutcome::Empty && ReadDirectory(key::BUDir).empty())
+    host.MessageBox(
+        platform::Format(text::kBoxBackupNoDirectory, DirectoryShown(key::BUDir).c_str()),
+        text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
+  else if (outcome == BackupOutcome::Empty)
+    host.MessageBox(
+        platform::Format(text::kBoxNoDatabaseFiles, DirectoryShown(key::QRDDir).c_str()),
+        text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
   return outcome;
 }
 

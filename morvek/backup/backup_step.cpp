@@ -8,6 +8,8 @@
 #include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/file_commit.h"
+#include "platform/share.h"
 
 namespace morvek {
 
@@ -39,6 +41,13 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
+  // The codec opens it again by name, never through a link.
+  const int fresh = platform::CreateFresh(platform::HostPath(new_target));
+  if (fresh < 0) {
+    prepared.skip = text::kSkipUnwritable;
+    return prepared;
+  }
+  platform::CloseFile(fresh);
   CodecResult coded =
       compressor ? compressor(host, platform::HostPath(temp_copy), platform::HostPath(new_target),
                               name, file_number)

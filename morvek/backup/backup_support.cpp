@@ -5,15 +5,15 @@
 #include "codec/codec.h"
 #include "codec/codec_threads.h"
 #include "morvek/backup/backup_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
+#include "platform/dos_path.h"
 #include "platform/find_file.h"
 #include "platform/format.h"
 
 namespace morvek {
 
-std::string ReadDirectory(std::string_view key) {
-  return ReadSetting(section::SYSTEM, key);
-}
+std::string ReadDirectory(std::string_view key) { return ReadDirectorySetting(key); }
 
 std::optional<std::int64_t> ReadBackupNumber(std::string_view key, std::string* value) {
   *value = ReadSetting(section::BACKUP, key);
@@ -45,9 +45,23 @@ int ReadCodecThreads(Host& host) {
   return used;
 }
 
+std::string HostFile(std::string_view dir, std::string_view name) {
+  std::string host = platform::HostPath(dir);
+  if (host.empty()) return host;
+  std::string on_disk = platform::ResolveComponent(host, name);
+  if (host.back() != '/') host += '/';
+  return host + on_disk;
+}
+
 std::string ReplaceLastChar(std::string_view name, char c) {
   std::string out(name);
   if (!out.empty()) out.back() = c;
+  return out;
+}
+
+std::string JoinComma(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
   return out;
 }
 

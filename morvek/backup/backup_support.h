@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "morvek/host/host.h"
 #include "morvek/host/run_end.h"
@@ -13,8 +14,8 @@
 
 namespace morvek {
 
-// A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), default "none", at most
-// 254 characters, used as stored.
+// A directory setting of section SYSTEM (QRDDir, BUDir, SCRDir), at most 254 characters,
+// used as stored; empty when it is not set (morvek/settings/directories.h).
 std::string ReadDirectory(std::string_view key);
 // BACKUP CodecThreads: the threads that compress one file, 1 to 64 (1 the serial coder);
 // missing or 0 gives DefaultCodecThreads(). A value that is not a number gives the same
@@ -26,9 +27,15 @@ std::optional<std::int64_t> ReadBackupNumber(std::string_view key, std::string* 
 // "[BACKUP] key=value out of range, used used...": in the status line and, for a reader
 // who comes later, the host's Note (standard error without a window).
 void TellBadBackupSetting(Host& host, std::string_view key, std::string_view value, int used);
+// The host path of the file name in dir (a DOS or host path), the name one component (a
+// backslash in it is part of the name) looked up as HostPath does: the exact name, else
+// one that differs in case, else as written. Empty when dir has no host path.
+std::string HostFile(std::string_view dir, std::string_view name);
 // The name with its last character replaced: USERS.QRD with 'z' gives USERS.QRz. A name
 // without an extension loses its last character all the same.
 std::string ReplaceLastChar(std::string_view name, char c);
+// The names joined with ", ".
+std::string JoinComma(const std::vector<std::string>& names);
 // One status text: format with a single %s argument.
 std::string StatusText(const char* format, std::string_view argument);
 

@@ -60,6 +60,36 @@ inline constexpr char kGenerationFaults[] =
     "The generation of %s does not verify:%s. Nothing was restored.";
 inline constexpr char kFaultMissing[] = ": missing";
 inline constexpr char kFaultNotInManifest[] = ": not in the manifest";
+// A set that is not the whole set of its night: %s the names it lacks (", "-separated),
+// then the night.
+inline constexpr char kGenerationIncomplete[] =
+    "The generation of %s is incomplete: it lacks %s of that night's set. Nothing was "
+    "restored.";  // date, names
+inline constexpr char kCurrentIncomplete[] =
+    "The backups in %s are not the whole set of one night: they lack %s of the set of %s. "
+    "Nothing was restored.";  // BUDir, names, night
+// The plain restore's check against the manifest (BUDir, then the faults as above).
+inline constexpr char kBackupFaults[] =
+    "The backups in %s do not verify:%s. Nothing was restored.";
+inline constexpr char kStatusNotVerified[] =
+    "no %s in the backup directory: the backups are restored unverified...";  // manifest
+// After a missing generation's text: the dates there are, or that there are none.
+inline constexpr char kGenerationsThere[] = " The generations there are: %s.";
+inline constexpr char kNoGenerationsThere[] = " There are no generations.";
+
+// --verify: a set that lacks files of its night (the set's label, the names, the night),
+// and the summary line at the end (counts of files, the incomplete sets, then "; damaged:"
+// and the damaged files again when there are any).
+inline constexpr char kVerifyIncomplete[] = "incomplete: %s: lacks %s of the set of %s\n";
+inline constexpr char kVerifySummary[] =
+    "summary: %s sound, %s damaged, %s missing, %s not in the manifest, %s incomplete sets%s\n";
+inline constexpr char kVerifyDamagedAgain[] = "; damaged: %s";
+// --list-backups: the SET column and the LAST CHECK of a set made after its last check.
+inline constexpr char kListComplete[] = "complete";
+inline constexpr char kListIncomplete[] = "incomplete";
+inline constexpr char kListNotKnown[] = "not known";
+inline constexpr char kListNotCheckedSinceMade[] = "not checked since made";
+
 // --verify with not one backup to check: nothing verified is no sound backup.
 inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s\n";
 
@@ -75,6 +105,14 @@ inline constexpr std::string_view kCaptionBackupIncomplete = "Backup incomplete"
 // record's reason and, with "..." after it, the status line; the log; the box.
 inline constexpr char kNoDatabaseFiles[] = "backup incomplete, no database file in %s";
 inline constexpr char kLogNoDatabaseFiles[] = "  Backup incomplete: no database file in %s.\n\n";
+// A backup without a backup directory (%s: DirectoryShown of BUDir): the record's reason,
+// the status line with "..." after it, and the box.
+inline constexpr char kBackupNoDirectory[] = "no backup made, no backup directory: %s";
+inline constexpr char kBoxBackupNoDirectory[] =
+    "There is no backup directory: %s.  Nothing was backed up.";
+// A restore without a backup directory (%s: DirectoryShown of BUDir).
+inline constexpr char kRestoreNoBackupDirectory[] =
+    "There is no backup directory: %s.  Nothing was restored.";
 inline constexpr char kBoxNoDatabaseFiles[] =
     "The backup found no database file (*.qrd) in %s: nothing was backed up.  Check the "
     "Quarn .QRD directory under Configure > BBS.";

@@ -84,8 +84,7 @@ struct Job {
 
 std::uint64_t SizeOf(const std::string& path) {
   struct stat st;
-  std::string host_path = platform::HostPath(path);
-  return !host_path.empty() && stat(host_path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // The workers and the jobs they take, the largest first; everything here is guarded by

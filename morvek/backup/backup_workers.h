@@ -25,7 +25,7 @@ struct BackupFile {
   std::string name;    // as found
   int number = 0;      // from 1, in search order
   std::string source;  // the database file
-  std::string target;  // its .qrz
+  std::string target;  // its .qrz (host paths, names as they are on disk)
 };
 
 // What the files came to.

@@ -100,7 +100,8 @@ bool Install(const std::string& history, const std::string& staging, const std::
 // Builds history/.date.new from the folder of that date (when there is one) with the
 // files of group put in (replacing those of the same names), and installs it.
 bool SaveGeneration(const std::string& bu_host, const std::string& history,
-                    const std::string& date, const std::vector<const ManifestEntry*>& group) {
+                    const std::string& date, const std::vector<const ManifestEntry*>& group,
+                    const NightSet* set) {
   std::string staging = platform::JoinPath(history, "." + date + std::string(kStagingSuffix));
   RemoveTree(staging);
   if (::mkdir(staging.c_str(), 0777) != 0) return false;
@@ -111,11 +112,15 @@ bool SaveGeneration(const std::string& bu_host, const std::string& history,
   for (const ManifestEntry* e : group) {
     names.insert(e->qrz_name);
     entries.push_back(*e);
-    ok = ok && Keep(platform::JoinPath(bu_host, e->qrz_name), platform::JoinPath(staging, e->qrz_name));
+    ok = ok && Keep(HostFile(bu_host, e->qrz_name), platform::JoinPath(staging, e->qrz_name));
   }
   std::string existing = platform::JoinPath(history, date);
   std::vector<ManifestEntry> kept;
-  ReadManifest(platform::JoinPath(existing, kManifestName), &kept);
+  std::vector<NightSet> kept_sets;
+  ReadManifest(platform::JoinPath(existing, kManifestName), &kept, &kept_sets);
+  std::vector<NightSet> sets;
+  if (!set) set = FindSet(kept_sets, date);
+  if (set) sets.push_back(*set);
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(existing, ec)) {
     std::string name = item.path().filename().string();
@@ -124,7 +129,7 @@ bool SaveGeneration(const std::string& bu_host, const std::string& history,
     ok = Keep(item.path().string(), platform::JoinPath(staging, name));
     if (const ManifestEntry* e = FindEntry(kept, name)) entries.push_back(*e);
   }
-  ok = ok && WriteManifest(platform::JoinPath(staging, kManifestName), entries) &&
+  ok = ok && WriteManifest(platform::JoinPath(staging, kManifestName), entries, sets) &&
        SyncDirectory(staging) && Install(history, staging, date);
   if (!ok) RemoveTree(staging);
   return ok;
@@ -160,12 +165,7 @@ std::string HistoryPath(const std::string& bu_host) {
   return platform::HostPath(platform::JoinPath(bu_host, kHistoryName));
 }
 
-bool IsGenerationDate(std::string_view name) {
-  if (name.size() != 10 || name[4] != '-' || name[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
-}
+bool IsGenerationDate(std::string_view name) { return IsDate(name); }
 
 std::vector<std::string> GenerationDates(const std::string& bu_host) {
   std::vector<std::string> dates;
@@ -182,7 +182,7 @@ std::vector<ManifestEntry> DescribeSet(std::string_view dir,
                                        const std::vector<ManifestEntry>& known) {
   std::vector<ManifestEntry> set;
   ForEachFile(platform::JoinPath(dir, "*.qrz"), [&](const std::string& name, int) {
-    std::string path = platform::HostPath(platform::JoinPath(dir, name));
+    std::string path = HostFile(dir, name);
     struct stat st;
     if (!Recordable(name) || ::stat(path.c_str(), &st) != 0) return true;
     std::vector<const ManifestEntry*> candidates;
@@ -209,14 +209,17 @@ std::vector<ManifestEntry> DescribeSet(std::string_view dir,
   return set;
 }
 
-bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current) {
+bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current,
+                     const std::vector<NightSet>& sets) {
   if (current.empty()) return true;
   std::string history = HistoryPath(bu_host);
   if (!platform::MakeDirectories(history)) return false;
   std::map<std::string, std::vector<const ManifestEntry*>> by_date;
-  for (const ManifestEntry& e : current) by_date[e.MadeDate()].push_back(&e);
+  for (const ManifestEntry& e : current) by_date[e.Night()].push_back(&e);
   for (const auto& [date, group] : by_date)
-    if (!IsGenerationDate(date) || !SaveGeneration(bu_host, history, date, group)) return false;
+    if (!IsGenerationDate(date) ||
+        !SaveGeneration(bu_host, history, date, group, FindSet(sets, date)))
+      return false;
   return true;
 }
 

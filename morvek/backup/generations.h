@@ -3,7 +3,7 @@
 // directory, each folder with the manifest lines of its files.
 //
 // Before the first verified .qrz of a run replaces its predecessor, the whole current set
-// is saved as the generation of the date that made it: its files are hard-linked (copied
+// is saved as the generations of the nights that made it: its files are hard-linked (copied
 // and synced only where links fail, as across file systems) into a hidden folder
 // history/.YYYY-MM-DD.new together with their manifest, which then takes the dated name
 // in one rename (or one exchange with an existing folder of that date). So a kill at any
@@ -46,9 +46,11 @@ std::vector<std::string> GenerationDates(const std::string& bu_host);
 std::vector<ManifestEntry> DescribeSet(std::string_view dir,
                                        const std::vector<ManifestEntry>& known);
 
-// Saves the files of current (the backup directory's set) as generations. False, with
-// history/ as it was, when that failed (a full disk).
-bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current);
+// Saves the files of current (the backup directory's set) as generations, one per night,
+// each with the "#set" line of its night from sets (else the one its folder had). False,
+// with history/ as it was, when that failed (a full disk).
+bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current,
+                     const std::vector<NightSet>& sets);
 
 // Removes the oldest dated folders until at most keep are left, and leftovers of killed
 // runs.

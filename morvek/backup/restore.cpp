@@ -15,6 +15,7 @@
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
 #include "morvek/report/recorder.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -32,8 +33,12 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
   std::string label(date);
   std::string bu_host = platform::HostPath(bu_dir);
   std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
-  if (!IsGenerationDate(date) || !platform::IsDirectory(folder))
-    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str());
+  if (!IsGenerationDate(date) || !platform::IsDirectory(folder)) {
+    const std::string dates = JoinComma(GenerationDates(bu_host));
+    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str()) +
+           (dates.empty() ? std::string(text::kNoGenerationsThere)
+                          : platform::Format(text::kGenerationsThere, dates.c_str()));
+  }
   SetCheck set = CheckSet(folder, date, [&](const std::string& name) {
     host.ShowStatus(StatusText(text::kStatusVerifying, name));
   });
@@ -47,8 +52,13 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
     if (f.state == FileState::Missing) faults += text::kFaultMissing;
     if (f.state == FileState::NotInManifest) faults += text::kFaultNotInManifest;
   }
-  if (faults.empty()) return std::string();
-  return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
+  if (!faults.empty())
+    return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
+  if (set.completeness == Completeness::Incomplete) {
+    return platform::Format(text::kGenerationIncomplete, label.c_str(),
+                            JoinComma(set.missing).c_str());
+  }
+  return std::string();
 }
 
 // One backup to restore: where it is, the database file it replaces and the temporary
@@ -141,6 +151,13 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   BusyRun busy(host);
 
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::string refusal =
+        platform::Format(text::kRestoreNoBackupDirectory, DirectoryShown(key::BUDir).c_str());
+    report::NoteEnd(report::Outcome::Failed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    return RestoreResult::Refused;
+  }
   if (!generation.empty()) {
     std::string refusal = CheckGeneration(host, bu_dir, generation);
     if (!refusal.empty()) {
@@ -156,7 +173,8 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   // The probe below creates system.qrd: in a directory that is not there it fails as if
   // the server held the file.
   if (!platform::IsDirectory(qrd_dir)) {
-    std::string refusal = platform::Format(text::kNoDataDirectory, qrd_dir.c_str());
+    std::string refusal =
+        platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
     report::NoteEnd(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "morvek/report/record_json.h"
-#include "morvek/settings/settings.h"
+#include "morvek/settings/directories.h"
+#include "morvek/settings/keys.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 
 namespace morvek::report {
 
 std::string ReportFilePath(std::string_view name) {
-  std::string dir = platform::HostPath(ReadSetting(section::SYSTEM, key::BUDir));
+  std::string dir = platform::HostPath(ReadDirectorySetting(key::BUDir));
   if (dir.empty() || !platform::IsDirectory(dir)) return {};
   if (dir.back() != '/') dir += '/';
   return dir + std::string(name);

@@ -56,7 +56,7 @@ std::string WithoutNewline(std::string text) {
   return text;
 }
 
-std::string BackupDirectory() { return ReadValue(section::SYSTEM, key::BUDir); }
+std::string BackupDirectory() { return ReadDirectorySetting(key::BUDir); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ SafetyRead ReadSafetySettings() {
   return read;
 }
 
-std::string ReferencePath() { return platform::JoinPath(BackupDirectory(), kStateName); }
+std::string ReferencePath() { return DirectoryFile(key::BUDir, kStateName); }
 
 std::string ReferenceShownPath() {
   std::string host = platform::HostPath(ReferencePath());

@@ -13,7 +13,7 @@ void AgePurge(RunContext& run, const char* status, std::string_view age_key,
   int32_t days = AtoL(ReadValue(section::EVENTS, age_key));
   ServerTimeValue cutoff = run.DaysCutoff(days);
   run.SendCommand(Format(command, Ld(cutoff)));
-  if (!run.lost()) run.LogLine(Format(log_line, Ld(days)));
+  if (run.answered()) run.LogLine(Format(log_line, Ld(days)));
 }
 
 }  // namespace

@@ -101,10 +101,11 @@ void EventLog::Start(Host& host, int64_t start_time) {
   if (limit < INT32_MIN) limit = INT32_MIN;
   allowance_ = static_cast<int32_t>(limit);
 
-  std::string dir = ReadValue(section::SYSTEM, key::BUDir);
   std::string name = EventLogName();
-  log_path_ = platform::JoinPath(dir, name);
-  backup_path_ = platform::JoinPath(dir, kBackupName);
+  log_path_ = DirectoryFile(key::BUDir, name);
+  backup_path_ = DirectoryFile(key::BUDir, kBackupName);
+  if (log_path_.empty())
+    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()));
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
   fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,
@@ -155,7 +156,21 @@ void EventLog::End(Display display) {
   if (!enabled_ || fd_ < 0) return;
   std::string when = CtimeText(start_time_);
   Line(Format(text::kLogEnd, when.c_str(), text::kProgramTitle));
+  CarryOverAndClose();
 
+  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
+    const std::string path = DirectoryFile(key::BUDir, EventLogName());
+    if (host_ && !path.empty()) host_->ViewFile(path);
+  }
+}
+
+void EventLog::EndEarly(std::string_view why) {
+  if (!enabled_ || fd_ < 0) return;
+  Line(why);
+  CarryOverAndClose();
+}
+
+void EventLog::CarryOverAndClose() {
   off_t length = ::lseek(fd_, 0, SEEK_END);
   int64_t allowance = int64_t{allowance_} - (length > 0 ? length : 0);
   int old = platform::OpenShared(backup_path_, platform::Access::Read, platform::Share::DenyNone);
@@ -172,11 +187,6 @@ void EventLog::End(Display display) {
   }
   Close();
   platform::RemoveFile(backup_path_);
-
-  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
-    std::string dir = ReadValue(section::SYSTEM, key::BUDir);
-    if (host_) host_->ViewFile(platform::JoinPath(dir, EventLogName()));
-  }
 }
 
 void EventLog::Close() {

@@ -36,7 +36,11 @@ class EventLog {
   // DisplayLog is on (Display::AsSet; a backup's own entry shows nothing: Never).
   enum class Display { AsSet, Never };
   void End(Display display = Display::AsSet);
-  // Closes the file, writing nothing more (halt, unreachable server).
+  // End of a run that stopped early (halted, server unreachable or lost): the line that
+  // says why, no END line, and the previous runs carried over as End carries them, so
+  // that morvklog.bak never holds the only copy of them. Nothing is shown.
+  void EndEarly(std::string_view why);
+  // Closes the file, writing nothing more.
   void Close();
 
   bool enabled() const { return enabled_; }
@@ -46,6 +50,9 @@ class EventLog {
   // Writes text in text mode; returns the characters written as the old write counted
   // them (line feeds once), or -1.
   int64_t WriteText(std::string_view text);
+  // The previous runs up to the allowance, in pieces of 1024 characters; then the file
+  // is closed and morvklog.bak deleted.
+  void CarryOverAndClose();
 
   Host* host_ = nullptr;  // of Start: shows the log at the end (DisplayLog)
   bool enabled_ = false;

@@ -39,5 +39,8 @@ bool DigitsOnly(std::string_view text);
 std::string LibraryFilePath(std::string_view library_path, std::string_view name);
 // The drive test: the library path lies on a fixed disk or a network drive.
 bool LibraryDriveUsable(std::string_view library_path);
+// Why the file events pass over a library's files, as a log line (text::kLogDrive...);
+// empty when its drive is usable.
+std::string LibraryDriveFault(std::string_view library_path);
 
 }  // namespace morvek

@@ -33,17 +33,25 @@ std::optional<std::string> LibraryPath(RunContext& run, uint32_t library_id) {
 }
 
 // The drive test of library paths, made once per path in an event: a path's drive type
-// does not change while the event runs.
+// does not change while the event runs. A library passed over is a decision, said once a
+// night (RunContext::SayOnce).
 class DriveTests {
  public:
+  explicit DriveTests(RunContext& run) : run_(run) {}
   bool Usable(const std::string& library_path) {
     auto it = usable_.find(library_path);
-    if (it == usable_.end())
-      it = usable_.emplace(library_path, LibraryDriveUsable(library_path)).first;
+    if (it == usable_.end()) {
+      const std::string fault = LibraryDriveFault(library_path);
+      if (!fault.empty() && run_.SayOnce(text::kRuleUnusableDrive, library_path))
+        run_.Decide(text::kRuleUnusableDrive,
+                    Format(text::kStatusUnusableDrive, library_path.c_str()), fault);
+      it = usable_.emplace(library_path, fault.empty()).first;
+    }
     return it->second;
   }
 
  private:
+  RunContext& run_;
   std::unordered_map<std::string, bool> usable_;
 };
 
@@ -151,7 +159,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
   IdList group_ids;
   // Picked records not sent yet, in the order they were picked: {file id, library id}.
   std::deque<std::pair<uint32_t, uint32_t>> waiting;
-  unsigned sent = 0;
+  unsigned sent = 0;  // the records whose deletion the server answered
   // Sends the waiting records up to the first one its gate holds; at the end of the
   // records the held ones are left out and the rest sent. False for a halt.
   auto send = [&](bool at_end) {
@@ -174,8 +182,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
         }
         if (run.CheckHalt()) return false;
       }
-      run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id);
-      ++sent;
+      if (run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id)) ++sent;
       if (run.CheckHalt()) return false;
     }
     return true;
@@ -255,16 +262,35 @@ std::string LibraryFilePath(std::string_view library_path, std::string_view name
   return platform::JoinPath(library_path, name);
 }
 
+namespace {
+
+platform::DriveType LibraryDriveType(std::string_view library_path) {
+  if (library_path.empty()) return platform::DriveType::None;
+  if (library_path[0] == '/') return platform::PathDriveType(library_path);
+  int letter = std::toupper(static_cast<unsigned char>(library_path[0]));
+  if (letter >= 'A' && letter <= 'Z') return platform::GetDriveType(letter - 'A');
+  return platform::DriveType::None;
+}
+
+}  // namespace
+
 bool LibraryDriveUsable(std::string_view library_path) {
-  if (library_path.empty()) return false;
-  platform::DriveType type = platform::DriveType::None;
-  if (library_path[0] == '/') {
-    type = platform::PathDriveType(library_path);
-  } else {
-    int letter = std::toupper(static_cast<unsigned char>(library_path[0]));
-    if (letter >= 'A' && letter <= 'Z') type = platform::GetDriveType(letter - 'A');
-  }
+  const platform::DriveType type = LibraryDriveType(library_path);
   return type == platform::DriveType::Fixed || type == platform::DriveType::Remote;
+}
+
+std::string LibraryDriveFault(std::string_view library_path) {
+  if (LibraryDriveUsable(library_path)) return {};
+  const std::string path(library_path);
+  const bool lettered =
+      path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+  if (!lettered) return Format(text::kLogDriveNotExamined, path.c_str());
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  if (LibraryDriveType(path) == platform::DriveType::Removable)
+    return Format(text::kLogDriveRemovable, path.c_str(), letter);
+  if (platform::DriveRoot(letter).empty())
+    return Format(text::kLogDriveUnmapped, path.c_str(), letter);
+  return Format(text::kLogDriveNone, path.c_str(), letter);
 }
 
 namespace {
@@ -274,7 +300,7 @@ namespace {
 Flow PurgeOldFiles(RunContext& run, bool delete_on_disk, const OldFileRule& rule,
                    const std::function<bool(uint32_t library_id)>& in_library,
                    const char* summary_format) {
-  DriveTests drives;
+  DriveTests drives(run);
   FileEvent event{
       text::kStatusCollectOldFiles, text::kStatusPurgeFile, text::kLogPurgeFile,
       kFileFieldBytes, delete_on_disk,
@@ -310,7 +336,7 @@ Flow PurgeFilteredFiles(RunContext& run, bool delete_on_disk) {
 }
 
 Flow LoseOldFileRefs(RunContext& run) {
-  DriveTests drives;
+  DriveTests drives(run);
   MissingLibraries missing(run);
   LibraryGate gate(run);
   FileEvent event{

@@ -107,9 +107,11 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 
+    unsigned purged = 0;  // the messages whose deletion the server answered
     for (size_t i = 0; i < item_ids.count; ++i) {
-      run.PurgeItem(event.message_status, event.message_log, text::kCmdDeleteMessage,
-                    item_ids.slot[i]);
+      if (run.PurgeItem(event.message_status, event.message_log, text::kCmdDeleteMessage,
+                        item_ids.slot[i]))
+        ++purged;
       if (run.CheckHalt()) return Flow::kHalted;
     }
     for (size_t i = 0; i < kBatchSlots; ++i) {
@@ -123,7 +125,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
                       group_ids.slot[i]);
       if (run.CheckHalt()) return Flow::kHalted;
     }
-    event.summary(static_cast<unsigned>(item_ids.count));
+    event.summary(purged);
   } while (item_ids.full());
   return Flow::kGoOn;
 }

@@ -32,7 +32,7 @@ bool RunContext::Begin() {
   report::NoteEnd(report::Outcome::Unreachable, text::kBoxUnreachable);
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
                    BoxButtons::Ok);
-  log_.Close();
+  log_.EndEarly(text::kLogUnreachable);
   busy_->End();
   run_state.halt_flag = 0;
   conversation_.reset();
@@ -57,6 +57,10 @@ void RunContext::Finish() {
 
 bool RunContext::CheckLost() {
   if (loss_ == Loss::kNone) return false;
+  if (loss_ == Loss::kStopped) {
+    run_state.exit_flag = 1;  // a stop request is the program's end
+    return EndHalted();
+  }
   const bool silent = loss_ == Loss::kSilent;
   const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
   report::NoteEnd(report::Outcome::Unreachable,
@@ -66,30 +70,36 @@ bool RunContext::CheckLost() {
   host_.ShowStatus(status);
   const std::string line =
       silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
-  if (!preview_) log_.Line(line);
   host_.Note(line, platform::Priority::Error);
-  EndEarly();
+  EndEarly(line);
   return true;
 }
 
 bool RunContext::CheckHalt() {
   if (CheckLost()) return true;
   if (!run_state.halt_flag) return false;
+  return EndHalted();
+}
+
+bool RunContext::EndHalted() {
   report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-  EndEarly();
+  EndEarly(text::kLogHalted);
   return true;
 }
 
-void RunContext::EndEarly() {
-  log_.Close();
+void RunContext::EndEarly(std::string_view why) {
+  log_.EndEarly(why);
   conversation_.reset();
   EndForHalt(host_, *busy_);
 }
 
 void RunContext::NoteAnswer() {
   answered_ = conversation_->answered();
-  // A wait that a stop request ended says nothing about the server; the halt follows.
-  if (!answered_ && platform::StopRequested()) return;
+  // A wait that a stop request ended says nothing about the server: the run halts.
+  if (!answered_ && platform::StopRequested()) {
+    loss_ = Loss::kStopped;
+    return;
+  }
   unanswered_ = answered_ ? 0 : unanswered_ + 1;
   if (!conversation_->connected()) {
     loss_ = Loss::kGone;
@@ -100,7 +110,7 @@ void RunContext::NoteAnswer() {
 
 void RunContext::SendCommand(const std::string& command) {
   answered_ = false;
-  if (!conversation_ || lost()) return;
+  if (!conversation_ || loss_ != Loss::kNone) return;
   if (rehearsal_) {  // noted, taken as accepted
     rehearsal_->Command(command);
     answered_ = true;
@@ -112,7 +122,7 @@ void RunContext::SendCommand(const std::string& command) {
 
 dde_block RunContext::RequestItem(const std::string& item) {
   answered_ = false;
-  if (!conversation_ || lost()) return dde_block();
+  if (!conversation_ || loss_ != Loss::kNone) return dde_block();
   if (rehearsal_ && rehearsal_->ItemGone(item)) {  // the server would refuse it
     answered_ = true;
     return dde_block();
@@ -122,9 +132,7 @@ dde_block RunContext::RequestItem(const std::string& item) {
   return reply;
 }
 
-std::string RunContext::BasePath(const char* name) {
-  return platform::JoinPath(ReadValue(section::SYSTEM, key::QRDDir), name);
-}
+std::string RunContext::BasePath(const char* name) { return DirectoryFile(key::QRDDir, name); }
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
   if (base.Open(BasePath(name))) return true;
@@ -144,14 +152,18 @@ void RunContext::RemoveFile(const std::string& path) {
   if (!file.empty()) platform::RemoveFile(file);
 }
 
-void RunContext::PurgeItem(const char* status_format, const char* log_format,
+bool RunContext::PurgeItem(const char* status_format, const char* log_format,
                            const char* command_format, uint32_t id) {
-  if (lost()) return;
+  if (loss_ != Loss::kNone) return false;
   ShowStatus(Format(status_format, Lu(id)));
-  LogVerbose(Format(log_format, Lu(id)));
   SendCommand(Format(command_format, Lu(id)));
-  if (!rehearsal_) report::CountPurged();  // a rehearsed item is not purged
+  const bool done = answered();
+  if (done) {
+    LogVerbose(Format(log_format, Lu(id)));
+    if (!rehearsal_) report::CountPurged();  // a rehearsed item is not purged
+  }
   PumpMessages();
+  return done;
 }
 
 }  // namespace morvek

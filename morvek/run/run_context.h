@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
@@ -65,30 +67,33 @@ class RunContext {
     if (!rehearsal_) host_.ShowStatus(text);
   }
   void PumpMessages() { host_.PumpMessages(); }
-  // When halt_flag is set, ends the run (log closed, quit posted for exit_flag,
+  // When halt_flag is set, ends the run (log ended early, quit posted for exit_flag,
   // conversation ended, cursor back, flags cleared) and returns true: the caller returns
   // at once. Otherwise false.
   // A lost conversation ends the run the same way first (see CheckLost).
   [[nodiscard]] bool CheckHalt();
   // When the conversation was lost, ends the run as a failed one (status line and log
-  // line naming the event, log closed without END, conversation ended, cursor back,
-  // flags cleared) and returns true: the caller returns at once. Otherwise false.
+  // line naming the event, log ended without END, conversation ended, cursor back,
+  // flags cleared) and returns true: the caller returns at once. When the program's stop
+  // request cut a wait for an answer short (the server took over a second more), ends
+  // it as halted, as CheckHalt does. Otherwise false.
   [[nodiscard]] bool CheckLost();
-  bool lost() const { return loss_ != Loss::kNone; }
+  bool lost() const { return loss_ == Loss::kGone || loss_ == Loss::kSilent; }
   // The event in progress, named in the line of a lost conversation.
   void SetEvent(const char* name) { event_ = name; }
   const char* event() const { return event_; }
 
-  // Nothing is sent once the conversation is lost.
+  // Nothing is sent once the conversation is lost or a stop cut a wait short.
   void SendCommand(const std::string& command);
   // The reply, or a null block when it was refused, none came within 60 seconds or
   // the conversation is lost.
   dde_block RequestItem(const std::string& item);
   // Whether the last command or request was answered (positive or negative).
   bool answered() const { return answered_; }
-  // Status, verbose log line and command, each formatted with the id; then the pump.
-  // Does nothing once the conversation is lost.
-  void PurgeItem(const char* status_format, const char* log_format, const char* command_format,
+  // Status and command, each formatted with the id, and once the server answered the
+  // command the verbose log line; then the pump. Returns whether it was answered: only an
+  // answered command counts in a total. Does nothing once the conversation is lost.
+  bool PurgeItem(const char* status_format, const char* log_format, const char* command_format,
                  uint32_t id);
   // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
   // shows failure_box, caption "System Error", when it cannot.
@@ -119,6 +124,14 @@ class RunContext {
     host_.ShowStatus(status);
     LogLine(log_line);
   }
+  // True the first time in this run that `what` is said for `subject` (a library path):
+  // a decision that a night says once. A count that the brake records apart keeps its own.
+  bool SayOnce(std::string_view what, std::string_view subject) {
+    return said_
+        .emplace(rehearsal_ && rehearsal_ != preview_,
+                 std::string(what) + '\n' + std::string(subject))
+        .second;
+  }
   // A decision the run makes without a word (its log stays as it is): noted while the run
   // is recorded, so that a preview shows why a file stays.
   void NoteDecision(const char* rule, std::string_view line) {
@@ -143,10 +156,13 @@ class RunContext {
   Rehearsal* preview_;
   Rehearsal* rehearsal_;
   EventLog log_;
-  enum class Loss { kNone, kGone, kSilent };
-  // The end of a halted or lost run: log closed without END, quit posted for exit_flag,
-  // conversation ended, cursor back, flags cleared.
-  void EndEarly();
+  // kStopped: a stop request ended a wait before the answer came; nothing more is sent.
+  enum class Loss { kNone, kGone, kSilent, kStopped };
+  // The end of a halted or lost run: the log's last line says why (no END line), quit
+  // posted for exit_flag, conversation ended, cursor back, flags cleared.
+  void EndEarly(std::string_view why);
+  // A halted run's end; true.
+  bool EndHalted();
   // After a command or a request: the partner gone, or the silence limit reached.
   void NoteAnswer();
 
@@ -158,6 +174,7 @@ class RunContext {
   std::optional<BusyRun> busy_;  // from Begin to Finish or the halt
   int64_t start_time_ = 0;
   ServerTimeValue server_now_ = 0;
+  std::set<std::pair<bool, std::string>> said_;  // SayOnce: {recorded apart, what + subject}
 };
 
 // Calls in a row without an answer after which the server counts as gone.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 
 namespace morvek {

@@ -38,6 +38,7 @@ inline constexpr char kStatusLogNameRefused[] =
     "LogFileName leaves the backup directory: logging to %s...";
 inline constexpr char kStatusMissingLibrary[] =
     "library directory %s is not there: its records kept...";
+inline constexpr char kStatusUnusableDrive[] = "library %s: its drive is passed over...";
 inline constexpr char kStatusEmptyLibrary[] =
     "library %s holds none of its records' files (not mounted?): its records kept...";
 // The status line holds two short lines: these say in brief what the log and the run's
@@ -55,6 +56,8 @@ inline constexpr char kBoxNoMessageBase[] = "Unable to open the message base.";
 inline constexpr char kBoxNoFileBase[] = "Unable to open the file base.";
 inline constexpr char kCaptionLogError[] = "ERROR!";
 inline constexpr char kBoxNoLog[] = "Cannot create or open log file.";
+// Before that box, for the console, when the log has no directory (DirectoryShown of BUDir).
+inline constexpr char kLogNoDirectory[] = "the event log has no directory: %s";
 inline constexpr char kCaptionExecError[] = "Execution error";
 inline constexpr char kBoxExecFailed[] = "Execution of external program \"%s\" failed. Error Code %d";
 
@@ -106,6 +109,18 @@ inline constexpr char kLogMissingLibrary[] =
 inline constexpr char kLogEmptyLibrary[] =
     "  Library %s holds none of its records' files (a share or drive not mounted?): none of "
     "its file references purged.\n\n";
+// A library whose drive the file events pass over: path, then its drive letter.
+inline constexpr char kLogDriveUnmapped[] =
+    "  Library %s is on %c:, which WIN.INI [Drives] does not map: its files are not "
+    "purged.\n\n";
+inline constexpr char kLogDriveRemovable[] =
+    "  Library %s is on %c:, a removable drive (WIN.INI [DriveTypes]): its files are not "
+    "purged.\n\n";
+inline constexpr char kLogDriveNone[] =
+    "  Library %s is on %c:, which is neither a fixed nor a network drive: its files are not "
+    "purged.\n\n";
+inline constexpr char kLogDriveNotExamined[] =
+    "  Library %s is on no drive that can be examined: its files are not purged.\n\n";
 // Said by a preview only: the run passes over these files without a word.
 inline constexpr char kLogUnsafeName[] =
     "  The Quarn names file #%lu \"%s\", not a plain file name: %s.\n\n";
@@ -119,6 +134,11 @@ inline constexpr char kLogLost[] =
 inline constexpr char kLogSilent[] =
     "  The Quarn left %d calls in a row unanswered during %s; connection taken as lost, run "
     "stopped, nothing more purged.\n\n";
+// A run that stopped before its end: the last line of its entry (a lost conversation's
+// is kLogLost or kLogSilent).
+inline constexpr char kLogHalted[] = "  Run halted by the sysop; nothing more purged.\n\n";
+inline constexpr char kLogUnreachable[] =
+    "  Unable to contact The Quarn; run stopped, nothing purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
 inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
 
@@ -165,6 +185,7 @@ inline constexpr char kStatusBadSafetySetting[] = "[SAFETY] %s=%s out of range, 
 // --- the safety rules whose decisions a preview lists, by the names its JSON gives ---
 inline constexpr char kRuleMissingLibrary[] = "missing_library";
 inline constexpr char kRuleEmptyLibrary[] = "empty_library";
+inline constexpr char kRuleUnusableDrive[] = "library_drive";
 inline constexpr char kRuleUnsafeName[] = "unsafe_file_name";
 inline constexpr char kRuleAmbiguousName[] = "ambiguous_file_name";
 inline constexpr char kRuleBadLimits[] = "membership_limits";

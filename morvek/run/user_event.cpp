@@ -12,10 +12,14 @@ namespace morvek {
 
 namespace {
 
-// Sends one command per flag name, with the user's id.
-void SendFlags(RunContext& run, const char* command, uint32_t user_id, std::string_view list) {
-  for (const std::string& flag : SplitFlags(list))
+// Sends one command per flag name, with the user's id; false when one went unanswered.
+bool SendFlags(RunContext& run, const char* command, uint32_t user_id, std::string_view list) {
+  bool answered = true;
+  for (const std::string& flag : SplitFlags(list)) {
     run.SendCommand(Format(command, Lu(user_id), flag.c_str()));
+    answered = answered && run.answered();
+  }
+  return answered;
 }
 
 }  // namespace
@@ -63,9 +67,10 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
 
   if (purge_no_call) {
     unsigned purged = 0;
-    for (size_t i = 0; i < inactive_ids.count; ++i, ++purged) {
-      run.PurgeItem(text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
-                    inactive_ids.slot[i]);
+    for (size_t i = 0; i < inactive_ids.count; ++i) {
+      if (run.PurgeItem(text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
+                        inactive_ids.slot[i]))
+        ++purged;
       if (run.CheckLost()) return Flow::kHalted;
     }
     run.LogLine(Format(text::kLogCallersTotal, purged));
@@ -91,19 +96,23 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   for (size_t i = 0; i < expired_ids.count; ++i) {
     const uint32_t id = expired_ids.slot[i];
     run.ShowStatus(Format(text::kStatusResetMember, Lu(id)));
-    run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
-    SendFlags(run, text::kCmdSetFlag, id, set_flags);
-    SendFlags(run, text::kCmdClearFlag, id, clear_flags);
-    if (limits_sendable)
+    bool answered = SendFlags(run, text::kCmdSetFlag, id, set_flags);
+    answered = SendFlags(run, text::kCmdClearFlag, id, clear_flags) && answered;
+    if (limits_sendable) {
       run.SendCommand(Format(text::kCmdSetLimits, Lu(id), day_time.c_str(), day_bytes.c_str(),
                              file_ratio.c_str(), byte_ratio.c_str(), Lu(kNoExpiry)));
+      answered = run.answered() && answered;
+    }
     if (mod_days > 0) {
       const uint32_t shift = static_cast<uint32_t>(mod_days) * 1440u;
       run.SendCommand(
           Format(text::kCmdSetExpiration, Lu(id), Lu(add ? now + shift : now - shift)));
+      answered = run.answered() && answered;
     }
-    // The total counts the memberships whose limits were reset, not those kept back.
-    if (limits_sendable) {
+    // The log and the total hold the memberships whose commands the server answered; the
+    // total those whose limits were reset, not those kept back.
+    if (answered) run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
+    if (limits_sendable && answered) {
       ++reset;
       if (!run.rehearsal()) report::CountPurged();
     }

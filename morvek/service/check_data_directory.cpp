@@ -3,6 +3,7 @@
 #include <string>
 
 #include "morvek/service/service_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/path_join.h"
 #include "platform/share.h"
@@ -10,9 +11,13 @@
 namespace morvek {
 
 void CheckDataDirectory(Host& host) {
-  std::string path = ReadSetting(section::SYSTEM, key::QRDDir, Reader::DataCheck);
-  path = platform::JoinPath(path, "system.qrd");
-  int fd = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
+  const std::string dir = ReadSetting(section::SYSTEM, key::QRDDir, Reader::DataCheck);
+  // A data directory that is not set is never looked for in the current directory.
+  const std::string path =
+      DirectorySet(dir) ? platform::JoinPath(dir, "system.qrd") : DirectoryShown(key::QRDDir);
+  int fd = DirectorySet(dir)
+               ? platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone)
+               : -1;
   if (fd < 0) {
     host.MessageBox(text::kFillInDataDirectory, path,
                     BoxIcon::Information, BoxButtons::Ok);

@@ -31,11 +31,13 @@
 #include "morvek/service/scheduler.h"
 #include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/journal_stream.h"
 #include "platform/service_notify.h"
+#include "platform/profile.h"
 
 namespace morvek {
 
@@ -75,6 +77,8 @@ bool ParseSeconds(const char* text, int64_t* out) {
   *out = v;
   return true;
 }
+
+bool SettingsFilePresent() { return platform::IsRegularFile(platform::ProfilePath(kSettingsFile)); }
 
 Mode ModeOf(const CommandLine& cl) {
   if (cl.Has("--backup")) return Mode::Backup;
@@ -188,6 +192,10 @@ ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
 // is not a directory.
 std::string BackupDirectory() {
   std::string bu_dir = ReadDirectory(key::BUDir);
+  if (bu_dir.empty()) {
+    std::fprintf(stderr, text::kNoBackupDirectorySet, DirectoryShown(key::BUDir).c_str());
+    return std::string();
+  }
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
     std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
@@ -238,6 +246,14 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  // Without its settings file a night would do nothing and pass for done: said before
+  // anything (the lock file too) is made in the Windows directory.
+  if (!SettingsFilePresent()) {
+    std::fprintf(stderr, text::kNoSettingsFile, platform::WindowsDirectory().c_str(),
+                 platform::WindowsDirectoryFromEnvironment() ? text::kWindowsDirectoryFromWindir
+                                                             : text::kWindowsDirectoryDefault);
+    return ExitCode(ExitStatus::Failure);
+  }
   if (mode == Mode::Report) return report::PrintLastReport();
   if (mode == Mode::MailReport) return report::MailLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;

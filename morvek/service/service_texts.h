@@ -30,6 +30,13 @@ inline constexpr char kRunOnceNow[] = "morvek: run-once mode: the maintenance ru
 inline constexpr char kSystemEventAt[] = "morvek: system event at %s\n";  // EventTimeText
 inline constexpr char kNoBackupDirectory[] =
     "morvek: the backup directory %s (SYSTEM BUDir) does not exist\n";
+// Headless without MORVEK.INI: the Windows directory and how it was chosen.
+inline constexpr char kNoSettingsFile[] =
+    "morvek: there is no MORVEK.INI in %s (the Windows directory, %s): nothing is done; "
+    "set WINDIR to the directory that holds it, or make it with morvek-install\n";
+inline constexpr char kWindowsDirectoryFromWindir[] = "from $WINDIR";
+inline constexpr char kWindowsDirectoryDefault[] = "the default: $WINDIR is not set";
+inline constexpr char kNoBackupDirectorySet[] = "morvek: no backup directory: %s\n";
 inline constexpr char kFakeTimeSet[] =
     "morvek: MORVEK_FAKE_TIME is set: the clock starts at %s seconds (a test aid)\n";
 inline constexpr char kBadFakeTime[] =

@@ -7,16 +7,18 @@
 #include "morvek/report/recorder.h"
 #include "morvek/report/report_files.h"
 #include "morvek/resources/resource_ids.h"
+#include "morvek/service/runs.h"
+#include "morvek/service/scheduler.h"
+#include "morvek/settings/directories.h"
 #include "morvek/settings/log_name.h"
 #include "morvek/settings/settings.h"
 #include "morvek/shell/animation_commands.h"
 #include "morvek/shell/dialog_commands.h"
 #include "morvek/shell/frame.h"
-#include "morvek/service/runs.h"
-#include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/shell/window_texts.h"
+#include "platform/format.h"
 #include "platform/path_join.h"
 #include "platform/program_start.h"
 
@@ -132,18 +134,29 @@ void HaltCommand(TMorvek& w) {
   }
 }
 
+// Opens a file of the backup directory in the viewer; with BUDir not set, a box that says
+// so under the command's caption (never a file of the current directory).
+void ViewInBackupDirectory(TMorvek& w, std::string_view name, std::string_view caption) {
+  const std::string file = DirectoryFile(key::BUDir, name);
+  if (file.empty()) {
+    w.Host().MessageBox(
+        platform::Format(text::kViewNoBackupDirectory, DirectoryShown(key::BUDir).c_str()), caption,
+        BoxIcon::Information, BoxButtons::Ok);
+    return;
+  }
+  w.Host().ViewFile(file);
+}
+
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
-  std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
-  std::string file = EventLogName();  // the log's own name: never one outside BUDir
-  w.Host().ViewFile(platform::JoinPath(dir, file));
+  // The log's own name: never one outside BUDir.
+  ViewInBackupDirectory(w, EventLogName(), text::kViewLogCaption);
 }
 
 // Reading the last report harms no run: allowed while one is busy.
 void ViewReport(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningReport);
-  const std::string dir = ReadSetting(section::SYSTEM, key::BUDir);
-  w.Host().ViewFile(platform::JoinPath(dir, std::string(report::kPageName)));
+  ViewInBackupDirectory(w, report::kPageName, text::kViewReportCaption);
 }
 
 void HaltAction(TMorvek& w) {

@@ -38,6 +38,10 @@ inline constexpr std::string_view kHaltActionText =
 
 inline constexpr std::string_view kOpeningLog = "opening Event Log file...";
 inline constexpr std::string_view kOpeningReport = "opening the report page...";
+// View Log and View Report with no backup directory set (%s: DirectoryShown of BUDir).
+inline constexpr std::string_view kViewLogCaption = "View Log";
+inline constexpr std::string_view kViewReportCaption = "View Report";
+inline constexpr char kViewNoBackupDirectory[] = "There is no backup directory: %s.";
 
 // A windowed start beside a Morvek that holds this Windows directory and shows no
 // window to come forward (a headless one): a stop box, then the start ends with 5.

@@ -90,18 +90,21 @@ TEST_F(BackupRunTest, BusyDoesNothing) {
   EXPECT_TRUE(PartNames(backup).empty());
 }
 
-// A data directory without a database file (the installer's default "none", a share not
-// mounted) gives no backup, and that is said: the box of Run Now > Backup names the
-// directory, the record fails, and the system event's purges go by the safety brake.
+// A data directory without a database file (one not set: the default "none" in any case or
+// empty; a share not mounted) gives no backup, and that is said: the box of Run Now > Backup names
+// the directory, the record fails, and the system event's purges go by the safety brake.
 TEST_F(BackupRunTest, NoDatabaseFileIsNoBackup) {
   const std::string empty = (data / "unmounted").string();
   std::filesystem::create_directory(empty);
   Write(data / "USERS.QRD", "data");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
   ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
-  for (const std::string& qrd : {std::string("none"), empty}) {
-    SCOPED_TRACE(qrd);
-    UseDirectories(qrd, backup.string(), "none");
+  const std::string not_set = "SYSTEM QRDDir (not set: Configure > BBS sets it)";
+  const std::pair<std::string, std::string> cases[] = {
+      {"none", not_set}, {"NONE", not_set}, {"", not_set}, {empty, empty}};
+  for (const auto& [setting, qrd] : cases) {
+    SCOPED_TRACE(setting);
+    UseDirectories(setting, backup.string(), "none");
     host.boxes.clear();
     {
       report::Recording record(report::Kind::Backup);

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "codec/codec.h"
 #include "codec/sha256.h"
 #include "morvek/backup/manifest.h"
 #include "morvek/report/record_json.h"
@@ -149,6 +150,64 @@ TEST_F(CheckTest, RestoreFromRefusesADamagedGenerationWholeAndRestoresASoundOne)
   EXPECT_EQ(Morvek({"--restore", "--from", "2026-11-30"}, 2).status, 1);
   EXPECT_EQ(Morvek({"--restore", "--from", "yesterday"}, 2).status, 64);
   EXPECT_EQ(Morvek({"--from", Date(2)}, 2).status, 64);
+}
+
+// The backup of MSGS.QRD does not fit on the backup disk (its write fails).
+CodecResult DiskFullForMsgs(Host& host, std::string_view in, std::string_view out,
+                            std::string_view name, int number) {
+  if (name == "MSGS.QRD") return CodecResult::WriteFailed;
+  return CompressFile(host, in, out, name, number);
+}
+
+// A night that backed up only part of its set (a full disk here; a kill leaves the same)
+// is an incomplete generation: --verify fails on it, --list-backups says so, and
+// --restore --from refuses it whole, naming what it lacks.
+TEST_F(CheckTest, PartOfANightIsAnIncompleteGenerationThatIsNeverRestored) {
+  Night(1);
+  Night(2);
+  SetBackupCompressor(DiskFullForMsgs);
+  Night(3);
+  SetBackupCompressor(nullptr);
+  Night(4);
+  std::string users_now = Read(data / "USERS.QRD"), msgs_now = Read(data / "MSGS.QRD");
+
+  Run verify = Morvek({"--verify"}, 1);
+  EXPECT_EQ(verify.status, 1);
+  EXPECT_TRUE(Says(verify.output, "incomplete: 2026-12-03: lacks MSGS.QRz of the set of 2026-12-03"))
+      << verify.output;
+  EXPECT_EQ(Lines(verify.output, "incomplete: "), 1) << verify.output;
+  EXPECT_TRUE(Says(verify.output,
+                   "summary: 7 sound, 0 damaged, 0 missing, 0 not in the manifest, 1 incomplete sets"))
+      << verify.output;
+
+  Run list = Morvek({"--list-backups"}, 1);
+  auto row = [&](const std::string& set) {
+    size_t at = list.output.find("\n" + set + " ");
+    return at == std::string::npos ? std::string()
+                                   : list.output.substr(at + 1, list.output.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_NE(row(Date(3)).find(" 1 "), std::string::npos) << list.output;
+  EXPECT_NE(row(Date(3)).find(" incomplete  incomplete ("), std::string::npos) << list.output;
+  EXPECT_NE(row(Date(2)).find(" complete    sound ("), std::string::npos) << list.output;
+  EXPECT_NE(row("current 2026-12-04").find(" complete "), std::string::npos) << list.output;
+
+  Run refused = Morvek({"--restore", "--from", Date(3)}, 2);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("The generation of 2026-12-03 is incomplete: it lacks "
+                                "MSGS.QRz of that night's set. Nothing was restored."),
+            std::string::npos)
+      << refused.output;
+  EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));
+  EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRD"), msgs_now));
+
+  // A date there is no generation of names the ones there are.
+  Run missing = Morvek({"--restore", "--from", "2026-12-30"}, 2);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("There is no generation of 2026-12-30 in " + backup.string() +
+                                ". Nothing was restored. The generations there are: "
+                                "2026-12-01, 2026-12-02, 2026-12-03."),
+            std::string::npos)
+      << missing.output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // history/YYYY-MM-DD/, at most [BACKUP] Generations folders are kept, and 0 keeps the
 // backup directory as the Part's runs leave it.
 #include "morvek/backup/backup_check.h"
+#include "morvek/backup/generations.h"
 #include "morvek/backup/manifest.h"
 #include "tests/backup/nightly_fixture.h"
 
@@ -77,6 +78,45 @@ TEST_F(GenerationsTest, KillBeforeTheRenameLeavesTwoLinesAndTheRightOneWins) {
   std::vector<ManifestEntry> entries;
   ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
   EXPECT_EQ(entries.size(), 2u);
+}
+
+// The night and set lines read back; a name with a backslash is written as sha256sum
+// expects it, so sha256sum -c still checks every file; a manifest without the new lines
+// reads as before.
+TEST_F(GenerationsTest, ManifestKeepsNightsSetsAndNamesWithBackslashes) {
+  Write(backup / "old\\copy.QRz", Packed("copy"));
+  Write(backup / "USERS.QRz", Packed("users"));
+  std::vector<ManifestEntry> entries = DescribeSet(backup.string(), {});
+  ASSERT_EQ(entries.size(), 2u);
+  entries[0].made = "2026-12-02T00:10:00";
+  entries[0].night = "2026-12-01";  // a run that went past midnight
+  entries[1].made = "2026-12-01T23:50:00";
+  std::vector<NightSet> sets{{"2026-12-01", {"USERS.QRz", "old\\copy.QRz", "MSGS.QRz"}}};
+  ASSERT_TRUE(WriteManifest(backup / "morvek-manifest.txt", entries, sets));
+
+  std::vector<ManifestEntry> read;
+  std::vector<NightSet> read_sets;
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &read, &read_sets), ManifestState::Read);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].qrz_name, entries[0].qrz_name);
+  EXPECT_EQ(read[0].Night(), "2026-12-01");
+  EXPECT_EQ(read[1].Night(), read[1].MadeDate());
+  ASSERT_EQ(read_sets.size(), 1u);
+  EXPECT_EQ(read_sets[0].names, sets[0].names);
+  bool known = false;
+  EXPECT_EQ(MissingOfNight(read, read_sets, "2026-12-01", &known),
+            std::vector<std::string>{"MSGS.QRz"});
+  EXPECT_TRUE(known);
+  MissingOfNight(read, read_sets, "2026-12-02", &known);
+  EXPECT_FALSE(known);
+
+  const std::string check = "cd '" + backup.string() + "' && sha256sum --quiet -c morvek-manifest.txt";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+
+  ASSERT_TRUE(WriteManifest(backup / "morvek-manifest.txt", entries));
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &read, &read_sets), ManifestState::Read);
+  EXPECT_EQ(read.size(), 2u);
+  EXPECT_TRUE(read_sets.empty());
 }
 
 TEST_F(GenerationsTest, ZeroKeepsNoHistory) {

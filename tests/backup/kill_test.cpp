@@ -114,7 +114,8 @@ TEST_F(KillTest, TerminatedBackupFinishesCurrentFileAndEndsHalted) {
 
 // Nights of backups, each killed at a random moment (the seed is in the failure text),
 // each on its own date; after every kill, morvek --headless --verify finds every .qrz of
-// the backup directory and of every generation sound.
+// the backup directory and of every generation sound, and every set that lacks files of
+// its night incomplete.
 TEST_F(KillTest, BackupKilledAtRandomMomentsLeavesEverythingVerifying) {
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::Generations, "3"));
   unsigned seed = std::random_device{}();
@@ -143,10 +144,17 @@ TEST_F(KillTest, BackupKilledAtRandomMomentsLeavesEverythingVerifying) {
                          .count();
     }
     unsetenv("MORVEK_FAKE_TIME");
+    // Every file sound; a set the kill left short of its night is said to be incomplete
+    // (and only then does --verify fail).
     ChildProcess verify({MORVEK_BIN, "--headless", "--verify"}, 1);
     int status = verify.Finish();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "seed " << seed << ", night " << night << ":\n" << verify.output();
+    const std::string& said = verify.output();
+    const bool short_set = said.find("\nincomplete: ") != std::string::npos ||
+                           said.rfind("incomplete: ", 0) == 0;
+    EXPECT_EQ(said.find("damaged: "), std::string::npos) << "seed " << seed << ":\n" << said;
+    EXPECT_EQ(said.find("missing: "), std::string::npos) << "seed " << seed << ":\n" << said;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (short_set ? 1 : 0))
+        << "seed " << seed << ", night " << night << ":\n" << said;
   }
   unsetenv("TZ");
   EXPECT_GT(killed, 0) << "seed " << seed;

@@ -519,7 +519,6 @@ class WindowTest : public QObject {
   void viewLogStartsTheEditor_data() {
     QTest::addColumn<QString>("bu_dir");  // "" for unset
     QTest::addColumn<QString>("expected_end");
-    QTest::newRow("BUDir unset: none\\morvek.log") << "" << "none/morvek.log";
     QTest::newRow("a directory with a blank") << "BLANK" << "with blank/morvek.log";
   }
   // WIN.INI's Notepad: a script that writes its arguments, one a line, to its .args file.
@@ -557,6 +556,23 @@ class WindowTest : public QObject {
     QStringList lines = EditorArgs(script);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].replace('\\', '/').endsWith(expected_end), qPrintable(lines[0]));
+  }
+
+  // An unset BUDir is no directory: the box names the setting and its dialog, and nothing
+  // is looked for in the current directory.
+  void viewLogWithoutABackupDirectory() {
+    WriteSetting(section::SYSTEM, key::BUDir, "None");
+    Frame& frame = Open();
+    for (int command : {CM_VIEW_LOG, CM_VIEW_REPORT}) {
+      ui::SetNextAnswer(ui::BoxAnswer::Ok);
+      frame.Client().Command(command);
+    }
+    QCOMPARE(boxes_.size(), size_t(2));
+    QCOMPARE(boxes_[0].caption, std::string("View Log"));
+    QCOMPARE(boxes_[1].caption, std::string("View Report"));
+    QCOMPARE(boxes_[0].text,
+             std::string("There is no backup directory: SYSTEM BUDir (not set: "
+                         "Configure > System Event > Backup sets it)."));
   }
 
   // Run Now's last item, chosen in the menu through the event loop, opens BUDir's report

@@ -6,6 +6,7 @@
 
 #include "morvek/run/events.h"
 #include "morvek/run/run_maintenance.h"
+#include "morvek/run/run_texts.h"
 #include "platform/dos_path.h"
 #include "run_fixture.h"
 #include "tests/dde/bus_fixture.h"
@@ -86,7 +87,7 @@ TEST_F(RunTest, ServerUnreachable) {
   EXPECT_EQ(host.boxes[0].text, "Unable to contact The Quarn");
   EXPECT_EQ(host.boxes[0].caption, "System Error");
   EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_EQ(Log(), Begin());
+  EXPECT_EQ(Log(), Begin() + text::kLogUnreachable);
   EXPECT_FALSE(host.frame_destroyed);
   EXPECT_TRUE(host.statuses.empty());
 }
@@ -146,7 +147,7 @@ TEST_F(RunTest, HaltBeforeTheFirstEventClosesTheLogWithoutEnd) {
   EXPECT_TRUE(host.quit_posted);
   EXPECT_EQ(host.quit_status, ExitStatus::Halted);  // every mode: a halted run ends with 3
   EXPECT_FALSE(host.frame_destroyed);
-  EXPECT_EQ(Log(), Begin());
+  EXPECT_EQ(Log(), Begin() + text::kLogHalted);
 }
 
 // --- events 1 to 3 ---
@@ -298,14 +299,16 @@ TEST_F(UserEventTest, ScanStopsAtOneHundredAndHaltWaitsForTheScanToEnd) {
   EXPECT_EQ(c.back(), "[delete(USER,100)]");
   EXPECT_NE(Log().find("  Total 100 inactive callers purged.\n\n"), std::string::npos);
 
-  // A halt asked for at the first record takes effect after the whole scan.
+  // A halt asked for at the first record takes effect after the whole scan; the log
+  // says so above the completed run's entry.
+  const std::string completed = Log();
   Restart();
   host.on_pump = [] { run_state.halt_flag = 1; };
   EXPECT_EQ(Run(), RunResult::Halted);
   EXPECT_EQ(host.pumps, 100);  // every record up to the full list, then the check
   EXPECT_TRUE(Commands().empty());
   EXPECT_FALSE(host.quit_posted);
-  EXPECT_EQ(Log(), Begin());
+  EXPECT_EQ(Log(), Begin() + text::kLogHalted + completed);
 }
 
 TEST_F(UserEventTest, HaltWhileDeletingTakesEffectAfterTheLastCaller) {
@@ -545,12 +548,37 @@ TEST_F(FileEventTest, DriveTypesAndAgeBounds) {
   TempTree::Event(key::PurgAllFileDLs, "5");
   EXPECT_EQ(Run(), RunResult::Completed);
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,3)]"}));
-  EXPECT_EQ(host.statuses, (Lines{"collecting old files...", "purging file #1...", "purging file #3..."}));
-  EXPECT_EQ(Log(), Block("    Purging file #1.\n    Purging file #3.\n"
-                         "  2 Files older than 999 days and less than 5 d/l's purged (global).\n\n"));
+  EXPECT_EQ(host.statuses,
+            (Lines{"collecting old files...", "library A:\\FLOPPY: its drive is passed over...",
+                   "library Q:\\NOWHERE: its drive is passed over...", "purging file #1...",
+                   "purging file #3..."}));
+  EXPECT_EQ(Log(),
+            Block("  Library A:\\FLOPPY is on A:, a removable drive (WIN.INI [DriveTypes]): "
+                  "its files are not purged.\n\n"
+                  "  Library Q:\\NOWHERE is on Q:, which WIN.INI [Drives] does not map: "
+                  "its files are not purged.\n\n"
+                  "    Purging file #1.\n    Purging file #3.\n"
+                  "  2 Files older than 999 days and less than 5 d/l's purged (global).\n\n"));
   // Test only (DontFileAround at its default): every file stays on disk.
   EXPECT_TRUE(fs::exists(HostDir(1) / "F1.ZIP"));
   EXPECT_TRUE(fs::exists(HostDir(3) / "F3.ZIP"));
+}
+
+// A library passed over for its drive is said once a night, whichever events meet it.
+TEST_F(FileEventTest, AnUnusableDriveIsSaidOncePerNight) {
+  File(2, 2, 0, DaysAgo(1000), false);
+  File(4, 4, 0, DaysAgo(1000), false);
+  WriteBase();
+  for (const auto& k : {key::PurgAllFile, key::PurgFilterFile, key::LoseOldFileRefs})
+    TempTree::Event(k, "Yes");
+  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_TRUE(Commands().empty());
+  const std::string log = Log();
+  for (const std::string line :
+       {"  Library A:\\FLOPPY is on A:, a removable drive", "  Library Q:\\NOWHERE is on Q:"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  }
 }
 
 TEST_F(FileEventTest, DownloadThresholds) {
@@ -687,7 +715,8 @@ TEST_F(FileEventTest, DeadFileReferences) {
   EXPECT_EQ(Commands(), expected);
   EXPECT_TRUE(fs::exists(HostDir(1) / ".HIDDEN"));
   EXPECT_EQ(host.statuses[0], "collecting dead files...");
-  EXPECT_EQ(host.statuses[2], "purging file reference #2...");
+  EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(), "purging file reference #2..."),
+            host.statuses.end());
   const std::string last = expected.back().substr(13, expected.back().size() - 15);
   EXPECT_NE(Log().find("    Purging dead file reference #" + last + ".\n  " + U(expected.size()) +
                        " Dead Files references purged from Quarn's FILE.QRD.\n\n"),

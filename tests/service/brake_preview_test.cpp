@@ -342,6 +342,7 @@ TEST_F(BrakePreviewTest, APreviewNamesWhatItPurges) {
 // The sample board's N: share, mounted on an empty mount point or on one that is not
 // there: the dead-reference purge keeps its libraries, and the preview says so, in the
 // text and the JSON, with the run's own lines, before the run that then sends the same.
+// Its libraries on a removable A: and an unmapped Q: are passed over, and said so too.
 TEST_F(BrakePreviewTest, APreviewSaysWhichLibrariesASafetyRuleKeeps) {
   struct Case {
     const char* name;
@@ -378,7 +379,17 @@ TEST_F(BrakePreviewTest, APreviewSaysWhichLibrariesASafetyRuleKeeps) {
     const std::string decision = c.decision;
     const std::string rule = decision.substr(0, decision.find(':'));
     const std::string line = decision.substr(rule.size() + 2);
-    EXPECT_EQ(Decisions(preview), std::vector<std::string>{decision}) << json_out;
+    const std::string unmapped =
+        "library_drive: Library Q:\\OFFLINE is on Q:, which WIN.INI [Drives] does not map: its "
+        "files are not purged.";
+    std::vector<std::string> decisions = Decisions(preview);
+    std::sort(decisions.begin(), decisions.end());
+    std::vector<std::string> expected = {
+        decision, unmapped,
+        "library_drive: Library A:\\ARCHIVE is on A:, a removable drive (WIN.INI [DriveTypes]): "
+        "its files are not purged."};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(decisions, expected) << json_out;
     EXPECT_NE(text_out.find("\n  safety rule (" + rule + "): " + line + "\n"), std::string::npos)
         << text_out;
 
@@ -387,6 +398,9 @@ TEST_F(BrakePreviewTest, APreviewSaysWhichLibrariesASafetyRuleKeeps) {
     EXPECT_EQ(executed, Commands(preview));
     EXPECT_FALSE(executed.empty()) << "the libraries on D: are purged";
     EXPECT_NE(Log().find("  " + line + "\r\n"), std::string::npos) << Log();  // CR LF lines
+    EXPECT_NE(Log().find("  " + unmapped.substr(unmapped.find(' ') + 1) + "\r\n"),
+              std::string::npos)
+        << Log();
   }
 }
 
