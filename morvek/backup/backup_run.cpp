@@ -11,8 +11,9 @@
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
 #include "morvek/backup/backup_workers.h"
+#include "morvek/backup/codec_texts.h"
+#include "morvek/host/run_end.h"
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "morvek/run/event_log.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
@@ -38,7 +39,8 @@ std::string JoinNames(const std::vector<std::string>& names) {
 // Copies one database file, compresses the copy, checks that the result expands to what
 // was read and has it replace the old .qrz; returns the status text that names it as
 // skipped, or nullptr when its .qrz was replaced or the codec failed (*failed).
-const char* BackUpOne(Host& host, BackupRecord& record, const std::string& source,
+const char* BackUpOne(Host& host, BackupRecord& record, report::Account& account,
+                      const std::string& source,
                       const std::string& target, const std::string& name, int file_number,
                       const std::string& temp_copy, const std::string& new_target,
                       int threads, bool* failed) {
@@ -46,12 +48,13 @@ const char* BackUpOne(Host& host, BackupRecord& record, const std::string& sourc
       PrepareFile(host, source, name, file_number, temp_copy, new_target, threads);
   if (prepared.failed) *failed = true;
   if (prepared.failed || prepared.skip) return prepared.skip;
-  return CommitFile(record, prepared, new_target, target, name);
+  return CommitFile(record, account, prepared, new_target, target, name);
 }
 
 }  // namespace
 
-BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names) {
+BackupOutcome BackupDatabases(Host& host, report::Account& account,
+                              std::vector<std::string>* skipped_names) {
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string pattern = platform::JoinPath(qrd_dir, "*.qrd");
@@ -64,8 +67,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
         platform::Format(text::kBackupNoDirectory, DirectoryShown(key::BUDir).c_str());
     host.ShowStatus(why + "...");
     host.Note(why);
-    report::NoteEnd(report::Outcome::Failed, why);
-    run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
+    account.End(report::Outcome::Failed, why);
     return BackupOutcome::Empty;
   }
   BackupRecord record(host, bu_dir);
@@ -74,7 +76,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   bool failed = false;
   bool completed = true;
   std::vector<BackupFile> files;
-  report::NoteBackupStarted();
+  account.BackupStarted();
   // Each file by the name it has on disk (a backslash in it is part of the name).
   std::vector<std::string> qrz_names;
   if (!qrd_dir.empty())
@@ -86,17 +88,17 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     });
   record.SetOut(qrz_names);
   if (threads > 1 && files.size() > 1) {
-    BackupTally tally = BackupFilesAtOnce(host, record, files, bu_dir, threads);
+    BackupTally tally = BackupFilesAtOnce(host, record, account, files, bu_dir, threads);
     skipped = tally.skipped;
     failed = tally.failed;
     completed = tally.completed;
   } else {
     for (const BackupFile& file : files) {
-      if (const char* skip = BackUpOne(host, record, file.source, file.target, file.name,
+      if (const char* skip = BackUpOne(host, record, account, file.source, file.target, file.name,
                                        file.number, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
         host.Note(StatusText(skip, file.name), platform::Priority::Warning);
-        report::NoteSkipped(file.name, StatusText(skip, file.name));
+        account.Skipped(file.name, StatusText(skip, file.name));
         skipped.push_back(file.name);
       }
       platform::RemoveFile(temp_copy);
@@ -107,7 +109,10 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     }
   }
   record.Finish(completed);
-  if (failed) return BackupOutcome::Failed;
+  if (failed) {  // the codec's box said "Can't write."
+    account.End(report::Outcome::Failed, kCantWriteText);
+    return BackupOutcome::Failed;
+  }
   if (!completed) return BackupOutcome::Halted;
   if (files.empty()) {
     // No database file is no backup: a data directory that is missing, set wrong or not
@@ -116,8 +121,7 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
     const std::string why = platform::Format(text::kNoDatabaseFiles, shown.c_str());
     host.ShowStatus(why + "...");
     host.Note(why, platform::Priority::Error);
-    report::NoteEnd(report::Outcome::Failed, why);
-    run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
+    account.End(report::Outcome::Failed, why);
     EventLog log;
     log.Start(host, platform::Now());
     if (log.enabled()) {
@@ -129,7 +133,6 @@ BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_name
   if (skipped.empty()) return BackupOutcome::Completed;
   if (skipped_names) *skipped_names = skipped;
   host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
-  run_state.backup_skipped = 1;  // the safety brake holds the purges that would follow
   LogSkippedFiles(host, skipped);
   return BackupOutcome::Incomplete;
 }
@@ -157,25 +160,27 @@ void MirrorScreens(Host& host) {
 }
 
 // Ends the run for a backup that did not get through; false when it did (also with
-// skipped files).
-bool EndUnlessCompleted(Host& host, BusyRun& busy, BackupOutcome outcome) {
+// skipped files). A codec failure ends the program.
+bool EndUnlessCompleted(report::Account& account, BusyRun& busy, BackupOutcome outcome) {
   if (outcome != BackupOutcome::Halted && outcome != BackupOutcome::Failed) return false;
-  if (outcome == BackupOutcome::Failed) {
-    EndForFailure(host, busy);
-  } else {
-    report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-    EndForHalt(host, busy);
-  }
+  if (outcome == BackupOutcome::Failed)
+    account.EndProgram();
+  else
+    account.End(report::Outcome::Halted, report::kHaltedReason);
+  EndStoppedRun(busy);
   return true;
 }
 
-BackupOutcome BackupNowOutcome(Host& host) {
-  if (run_state.busy_flag) return BackupOutcome::Halted;
+report::RunRecord BackupNow(Host& host) {
+  report::Account account(report::Kind::Backup);
+  if (run_state.busy_flag) {
+    account.End(report::Outcome::Failed, report::kBusyReason);
+    return account.Close();
+  }
   BusyRun busy(host);
   std::vector<std::string> skipped;
-  BackupOutcome outcome = BackupDatabases(host, &skipped);
-  run_state.backup_skipped = 0;  // only the system event's backup speaks for a run after it
-  if (EndUnlessCompleted(host, busy, outcome)) return outcome;
+  BackupOutcome outcome = BackupDatabases(host, account, &skipped);
+  if (EndUnlessCompleted(account, busy, outcome)) return account.Close();
   if (outcome == BackupOutcome::Incomplete)
     host.MessageBox(platform::Format(text::kBoxBackupIncomplete, JoinNames(skipped).c_str()),
                     text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
@@ -187,26 +192,21 @@ BackupOutcome BackupNowOutcome(Host& host) {
     host.MessageBox(
         platform::Format(text::kBoxNoDatabaseFiles, DirectoryShown(key::QRDDir).c_str()),
         text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
-  return outcome;
+  return account.Close();
 }
 
-int BackupNow(Host& host) {
-  BackupOutcome outcome = BackupNowOutcome(host);
-  return outcome == BackupOutcome::Halted || outcome == BackupOutcome::Failed ? 0 : 1;
-}
-
-int EventBackup(Host& host) {
+report::RunRecord EventBackup(Host& host) {
+  report::Account account(report::Kind::Backup);
   BusyRun busy(host);
-  if (EndUnlessCompleted(host, busy, BackupDatabases(host))) return 0;
+  if (EndUnlessCompleted(account, busy, BackupDatabases(host, account))) return account.Close();
   if (ReadSwitch(section::EVENTS, key::BuSCRs)) {
     MirrorScreens(host);
     if (run_state.halt_flag) {
-      report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-      EndForHalt(host, busy);
-      return 0;
+      account.End(report::Outcome::Halted, report::kHaltedReason);
+      EndStoppedRun(busy);
     }
   }
-  return 1;
+  return account.Close();
 }
 
 }  // namespace morvek

@@ -15,6 +15,7 @@
 
 #include "morvek/backup/codec_host.h"
 #include "morvek/host/host.h"
+#include "morvek/report/account.h"
 
 namespace morvek {
 
@@ -25,23 +26,20 @@ namespace morvek {
 // ExitStatus::Failure.
 enum class BackupOutcome { Completed, Incomplete, Empty, Halted, Failed };
 
-// Run Now > Backup: database files only. Returns 1 when completed, 0 when halted or failed
-// (or when another run was busy and nothing was done). A halted run that finds exit_flag
-// set ends the program with ExitStatus::Halted; a codec failure with ExitStatus::Failure.
-int BackupNow(Host& host);
-// Run Now > Backup with its outcome (Halted also when another run was busy). A backup
-// that skipped files ends with the box "Backup incomplete" that names them (the status
-// line that names them too is overwritten by the next tick); one that found no file ends with a box naming the data
-// directory.
-BackupOutcome BackupNowOutcome(Host& host);
+// Run Now > Backup: database files only. Callers start it only while busy_flag is clear.
+// Returns what it did: completed, halted, or failed (the codec showed its failure box:
+// the program ends with ExitStatus::Failure; or files were skipped, or none was found:
+// it ends with the box "Backup incomplete" that names them, or the data directory).
+report::RunRecord BackupNow(Host& host);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
-// start it only while busy_flag is clear. Returns 1 when completed (also with skipped
-// files or none found: the purges that follow go by the safety brake), 0 when halted.
-int EventBackup(Host& host);
+// start it only while busy_flag is clear. Completed also with skipped files (the purges
+// that follow go by the safety brake); halted, or failed for a codec failure or no file.
+report::RunRecord EventBackup(Host& host);
 
 // The steps the two entries share; busy_flag must already be set.
 // The names of the skipped files go to *skipped_names when it is given.
-BackupOutcome BackupDatabases(Host& host, std::vector<std::string>* skipped_names = nullptr);
+BackupOutcome BackupDatabases(Host& host, report::Account& account,
+                              std::vector<std::string>* skipped_names = nullptr);
 // When the event log is on: an entry of its own that names each skipped file.
 void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped);
 void MirrorScreens(Host& host);

@@ -5,7 +5,6 @@
 #include "morvek/backup/backup_texts.h"
 #include "morvek/backup/codec_host.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/report/recorder.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
@@ -69,7 +68,7 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
   return prepared;
 }
 
-const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
+const char* CommitFile(BackupRecord& record, report::Account& account, const PreparedFile& prepared,
                        const std::string& new_target, const std::string& target,
                        const std::string& name) {
   ManifestEntry entry;
@@ -84,7 +83,7 @@ const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
   if (skip)
     platform::RemoveFile(new_target);
   else
-    report::NoteBackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds);
+    account.BackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds);
   return skip;
 }
 

@@ -10,6 +10,7 @@
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_record.h"
 #include "morvek/host/host.h"
+#include "morvek/report/account.h"
 
 namespace morvek {
 
@@ -33,9 +34,9 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
                          const std::function<void()>& compressed = nullptr);
 
 // Has the prepared new_target replace target, recorded in the manifest and in the run's
-// record. Returns the status text that names the file as skipped (new_target removed),
+// account. Returns the status text that names the file as skipped (new_target removed),
 // or nullptr.
-const char* CommitFile(BackupRecord& record, const PreparedFile& prepared,
+const char* CommitFile(BackupRecord& record, report::Account& account, const PreparedFile& prepared,
                        const std::string& new_target, const std::string& target,
                        const std::string& name);
 

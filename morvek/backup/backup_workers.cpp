@@ -16,7 +16,6 @@
 #include "morvek/backup/backup_step.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "platform/dos_path.h"
 #include "platform/path_join.h"
 
@@ -193,7 +192,8 @@ void Show(Host& host, const std::vector<Shown>& shown) {
 
 }  // namespace
 
-BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vector<BackupFile>& files,
+BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account& account,
+                              const std::vector<BackupFile>& files,
                               const std::string& bu_dir, int cores) {
   std::mutex mutex;
   std::atomic<bool> cancel{false};  // the preparations under way stop early
@@ -226,12 +226,12 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vecto
     if (job.prepared.failed) {
       tally.failed = true;
     } else if (!skip) {
-      skip = CommitFile(record, job.prepared, job.new_target, file.target, file.name);
+      skip = CommitFile(record, account, job.prepared, job.new_target, file.target, file.name);
     }
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));
       host.Note(StatusText(skip, file.name), platform::Priority::Warning);
-      report::NoteSkipped(file.name, StatusText(skip, file.name));
+      account.Skipped(file.name, StatusText(skip, file.name));
       tally.skipped.push_back(file.name);
     }
     if (tally.failed || run_state.halt_flag != 0) {

@@ -17,6 +17,7 @@
 
 #include "morvek/backup/backup_record.h"
 #include "morvek/host/host.h"
+#include "morvek/report/account.h"
 
 namespace morvek {
 
@@ -37,7 +38,8 @@ struct BackupTally {
 
 // Backs up files with at most cores threads in all (at least 2; workers and codec
 // threads together), temporary files in bu_dir.
-BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, const std::vector<BackupFile>& files,
+BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account& account,
+                              const std::vector<BackupFile>& files,
                               const std::string& bu_dir, int cores);
 
 }  // namespace morvek

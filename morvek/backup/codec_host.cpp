@@ -3,7 +3,6 @@
 #include <string>
 
 #include "morvek/backup/codec_texts.h"
-#include "morvek/report/recorder.h"
 #include "platform/format.h"
 
 namespace morvek {
@@ -60,7 +59,6 @@ std::string CodecEndText(const char* format, std::string_view name) {
 
 CodecResult CodecFail(Host& host, std::string_view message) {
   host.MessageBox(message, kCodecFailCaption, BoxIcon::None, BoxButtons::Ok);
-  report::NoteEnd(report::Outcome::Failed, message);
   return CodecResult::Failed;
 }
 
@@ -77,12 +75,18 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
 }
 
 CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                           std::string_view display_name, int file_number) {
+                           std::string_view display_name, int file_number,
+                           const char** failure) {
   HostExpandProgress progress(host, kDecompressingText, display_name, file_number);
   bool header_failed = false;
   CodecResult result = ExpandPath(source_path, target_path, &progress, &header_failed);
-  if (header_failed) return CodecFail(host, kCantReadText);
-  if (result == CodecResult::WriteFailed) return CodecFail(host, kCantWriteText);
+  const char* failed = header_failed                        ? kCantReadText
+                       : result == CodecResult::WriteFailed ? kCantWriteText
+                                                            : nullptr;
+  if (failed) {
+    if (failure) *failure = failed;
+    return CodecFail(host, failed);
+  }
   if (result == CodecResult::Done && progress.Shown()) {
     host.ShowStatus(CodecEndText(kDecompressedText, display_name));
   }

@@ -22,12 +22,13 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
 // "Decompressed %s - 100%%". Dispatches no messages. A stream that ends before the
 // stored length returns Truncated (the target then holds a part; the caller removes
 // it). A read error in the header calls CodecFail with "Can't read", a write failure
-// with "Can't write."; both return Failed.
+// with "Can't write."; both return Failed, with the box's text in *failure when given.
 CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
-                           std::string_view display_name, int file_number);
+                           std::string_view display_name, int file_number,
+                           const char** failure = nullptr);
 
 // Shows message in a box titled "Failure" with an OK button and returns Failed: the
-// caller stops its work and ends the program with ExitStatus::Failure (EndForFailure).
+// caller stops its work; its outcome ends the program with ExitStatus::Failure.
 // The output file is left as far as it was written.
 CodecResult CodecFail(Host& host, std::string_view message);
 

@@ -14,7 +14,8 @@
 #include "morvek/backup/codec_host.h"
 #include "morvek/backup/generations.h"
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
+#include "morvek/host/run_end.h"
+#include "morvek/report/account.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/dos_path.h"
@@ -25,6 +26,12 @@
 namespace morvek {
 
 namespace {
+
+// Busy: another run was working, nothing was done. Failed: the codec showed its failure
+// box. Refused: a backup was refused (its box shown), the generation asked for does not
+// verify (or does not exist), or the data directory does not exist; nothing was touched.
+// Incomplete: a rename failed (box shown); the other files were restored.
+enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
 
 
 // Why the generation of date cannot be restored (each of its files is checked, with
@@ -104,9 +111,9 @@ std::string CheckSpace(const std::vector<Planned>& plan, const std::string& qrd_
 
 // Expands one backup into its temporary file; why it was refused, or empty (also when
 // the codec failed: *failed).
-std::string ExpandOne(Host& host, const Planned& p, bool* failed) {
+std::string ExpandOne(Host& host, const Planned& p, bool* failed, const char** failure) {
   CodecResult expanded = DecompressFile(host, platform::HostPath(p.source),
-                                        platform::HostPath(p.temp), p.name, p.number);
+                                        platform::HostPath(p.temp), p.name, p.number, failure);
   switch (expanded) {
     case CodecResult::Done: return std::string();
     case CodecResult::Failed: *failed = true; return std::string();
@@ -122,13 +129,13 @@ void RemoveTemps(const std::vector<Planned>& plan) {
   for (const Planned& p : plan) platform::RemoveFile(p.temp);
 }
 
-void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
+void RemoveIndexFiles(Host& host, report::Account& account, const std::string& qrd_dir) {
   host.ShowStatus(text::kStatusRemovingIndexes);
   for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
       std::string path = platform::JoinPath(qrd_dir, name);
       if (!platform::RemoveFile(path)) {
-        report::NoteEnd(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
+        account.End(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
         host.MessageBox(path, text::kCannotRemove, BoxIcon::Stop, BoxButtons::Ok);
       }
       return true;
@@ -136,9 +143,10 @@ void RemoveIndexFiles(Host& host, const std::string& qrd_dir) {
   }
 }
 
-RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::string& why) {
+RestoreResult Refuse(Host& host, report::Account& account, const std::vector<Planned>& plan,
+                     const std::string& why) {
   RemoveTemps(plan);
-  report::NoteEnd(report::Outcome::Failed, why);
+  account.End(report::Outcome::Failed, why);
   host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
   host.ShowStatus(text::kStatusRestoreRefused);
   return RestoreResult::Refused;
@@ -146,22 +154,25 @@ RestoreResult Refuse(Host& host, const std::vector<Planned>& plan, const std::st
 
 // The restore from bu_dir; with a generation's date, from its folder once every file of
 // it verified.
-RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
-  if (run_state.busy_flag) return RestoreResult::Busy;
+RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string_view generation) {
+  if (run_state.busy_flag) {
+    account.End(report::Outcome::Failed, report::kBusyReason);
+    return RestoreResult::Busy;
+  }
   BusyRun busy(host);
 
   std::string bu_dir = ReadDirectory(key::BUDir);
   if (bu_dir.empty()) {
     std::string refusal =
         platform::Format(text::kRestoreNoBackupDirectory, DirectoryShown(key::BUDir).c_str());
-    report::NoteEnd(report::Outcome::Failed, refusal);
+    account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
   }
   if (!generation.empty()) {
     std::string refusal = CheckGeneration(host, bu_dir, generation);
     if (!refusal.empty()) {
-      report::NoteEnd(report::Outcome::Failed, refusal);
+      account.End(report::Outcome::Failed, refusal);
       host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
       return RestoreResult::Refused;
     }
@@ -175,7 +186,7 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   if (!platform::IsDirectory(qrd_dir)) {
     std::string refusal =
         platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
-    report::NoteEnd(report::Outcome::Failed, refusal);
+    account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
   }
@@ -184,8 +195,8 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
                                    platform::Share::DenyNone, platform::kCreate);
   if (probe < 0) {
-    report::NoteEnd(report::Outcome::Failed, text::kServerRunning);
-    report::NoteExitStatus(ExitCode(ExitStatus::RestoreRefused));
+    account.End(report::Outcome::Failed, text::kServerRunning);
+    account.SetExitStatus(ExitCode(ExitStatus::RestoreRefused));
     host.MessageBox(text::kServerRunning, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::ServerRunning;
   }
@@ -208,25 +219,28 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
   });
   for (Planned& p : plan) {
     std::string refused = CheckBackup(p.source, &p.length);
-    if (!refused.empty()) return Refuse(host, {}, refused);
+    if (!refused.empty()) return Refuse(host, account, {}, refused);
   }
   if (std::string refused = CheckSpace(plan, qrd_dir); !refused.empty())
-    return Refuse(host, {}, refused);
+    return Refuse(host, account, {}, refused);
 
   for (const Planned& p : plan) {
     host.ShowStatus(StatusText(text::kStatusDecompressing, p.name));
     bool failed = false;
-    std::string refused = ExpandOne(host, p, &failed);
+    const char* failure = "";
+    std::string refused = ExpandOne(host, p, &failed, &failure);
     if (failed) {
       RemoveTemps(plan);
-      EndForFailure(host, busy);
+      account.End(report::Outcome::Failed, failure);
+      account.EndProgram();
+      EndStoppedRun(busy);
       return RestoreResult::Failed;
     }
-    if (!refused.empty()) return Refuse(host, plan, refused);
+    if (!refused.empty()) return Refuse(host, account, plan, refused);
     if (run_state.halt_flag) {
       RemoveTemps(plan);
-      report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-      EndForHalt(host, busy);
+      account.End(report::Outcome::Halted, report::kHaltedReason);
+      EndStoppedRun(busy);
       return RestoreResult::Halted;
     }
   }
@@ -240,29 +254,33 @@ RestoreResult RestoreDirectory(Host& host, std::string_view generation) {
       platform::RemoveFile(p.temp);
       incomplete = true;
       const std::string why = StatusText(text::kCannotWrite, p.target);
-      report::NoteEnd(report::Outcome::Failed, why);
+      account.End(report::Outcome::Failed, why);
       host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
     }
   }
-  RemoveIndexFiles(host, qrd_dir);
+  RemoveIndexFiles(host, account, qrd_dir);
   if (incomplete) {
     run_state.halt_flag = 0;
     return RestoreResult::Incomplete;
   }
   if (run_state.halt_flag) {
-    report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
-    EndForHalt(host, busy);
+    account.End(report::Outcome::Halted, report::kHaltedReason);
+    EndStoppedRun(busy);
     return RestoreResult::Halted;
   }
   return RestoreResult::Done;
 }
 
+report::RunRecord Restore(Host& host, std::string_view generation) {
+  report::Account account(report::Kind::Restore);
+  RestoreDirectory(host, account, generation);
+  return account.Close();
+}
+
 }  // namespace
 
-RestoreResult RestoreNow(Host& host) { return RestoreDirectory(host, {}); }
+report::RunRecord RestoreNow(Host& host) { return Restore(host, {}); }
 
-RestoreResult RestoreFrom(Host& host, std::string_view date) {
-  return RestoreDirectory(host, date);
-}
+report::RunRecord RestoreFrom(Host& host, std::string_view date) { return Restore(host, date); }
 
 }  // namespace morvek

@@ -14,24 +14,23 @@
 #include <string_view>
 
 #include "morvek/host/host.h"
+#include "morvek/report/run_record.h"
 
 namespace morvek {
 
-// Busy: another run was working, nothing was done. Failed: the codec showed its failure
-// box and the program ends with ExitStatus::Failure. Refused: a backup was refused (its
-// box shown), the generation asked for does not verify (or does not exist), or the data
-// directory does not exist; nothing was touched. Incomplete: a rename failed (box shown); the other files were restored.
-enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
-
-// Run Now > Restore. ServerRunning after the "Restore HALTED!" box (nothing changed).
-// A halted restore that finds exit_flag set ends the program with ExitStatus::Halted.
-RestoreResult RestoreNow(Host& host);
+// Run Now > Restore. Returns what it did: completed; failed with exit status 4 after the
+// "Restore HALTED!" box when the server runs (nothing changed); failed when a backup was
+// refused (its box shown), the generation asked for does not verify (or does not exist),
+// the data directory does not exist (nothing touched), a rename failed (box shown; the
+// other files were restored), or the codec showed its failure box (the program ends);
+// halted.
+report::RunRecord RestoreNow(Host& host);
 
 // The same from the generation of date ("YYYY-MM-DD", BUDir\history\date) instead of the
 // backup directory, after every file of it verified (status "verifying %s..."): one that
 // is missing, damaged, not in its manifest or not listed refuses the whole generation
 // with a box titled "Restore HALTED!" that names the files and why, before the server
 // probe.
-RestoreResult RestoreFrom(Host& host, std::string_view date);
+report::RunRecord RestoreFrom(Host& host, std::string_view date);
 
 }  // namespace morvek

@@ -19,7 +19,6 @@ struct RunState {
   int16_t event_minute = -1;
   int16_t last_event_day = -1;  // day of the year (0-365) of the last event, -1 none
   int16_t show_command = 1;     // show state for the first tick, -1 when spent
-  int16_t backup_skipped = 0;   // the system event's backup before this run skipped a file
   int16_t release_brake = 0;    // "--release-brake": the next run ignores the safety brake
   int16_t fake_time = 0;        // MORVEK_FAKE_TIME moved the clock: each log entry says so
 

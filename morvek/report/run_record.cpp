@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kKindNames = {"system event", "run once", "run",
                                                         "backup", "restore"};
-constexpr std::array<std::string_view, 5> kOutcomeNames = {"completed", "halted",
-                                                           "unreachable", "held", "failed"};
+constexpr std::array<std::string_view, 6> kOutcomeNames = {
+    "completed", "halted", "unreachable", "held", "failed", "unreachable"};
 
 template <typename E, size_t N>
 bool ParseName(const std::array<std::string_view, N>& names, std::string_view name, E* out) {

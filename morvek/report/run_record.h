@@ -12,7 +12,8 @@ namespace morvek::report {
 inline constexpr int kSchema = 1;
 
 enum class Kind { SystemEvent, RunOnce, Run, Backup, Restore };
-enum class Outcome { Completed, Halted, Unreachable, Held, Failed };
+// Lost: the conversation ended under the run; written as "unreachable" (read back so).
+enum class Outcome { Completed, Halted, Unreachable, Held, Failed, Lost };
 
 // The names in the files ("system event", "completed", ...); false for an unknown name.
 std::string_view KindName(Kind kind);
@@ -74,6 +75,10 @@ struct RunRecord {
   BaseCounts bases;
   std::optional<uint32_t> server_time;  // the run's ServerNow, minutes of the server's clock
   std::optional<int64_t> host_time;     // the host's calendar time at the start
+  // What the caller reacts to (not written): a failure that ends the program (the
+  // codec's box), a maintenance run that went to its end.
+  bool program_ends = false;
+  bool run_completed = false;
 
   int64_t PurgedTotal() const;
   double BackupSeconds() const;

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -103,7 +102,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
       return true;
     });
     if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
-    report::NoteBaseCount(report::Base::Messages, seen);
+    run.account().BaseCount(report::Account::Base::Messages, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 

@@ -2,7 +2,6 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_end.h"
-#include "morvek/report/recorder.h"
 #include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
 #include "platform/clock.h"
@@ -21,7 +20,7 @@ bool RunContext::Begin() {
   busy_.emplace(host_);
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
-  if (!preview_) report::NoteServerTime(server_now_, start_time_);
+  account_.ServerTime(server_now_, start_time_);
   if (!preview_) {
     log_.Start(host_, start_time_);
   } else if (std::string refused = EventLog::RefusedNameLine(); !refused.empty()) {
@@ -29,7 +28,7 @@ bool RunContext::Begin() {
   }
   conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
   if (conversation_->ok_flag && conversation_->dde_server) return true;
-  report::NoteEnd(report::Outcome::Unreachable, text::kBoxUnreachable);
+  account_.End(report::Outcome::Unreachable, text::kBoxUnreachable);
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
                    BoxButtons::Ok);
   log_.EndEarly(text::kLogUnreachable);
@@ -47,11 +46,6 @@ void RunContext::Finish() {
     conversation_.reset();
     return;
   }
-  if (run_state.fall_direction != 0) {
-    run_state.fooling_flag = 1;
-    host_.Fall(run_state.fall_direction);
-  }
-  if (run_state.run_once) host_.DestroyFrame();
   conversation_.reset();
 }
 
@@ -63,8 +57,8 @@ bool RunContext::CheckLost() {
   }
   const bool silent = loss_ == Loss::kSilent;
   const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
-  report::NoteEnd(report::Outcome::Unreachable,
-                  Format(silent ? text::kReasonSilent : text::kReasonLost, event_));
+  account_.End(report::Outcome::Lost,
+               Format(silent ? text::kReasonSilent : text::kReasonLost, event_));
   // Said also while the brake records an event of a real run, and by a preview (without a
   // log: on standard error), which then ends as unreachable.
   host_.ShowStatus(status);
@@ -82,7 +76,7 @@ bool RunContext::CheckHalt() {
 }
 
 bool RunContext::EndHalted() {
-  report::NoteEnd(report::Outcome::Halted, report::kHaltedReason);
+  account_.End(report::Outcome::Halted, report::kHaltedReason);
   EndEarly(text::kLogHalted);
   return true;
 }
@@ -90,7 +84,7 @@ bool RunContext::EndHalted() {
 void RunContext::EndEarly(std::string_view why) {
   log_.EndEarly(why);
   conversation_.reset();
-  EndForHalt(host_, *busy_);
+  EndStoppedRun(*busy_);
 }
 
 void RunContext::NoteAnswer() {
@@ -160,7 +154,7 @@ bool RunContext::PurgeItem(const char* status_format, const char* log_format,
   const bool done = answered();
   if (done) {
     LogVerbose(Format(log_format, Lu(id)));
-    if (!rehearsal_) report::CountPurged();  // a rehearsed item is not purged
+    if (!rehearsal_) account_.CountPurged();  // a rehearsed item is not purged
   }
   PumpMessages();
   return done;

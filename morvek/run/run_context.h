@@ -14,6 +14,7 @@
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
 #include "morvek/host/run_control.h"
+#include "morvek/report/account.h"
 #include "morvek/run/base_file.h"
 #include "morvek/run/event_log.h"
 #include "morvek/run/rehearsal.h"
@@ -48,6 +49,9 @@ class RunContext {
   // without the fall and without ending the program.
   explicit RunContext(Host& host, Rehearsal* preview = nullptr)
       : host_(host), preview_(preview), rehearsal_(preview) {}
+
+  // What the run did, for its caller. A rehearsed item is not counted.
+  report::Account& account() { return account_; }
 
   Host& host() { return host_; }
   EventLog& log() { return log_; }
@@ -153,6 +157,7 @@ class RunContext {
 
  private:
   Host& host_;
+  report::Account account_{report::Kind::Run};
   Rehearsal* preview_;
   Rehearsal* rehearsal_;
   EventLog log_;

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/brake.h"
 #include "morvek/run/events.h"
@@ -21,9 +20,9 @@ bool On(std::string_view switch_key) { return ReadSwitch(section::EVENTS, switch
 
 // An event is reached: its switch, noted in the run's record. names_items: its commands
 // name the items they purge (the record counts them).
-bool Reach(std::string_view switch_key, bool names_items) {
+bool Reach(RunContext& run, std::string_view switch_key, bool names_items) {
   const bool on = On(switch_key);
-  report::StartEvent(switch_key, on, names_items);
+  run.account().StartEvent(switch_key, on, names_items);
   return on;
 }
 
@@ -59,10 +58,10 @@ uint64_t CountRecords(RunContext& run, Counted base) {
   }
   // A whole base read: its count goes on the run's record too (a preview keeps none).
   if (!run.preview())
-    report::NoteBaseCount(base == Counted::kUsers      ? report::Base::Users
-                          : base == Counted::kMessages ? report::Base::Messages
-                                                       : report::Base::Files,
-                          count);
+    run.account().BaseCount(base == Counted::kUsers      ? report::Account::Base::Users
+                            : base == Counted::kMessages ? report::Account::Base::Messages
+                                                         : report::Account::Base::Files,
+                            count);
   return count;
 }
 
@@ -129,21 +128,21 @@ bool RunEvents(RunContext& run, Brake& brake) {
     return Purge(run, brake, Step{key, std::move(title), base}, body) == Flow::kHalted;
   };
   run.SetEvent(text::kEventPurgLog);
-  if (Reach(key::PurgLog, false) &&
+  if (Reach(run, key::PurgLog, false) &&
       purge(key::PurgLog, text::kTitlePurgLog, Counted::kNone, [&] {
         return Simple(PurgeCallLog, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgRMail);
-  if (Reach(key::PurgRMail, false) &&
+  if (Reach(run, key::PurgRMail, false) &&
       purge(key::PurgRMail, text::kTitlePurgRMail, Counted::kNone, [&] {
         return Simple(PurgeReadMail, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgUMail);
-  if (Reach(key::PurgUMail, false) &&
+  if (Reach(run, key::PurgUMail, false) &&
       purge(key::PurgUMail, text::kTitlePurgUMail, Counted::kNone, [&] {
         return Simple(PurgeUnreadMail, run);
       }))
@@ -152,7 +151,7 @@ bool RunEvents(RunContext& run, Brake& brake) {
   {
     run.SetEvent(text::kEventUsers);
     // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
-    const bool no_call = Reach(key::PurgNoCall, true);
+    const bool no_call = Reach(run, key::PurgNoCall, true);
     const bool expired = On(key::ExpMemChek);
     std::string title = no_call ? text::kTitlePurgNoCall : text::kTitleExpMemChek;
     if (no_call && expired) title += std::string(" / ") + text::kTitleExpMemChek;
@@ -160,22 +159,22 @@ bool RunEvents(RunContext& run, Brake& brake) {
         purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, Counted::kUsers,
               [&] { return PurgeUsers(run, no_call, expired); }))
       return false;
-    report::AddEventUnlessNoted(key::ExpMemChek, expired);  // held, or both off
+    run.account().AddEventUnlessNoted(key::ExpMemChek, expired);  // held, or both off
   }
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadMsgs);
-  if (Reach(key::SilenceInfidels, true) &&
+  if (Reach(run, key::SilenceInfidels, true) &&
       purge(key::SilenceInfidels, text::kTitleSilenceInfidels, Counted::kMessages,
             [&] { return SilenceInfidels(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventOldMsgs);
-  if (Reach(key::PurgAllMssg, true) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
+  if (Reach(run, key::PurgAllMssg, true) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
                                     Counted::kMessages, [&] { return PurgeAllMessages(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredMsgs);
-  if (Reach(key::PurgFilterMssg, true) &&
+  if (Reach(run, key::PurgFilterMssg, true) &&
       purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, Counted::kMessages,
             [&] { return PurgeFilteredMessages(run); }))
     return false;
@@ -183,63 +182,64 @@ bool RunEvents(RunContext& run, Brake& brake) {
   // DontFileAround serves both old-file purges; it is read once, before the first.
   const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
   run.SetEvent(text::kEventOldFiles);
-  if (Reach(key::PurgAllFile, true) &&
+  if (Reach(run, key::PurgAllFile, true) &&
       purge(key::PurgAllFile, text::kTitlePurgAllFile, Counted::kFiles,
             [&] { return PurgeAllFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredFiles);
-  if (Reach(key::PurgFilterFile, true) &&
+  if (Reach(run, key::PurgFilterFile, true) &&
       purge(key::PurgFilterFile, text::kTitlePurgFilterFile, Counted::kFiles,
             [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadFiles);
-  if (Reach(key::LoseOldFileRefs, true) &&
+  if (Reach(run, key::LoseOldFileRefs, true) &&
       purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, Counted::kFiles,
             [&] { return LoseOldFileRefs(run); }))
     return false;
   if (run.CheckHalt()) return false;
   // The external program is no purge: the brake never holds it. It talks to no server:
   // a lost conversation is seen above.
-  if (Reach(key::RunProg, false)) {
+  if (Reach(run, key::RunProg, false)) {
     if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, text::kTitleRunProg);
     RunExternalProgram(run);
   }
-  report::EndEvent();
+  run.account().EndEvent();
   return true;
 }
 
-RunResult Run(RunContext& run, PreviewBrake* preview_brake) {
-  if (!run.Begin()) return RunResult::Unreachable;
-  if (run.CheckHalt()) return RunResult::Halted;
+report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, bool backup_incomplete) {
+  report::Account& account = run.account();
+  if (!run.Begin() || run.CheckHalt()) return account.Close();
   Brake brake;
-  brake.Start(run);
+  brake.Start(run, backup_incomplete);
   if (preview_brake) {
     preview_brake->clock = brake.all_held().words;
     preview_brake->settings = brake.settings();
     preview_brake->reference = brake.reference();
   }
-  if (!RunEvents(run, brake)) return run.lost() ? RunResult::Lost : RunResult::Halted;
+  if (!RunEvents(run, brake)) return account.Close();
   brake.Record(run);
-  const bool held = brake.held_any();
   run.Finish();
-  if (held && run_state.run_once && !run.preview()) run.host().PostQuit(ExitStatus::BrakeHeld);
-  return RunResult::Completed;
+  report::RunRecord outcome = account.Close();
+  outcome.run_completed = true;
+  return outcome;
 }
 
 }  // namespace
 
-RunResult RunMaintenance(Host& host) {
+report::RunRecord RunMaintenance(Host& host, bool backup_incomplete) {
   RunContext run(host);
-  return Run(run, nullptr);
+  return Run(run, nullptr, backup_incomplete);
 }
 
-RunResult RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake, int64_t* start_time) {
+report::RunRecord RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake,
+                             int64_t* start_time) {
   RunContext run(host, &preview);
-  RunResult result = Run(run, &brake);
+  report::RunRecord outcome = Run(run, &brake, false);
   *start_time = run.start_time();
-  return result;
+  return outcome;
 }
 
 }  // namespace morvek

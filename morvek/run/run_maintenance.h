@@ -4,20 +4,18 @@
 #include <string>
 
 #include "morvek/host/host.h"
+#include "morvek/report/run_record.h"
 #include "morvek/run/brake.h"
 #include "morvek/run/rehearsal.h"
 
 namespace morvek {
 
-// Lost: the conversation ended under the run (the server went, sent what the bus
-// refuses, or left kSilenceLimit calls in a row unanswered); the run stopped at once.
-// Lost: the conversation ended under the run (the server went, sent what the bus
-// refuses, or left kSilenceLimit calls in a row unanswered); the run stopped at once.
-enum class RunResult { Completed, Halted, Unreachable, Lost };
-
-// Callers start it only while busy_flag is 0. Returns when the run has ended. A
-// completed run-once run whose purges the safety brake held posts the quit with status 6.
-RunResult RunMaintenance(Host& host);
+// Callers start it only while busy_flag is 0. Returns what the run did when it has ended:
+// completed, held (the safety brake held purges), halted, unreachable, or lost (the
+// conversation ended under the run: the server went, sent what the bus refuses, or left
+// kSilenceLimit calls in a row unanswered; the run stopped at once). backup_incomplete:
+// the system event's backup before it skipped a file or found none (the brake's rule).
+report::RunRecord RunMaintenance(Host& host, bool backup_incomplete = false);
 
 // What the brake of a previewed run saw.
 struct PreviewBrake {
@@ -29,6 +27,7 @@ struct PreviewBrake {
 // The same run recorded (rehearsal.h): nothing that changes the server is sent, nothing
 // is deleted on disk, no log or setting or brake reference is written, the external
 // program does not start. `preview` receives each event switched on, in order.
-RunResult RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake, int64_t* start_time);
+report::RunRecord RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake,
+                             int64_t* start_time);
 
 }  // namespace morvek

@@ -2,7 +2,6 @@
 // the user base.
 #include <string>
 
-#include "morvek/report/recorder.h"
 #include "morvek/run/base_readers.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_texts.h"
@@ -61,7 +60,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
       return !stopped;
     });
     base.Close();
-    if (!stopped) report::NoteBaseCount(report::Base::Users, seen);
+    if (!stopped) run.account().BaseCount(report::Account::Base::Users, seen);
   }
   if (run.CheckHalt()) return Flow::kHalted;
 
@@ -85,7 +84,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit);
   const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio);
   const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio);
-  if (!run.rehearsal()) report::StartEvent(key::ExpMemChek, check_expired, true);
+  if (!run.rehearsal()) run.account().StartEvent(key::ExpMemChek, check_expired, true);
   if (!check_expired) return Flow::kGoOn;
 
   // The limits go into the command as text: anything but digits stays out of it.
@@ -114,7 +113,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
     if (answered) run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
     if (limits_sendable && answered) {
       ++reset;
-      if (!run.rehearsal()) report::CountPurged();
+      if (!run.rehearsal()) run.account().CountPurged();
     }
     run.PumpMessages();
     if (run.CheckHalt()) return Flow::kHalted;

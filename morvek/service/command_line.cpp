@@ -72,8 +72,9 @@ constexpr const char* kForms =
 
 constexpr const char* kEnvironment =
     "Files and environment:\n"
-    "  WINDIR   the Windows directory: MORVEK.INI (every setting) and WIN.INI (the\n"
-    "           DOS drive map); ~/.config/vandrel when it is not set\n"
+    "  WINDIR   the Windows directory: MORVEK.INI (every setting), WIN.INI (the\n"
+    "           DOS drive map) and a copy of the safety brake's morvek.state;\n"
+    "           ~/.config/vandrel when it is not set\n"
     "  DDE_DIR  the DDE rendezvous directory shared with the BBS server;\n"
     "           $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
     "  MORVEK_FAKE_TIME  a test aid: the clock starts at these seconds since 1970\n"

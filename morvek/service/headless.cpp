@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <iostream>
 #include <string>
@@ -21,12 +22,12 @@
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
 #include "morvek/report/ping.h"
-#include "morvek/report/recorder.h"
 #include "morvek/report/report_command.h"
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/command_line.h"
+#include "morvek/service/conclude.h"
 #include "morvek/service/instance_guard.h"
 #include "morvek/service/scheduler.h"
 #include "morvek/service/service_status.h"
@@ -131,40 +132,14 @@ ExitStatus RunTicks(ConsoleHost& host) {
   }
 }
 
-ExitStatus BackupStatus(ConsoleHost& host) {
-  BackupOutcome outcome;
-  {
-    report::Recording record(report::Kind::Backup);
-    outcome = BackupNowOutcome(host);
-  }
-  if (host.ended()) return host.exit_status();
-  switch (outcome) {
-    case BackupOutcome::Completed: return ExitStatus::Done;
-    case BackupOutcome::Incomplete:  // cron's && must not go on
-    case BackupOutcome::Empty: return ExitStatus::Failure;
-    case BackupOutcome::Halted: return ExitStatus::Halted;
-    case BackupOutcome::Failed: break;
-  }
-  return ExitStatus::Failure;
-}
-
-ExitStatus RestoreStatus(ConsoleHost& host, const std::string& from) {
-  RestoreResult result;
-  {
-    report::Recording record(report::Kind::Restore);
-    result = from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
-  }
-  if (host.ended()) return host.exit_status();
-  switch (result) {
-    case RestoreResult::Done: return ExitStatus::Done;
-    case RestoreResult::ServerRunning: return ExitStatus::RestoreRefused;
-    case RestoreResult::Halted: return ExitStatus::Halted;
-    case RestoreResult::Busy:
-    case RestoreResult::Failed:
-    case RestoreResult::Refused:
-    case RestoreResult::Incomplete: break;
-  }
-  return ExitStatus::Failure;
+// --backup or --restore between its start and end notes, concluded: the exit status is
+// the record's.
+ExitStatus Once(ConsoleHost& host, Work work, const std::function<report::RunRecord()>& run) {
+  NoteStart(host, work);
+  const report::RunRecord record = run();
+  NoteEndOf(host, work, record);
+  Conclude(host, record);
+  return ExitStatusOf(record);
 }
 
 // --preview: the maintenance run recorded, its account on standard output.
@@ -172,11 +147,8 @@ ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
   Rehearsal events;
   PreviewBrake brake;
   PreviewReport report;
-  RunResult result = RunPreview(host, events, brake, &report.start_time);
-  if (host.ended()) return host.exit_status();
-  if (result == RunResult::Unreachable || result == RunResult::Lost)
-    return ExitStatus::Unreachable;
-  if (result == RunResult::Halted) return ExitStatus::Halted;
+  const report::RunRecord outcome = RunPreview(host, events, brake, &report.start_time);
+  if (!outcome.run_completed) return ExitStatusOf(outcome);
   report.events = &events;
   report.brake = &brake;
   ItemCatalogue items;
@@ -216,25 +188,6 @@ ExitStatus ListStatus() {
   if (bu_host.empty()) return ExitStatus::Failure;
   ListBackups(bu_host, stdout);
   return ExitStatus::Done;
-}
-
-Outcome OutcomeOf(ExitStatus status) {
-  switch (status) {
-    case ExitStatus::Done: return Outcome::Done;
-    case ExitStatus::Halted: return Outcome::Halted;
-    case ExitStatus::Unreachable: return Outcome::Unreachable;
-    case ExitStatus::RestoreRefused: return Outcome::Refused;
-    default: return Outcome::Failed;
-  }
-}
-
-// One backup or restore between its start and end notes.
-template <typename Run>
-ExitStatus Noted(ConsoleHost& host, Work work, Run run) {
-  NoteStart(host, work);
-  ExitStatus status = run();
-  NoteEnd(host, work, OutcomeOf(status));
-  return status;
 }
 
 ConsoleOutput OutputFor(const CommandLine& cl) {
@@ -296,10 +249,13 @@ int RunHeadless(const CommandLine& cl) {
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup: return ExitCode(Noted(host, Work::Backup, [&] { return BackupStatus(host); }));
-    case Mode::Restore:
-      return ExitCode(
-          Noted(host, Work::Restore, [&] { return RestoreStatus(host, cl.Value("--from")); }));
+    case Mode::Backup: return ExitCode(Once(host, Work::Backup, [&] { return BackupNow(host); }));
+    case Mode::Restore: {
+      const std::string from = cl.Value("--from");
+      return ExitCode(Once(host, Work::Restore, [&] {
+        return from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
+      }));
+    }
     case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
     case Mode::Verify:
     case Mode::ListBackups:

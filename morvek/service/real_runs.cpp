@@ -4,9 +4,11 @@
 
 namespace morvek {
 
-RunResult RealRuns::Maintenance(Host& host) { return RunMaintenance(host); }
-int RealRuns::EventBackup(Host& host) { return morvek::EventBackup(host); }
-int RealRuns::BackupNow(Host& host) { return morvek::BackupNow(host); }
-RestoreResult RealRuns::RestoreNow(Host& host) { return morvek::RestoreNow(host); }
+report::RunRecord RealRuns::Maintenance(Host& host, bool backup_incomplete) {
+  return RunMaintenance(host, backup_incomplete);
+}
+report::RunRecord RealRuns::EventBackup(Host& host) { return morvek::EventBackup(host); }
+report::RunRecord RealRuns::BackupNow(Host& host) { return morvek::BackupNow(host); }
+report::RunRecord RealRuns::RestoreNow(Host& host) { return morvek::RestoreNow(host); }
 
 }  // namespace morvek

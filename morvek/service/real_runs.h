@@ -7,10 +7,10 @@ namespace morvek {
 
 class RealRuns : public Runs {
  public:
-  RunResult Maintenance(Host& host) override;
-  int EventBackup(Host& host) override;
-  int BackupNow(Host& host) override;
-  RestoreResult RestoreNow(Host& host) override;
+  report::RunRecord Maintenance(Host& host, bool backup_incomplete) override;
+  report::RunRecord EventBackup(Host& host) override;
+  report::RunRecord BackupNow(Host& host) override;
+  report::RunRecord RestoreNow(Host& host) override;
 };
 
 }  // namespace morvek

@@ -11,10 +11,11 @@ namespace morvek {
 class Runs {
  public:
   virtual ~Runs() = default;
-  virtual RunResult Maintenance(Host& host) = 0;  // RunMaintenance
-  virtual int EventBackup(Host& host) = 0;        // the system event's backup
-  virtual int BackupNow(Host& host) = 0;          // Run Now > Backup
-  virtual RestoreResult RestoreNow(Host& host) = 0;
+  // Each returns what it did; the caller concludes it (conclude.h).
+  virtual report::RunRecord Maintenance(Host& host, bool backup_incomplete) = 0;
+  virtual report::RunRecord EventBackup(Host& host) = 0;  // the system event's backup
+  virtual report::RunRecord BackupNow(Host& host) = 0;    // Run Now > Backup
+  virtual report::RunRecord RestoreNow(Host& host) = 0;
 };
 
 // The runs in use until the next call; the object must outlive its use.

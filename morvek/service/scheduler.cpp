@@ -8,9 +8,10 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
+#include "morvek/report/account.h"
 #include "morvek/report/ping.h"
-#include "morvek/report/recorder.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/conclude.h"
 #include "morvek/service/runs.h"
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/settings.h"
@@ -22,28 +23,15 @@ namespace morvek {
 
 namespace {
 
-Outcome OutcomeOf(RunResult result) {
-  switch (result) {
-    case RunResult::Completed: return Outcome::Done;
-    case RunResult::Halted: return Outcome::Halted;
-    case RunResult::Unreachable: return Outcome::Unreachable;
-    case RunResult::Lost: return Outcome::Lost;
-  }
-  return Outcome::Incomplete;
-}
-
 // RunMaintenance between its start and end notes.
-RunResult NotedMaintenanceRun(Host& host) {
+report::RunRecord NotedMaintenanceRun(Host& host, bool backup_incomplete) {
   NoteStart(host, Work::MaintenanceRun);
-  RunResult result = CurrentRuns().Maintenance(host);
-  NoteEnd(host, Work::MaintenanceRun, OutcomeOf(result));
-  return result;
+  report::RunRecord run = CurrentRuns().Maintenance(host, backup_incomplete);
+  NoteEndOf(host, Work::MaintenanceRun, run);
+  return run;
 }
 
 constexpr int kRescueMs = 2000;
-
-// SystemEvent with its end: Done only when the whole event completed.
-Outcome RunSystemEvent(Host& host);
 
 // A run-once start posted to the message loop and not yet begun: ticks in between must
 // not post a second one.
@@ -83,10 +71,10 @@ int ReadRetryCount(Host& host, std::string_view key, int max) {
 // After a system event of `day` ended: when it could not reach the server and
 // RetryMinutes is set, the next try is armed for that many minutes later, at most
 // RetryLimit times that day; each decision is a line for the console's reader.
-void PlanRetry(Host& host, Outcome outcome, int16_t day) {
+void PlanRetry(Host& host, report::Outcome outcome, int16_t day) {
   if (retry.day != day) retry = Retry{day};
   retry.armed = false;
-  if (outcome != Outcome::Unreachable) return;
+  if (outcome != report::Outcome::Unreachable) return;
   const int minutes = ReadRetryCount(host, key::RetryMinutes, kMaxRetryMinutes);
   if (minutes == 0) return;
   const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
@@ -105,6 +93,16 @@ void PlanRetry(Host& host, Outcome outcome, int16_t day) {
   retry.at = at;
   host.Note(platform::Format(text::kRetryArmed, when.tm_hour, when.tm_min, retry.done + 1, limit),
             platform::Priority::Warning);
+}
+
+// The night's system event, pinged as it begins, concluded, and tried again when it
+// could not reach the server.
+void RunNight(Host& host, int16_t day) {
+  report::PingNightStarted();
+  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) {
+    Conclude(host, *night);
+    PlanRetry(host, night->outcome, day);
+  }
 }
 
 }  // namespace
@@ -145,13 +143,7 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
-  report::PingNightStarted();
-  Outcome outcome;
-  {
-    report::Recording record(report::Kind::SystemEvent);
-    outcome = RunSystemEvent(host);
-  }
-  PlanRetry(host, outcome, day);
+  RunNight(host, day);
 }
 
 // A retry that came due, from the message loop.
@@ -164,27 +156,18 @@ void StartRetry(Host& host) {
   const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
   ++retry.done;
   host.Note(platform::Format(text::kRetryStarts, retry.done, limit), platform::Priority::Warning);
-  report::PingNightStarted();
-  Outcome outcome;
-  {
-    report::Recording record(report::Kind::SystemEvent);
-    outcome = RunSystemEvent(host);
-  }
-  PlanRetry(host, outcome, retry.day);
+  RunNight(host, retry.day);
 }
 
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
   report::PingNightStarted();
-  RunResult result;
-  {
-    report::Recording record(report::Kind::RunOnce);
-    result = NotedMaintenanceRun(host);
-  }
-  if (result == RunResult::Completed || run_once_failure != RunOnceFailure::EndProgram) return;
-  const bool server_failed = result == RunResult::Unreachable || result == RunResult::Lost;
-  host.PostQuit(server_failed ? ExitStatus::Unreachable : ExitStatus::Halted);
+  report::RunRecord run = NotedMaintenanceRun(host, false);
+  run.kind = report::Kind::RunOnce;
+  Conclude(host, run);
+  if (run.run_completed || run_once_failure != RunOnceFailure::EndProgram) return;
+  host.PostQuit(ExitStatusOf(run));
 }
 
 // Start of day, steps 1-2: the event time from the settings into control 151.
@@ -271,29 +254,31 @@ void TimerTick(Host& host) {
   }
 }
 
-void SystemEvent(Host& host) { RunSystemEvent(host); }
-
-namespace {
-
-Outcome RunSystemEvent(Host& host) {
-  if (run_state.busy_flag == 1) return Outcome::Incomplete;
+std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
+  if (run_state.busy_flag == 1) return std::nullopt;
   NoteStart(host, Work::SystemEvent);
-  Outcome outcome = Outcome::Incomplete;
+  report::RunRecord night;
+  std::optional<report::RunRecord> run;
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs))) {
-    run_state.backup_skipped = 0;
     NoteStart(host, Work::Backup);
-    bool backed_up = CurrentRuns().EventBackup(host) == 1;
-    const bool whole = backed_up && run_state.backup_skipped == 0;
+    const report::RunRecord backup = CurrentRuns().EventBackup(host);
+    const bool whole = backup.outcome == report::Outcome::Completed;
     NoteEnd(host, Work::Backup, whole ? Outcome::Done : Outcome::Incomplete);
-    if (backed_up && run_state.busy_flag == 0) outcome = OutcomeOf(NotedMaintenanceRun(host));
+    // Skipped files, or none found: the run goes on, and its brake decides.
+    const bool go_on = whole || (backup.outcome == report::Outcome::Failed && !backup.program_ends);
+    if (go_on && run_state.busy_flag == 0) run = NotedMaintenanceRun(host, !whole);
+    night = report::SystemEventRecord(backup, run ? &*run : nullptr);
   } else {
-    outcome = OutcomeOf(NotedMaintenanceRun(host));
+    run = NotedMaintenanceRun(host, false);
+    night = *run;
   }
-  NoteEnd(host, Work::SystemEvent, outcome);
-  return outcome;
+  night.kind = kind;
+  if (run)
+    NoteEndOf(host, Work::SystemEvent, *run);
+  else
+    NoteEnd(host, Work::SystemEvent, Outcome::Incomplete);
+  return night;
 }
-
-}  // namespace
 
 bool ChangeEventTime(Host& host, std::string_view text) {
   if (!ParseEventTime(text)) {

@@ -8,10 +8,12 @@
 // returned (a toolkit timer does not fire again while its handler runs) and nested ticks
 // keep the clock going during the run. last_event_day is set in the tick, before anything
 // pumps, and a run-once start that is posted but not yet begun is never posted twice.
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "morvek/host/host.h"
+#include "morvek/report/run_record.h"
 
 namespace morvek {
 
@@ -33,10 +35,11 @@ void TimerFailed(Host& host);
 void TimerTick(Host& host);
 
 // The configured work of the daily event: EventBackup first when EVENTS BuQRDs is Yes
-// and RunMaintenance only if the backup completed; otherwise RunMaintenance alone.
-// Does nothing while busy_flag is set. Also Run Now > System Event; does not touch
-// last_event_day.
-void SystemEvent(Host& host);
+// and RunMaintenance only if the backup went through (also with files skipped or none
+// found: the run's safety brake decides); otherwise RunMaintenance alone. Returns the
+// night's record, of kind, which the caller concludes (conclude.h); nothing while busy_flag
+// is set. Also Run Now > System Event; does not touch last_event_day.
+std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind);
 
 // Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
 // straight into event_hour and event_minute. False when two numbers were not obtained:

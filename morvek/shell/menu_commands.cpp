@@ -1,11 +1,12 @@
 #include "morvek/shell/menu_commands.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "morvek/host/run_control.h"
-#include "morvek/report/recorder.h"
 #include "morvek/report/report_files.h"
+#include "morvek/service/conclude.h"
 #include "morvek/resources/resource_ids.h"
 #include "morvek/service/runs.h"
 #include "morvek/service/scheduler.h"
@@ -37,15 +38,13 @@ bool IsAnimationCommand(int id) {
   return id == CM_QUEST_QUARN || (id >= CM_FALL_TOP && id <= CM_FALL_OUT_OF_CENTRE);
 }
 
-// Long work runs from the message loop, once the menu's own handler has returned; its
-// record is written when it ends.
-template <typename Run>
-void PostRun(TMorvek& w, report::Kind kind, Run run) {
+// Long work runs from the message loop, once the menu's own handler has returned; the
+// window reacts to the outcome it returns.
+void PostRun(TMorvek& w, std::optional<report::RunRecord> (*run)(Host&)) {
   QtHost& host = w.Host();
-  host.Post([&host, kind, run] {
+  host.Post([&host, run] {
     if (run_state.busy_flag) return;
-    report::Recording record(kind);
-    run(host);
+    if (std::optional<report::RunRecord> outcome = run(host)) Conclude(host, *outcome);
   });
 }
 
@@ -73,11 +72,17 @@ void MenuCommand(TMorvek& w, int id) {
     case CM_CNF_LOG: OpenLogDialog(w); break;
     case CM_CNF_BBS: OpenBBSDialog(w); break;
     case CM_RUN_SYSEVENT:
-      PostRun(w, report::Kind::Run, [](Host& h) { SystemEvent(h); });
+      PostRun(w, [](Host& h) { return SystemEvent(h, report::Kind::Run); });
       break;
-    case CM_RUN_BACKUP: PostRun(w, report::Kind::Backup, [](Host& h) { CurrentRuns().BackupNow(h); }); break;
+    case CM_RUN_BACKUP:
+      PostRun(w, [](Host& h) -> std::optional<report::RunRecord> {
+        return CurrentRuns().BackupNow(h);
+      });
+      break;
     case CM_RUN_RESTORE:
-      PostRun(w, report::Kind::Restore, [](Host& h) { CurrentRuns().RestoreNow(h); });
+      PostRun(w, [](Host& h) -> std::optional<report::RunRecord> {
+        return CurrentRuns().RestoreNow(h);
+      });
       break;
     case CM_VIEW_LOG: ViewLog(w); break;
     case CM_VIEW_REPORT: ViewReport(w); break;

@@ -16,10 +16,17 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/scripted_host.h"
+#include "morvek/report/run_record.h"
 #include "morvek/settings/settings.h"
 #include "tests/support/temp_dir.h"
 
 namespace morvek {
+
+// A backup that went through: completed, also with files skipped or none found (not
+// halted, no codec failure).
+inline bool WentThrough(const report::RunRecord& r) {
+  return r.outcome != report::Outcome::Halted && !r.program_ends;
+}
 
 class BackupTree : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/codec_host.h"
 #include "morvek/report/record_json.h"
-#include "morvek/report/recorder.h"
+#include "morvek/report/account.h"
 #include "tests/backup/backup_fixture.h"
 
 namespace morvek {
@@ -34,7 +34,7 @@ TEST_F(BackupRunTest, EveryDatabaseFileBecomesItsQrzInSearchOrder) {
   // An old backup under another case is replaced, not joined by a second file.
   Write(backup / "users.qrz", "old");
 
-  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(WentThrough(BackupNow(host)));
 
   EXPECT_EQ(PartNames(backup), (std::set<std::string>{"MSGS.QRz", "users.qrz"}));
   EXPECT_TRUE(SameBytes(Expanded(backup / "MSGS.QRz"), msgs));
@@ -78,14 +78,14 @@ TEST_F(BackupRunTest, CodecThreadsSettingAndItsStream) {
   std::string users = Sample(400000, 3);
   Write(data / "USERS.QRD", users);
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "4"));
-  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_TRUE(SameBytes(Read(backup / "USERS.QRz"), Packed(users)));
 }
 
 TEST_F(BackupRunTest, BusyDoesNothing) {
   Write(data / "USERS.QRD", "data");
   run_state.busy_flag = 1;
-  EXPECT_EQ(BackupNow(host), 0);
+  EXPECT_EQ(BackupNow(host).reason, report::kBusyReason);
   EXPECT_TRUE(host.statuses.empty());
   EXPECT_TRUE(PartNames(backup).empty());
 }
@@ -106,10 +106,7 @@ TEST_F(BackupRunTest, NoDatabaseFileIsNoBackup) {
     SCOPED_TRACE(setting);
     UseDirectories(setting, backup.string(), "none");
     host.boxes.clear();
-    {
-      report::Recording record(report::Kind::Backup);
-      EXPECT_EQ(BackupNowOutcome(host), BackupOutcome::Empty);
-    }
+    const report::RunRecord night = BackupNow(host);
     EXPECT_EQ(host.statuses.back(), "backup incomplete, no database file in " + qrd + "...");
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].caption, "Backup incomplete");
@@ -120,14 +117,12 @@ TEST_F(BackupRunTest, NoDatabaseFileIsNoBackup) {
     EXPECT_NE(Read(backup / "morvek.log")
                   .find("  Backup incomplete: no database file in " + qrd + ".\r\n"),
               std::string::npos);
-    report::RunRecord night;
-    ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
     EXPECT_EQ(night.outcome, report::Outcome::Failed);
     EXPECT_EQ(night.reason, "backup incomplete, no database file in " + qrd);
 
-    run_state.backup_skipped = 0;
-    EXPECT_EQ(EventBackup(host), 1);
-    EXPECT_EQ(run_state.backup_skipped, 1);
+    const report::RunRecord event = EventBackup(host);
+    EXPECT_TRUE(WentThrough(event));
+    EXPECT_EQ(event.outcome, report::Outcome::Failed);  // the purges go by the safety brake
     EXPECT_EQ(run_state.busy_flag, 0);
   }
   EXPECT_EQ(PartNames(backup), std::set<std::string>{"morvek.log"});
@@ -143,7 +138,7 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
     if (host.statuses.back() == "reading B.QRD...") run_state.halt_flag = 1;
   };
 
-  EXPECT_EQ(EventBackup(host), 0);
+  EXPECT_EQ(EventBackup(host).outcome, report::Outcome::Halted);
 
   EXPECT_TRUE(SameBytes(Expanded(backup / "B.QRz"), Read(data / "B.QRD")));
   EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
@@ -153,12 +148,13 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
   EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_FALSE(host.quit_posted);
 
-  // Halt with Exit: the quit request ends the program as halted.
+  // Halt with Exit: the outcome ends the program as halted (its caller posts the quit).
   run_state.Reset();
   host.on_pump = [&] { run_state.halt_flag = run_state.exit_flag = 1; };
-  EXPECT_EQ(BackupNow(host), 0);
-  EXPECT_TRUE(host.quit_posted);
-  EXPECT_EQ(host.quit_status, ExitStatus::Halted);
+  const report::RunRecord halted = BackupNow(host);
+  EXPECT_EQ(halted.outcome, report::Outcome::Halted);
+  EXPECT_EQ(halted.exit_status, ExitCode(ExitStatus::Halted));
+  EXPECT_FALSE(host.quit_posted);
 }
 
 TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
@@ -172,10 +168,8 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
     if (host.statuses.back() == "reading A.QRD...") std::filesystem::remove(data / "B.QRD");
   };
 
-  {
-    report::Recording record(report::Kind::Backup);
-    EXPECT_EQ(BackupNow(host), 1);
-  }
+  const report::RunRecord night = BackupNow(host);
+  EXPECT_TRUE(WentThrough(night));
 
   EXPECT_TRUE(SameBytes(Read(backup / "B.QRz"), "previous B"));
   EXPECT_TRUE(SameBytes(Expanded(backup / "C.QRz"), Read(data / "C.QRD")));
@@ -183,8 +177,6 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped B.QRD...");
   // The run's record: what was written with its sizes, what was skipped and why; a
   // backup that skipped a file failed.
-  report::RunRecord night;
-  ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
   EXPECT_EQ(night.outcome, report::Outcome::Failed);
   EXPECT_EQ(night.exit_status, 1);
   EXPECT_EQ(night.reason, "backup incomplete, skipped B.QRD");
@@ -202,7 +194,7 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
   host.on_pump = nullptr;
   std::filesystem::create_directory(backup / "qrd.tmp");
   Write(backup / "C.QRz", "previous C");
-  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
   EXPECT_EQ(StatusIndex("compressing"), -1);
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped A.QRD C.QRD...");
@@ -218,8 +210,7 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   std::filesystem::create_directory(backup / "qrd.tmp");  // no temporary copy: both skipped
   ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
 
-  EXPECT_EQ(BackupNowOutcome(host), BackupOutcome::Incomplete);
-  EXPECT_EQ(run_state.backup_skipped, 0) << "a later Run Now > System Event has no backup";
+  EXPECT_EQ(BackupNow(host).reason, "backup incomplete, skipped A.QRD C.QRD");
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].caption, "Backup incomplete");
   // The box names them: the status line that does is overwritten by the next tick.
@@ -233,15 +224,16 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
       << log;
 
   host.boxes.clear();
-  EXPECT_EQ(EventBackup(host), 1);
-  EXPECT_EQ(run_state.backup_skipped, 1);  // the purges after it go by the safety brake
+  const report::RunRecord event = EventBackup(host);
+  EXPECT_TRUE(WentThrough(event));
+  EXPECT_EQ(event.outcome, report::Outcome::Failed);  // the purges go by the safety brake
   EXPECT_TRUE(host.boxes.empty());
   log = Read(backup / "morvek.log");
   EXPECT_LT(log.find("Backup of A.QRD"), log.rfind("Backup of A.QRD")) << log;  // two entries
 }
 
 // The codec returns its failure (it never ends the process): the backup stops and the
-// program ends with 1 through the host, with the run's flags cleared.
+// program ends with 1 through its outcome, with the run's flags cleared.
 CodecResult FailingCodec(Host& host, std::string_view, std::string_view, std::string_view, int) {
   return CodecFail(host, "Can't write.");
 }
@@ -249,18 +241,14 @@ CodecResult FailingCodec(Host& host, std::string_view, std::string_view, std::st
 TEST_F(BackupRunTest, CodecFailureEndsTheProgramWithOne) {
   Write(data / "A.QRD", Sample(3000, 1));
   SetBackupCompressor(FailingCodec);
-  {
-    report::Recording record(report::Kind::Backup);
-    EXPECT_EQ(BackupNow(host), 0);
-  }
+  const report::RunRecord night = BackupNow(host);
   SetBackupCompressor(nullptr);
-  report::RunRecord night;
-  ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
+  EXPECT_FALSE(WentThrough(night));
   EXPECT_EQ(night.outcome, report::Outcome::Failed);
   EXPECT_EQ(night.exit_status, 1);
   EXPECT_EQ(night.reason, "Can't write.");
-  EXPECT_TRUE(host.quit_posted);
-  EXPECT_EQ(host.quit_status, ExitStatus::Failure);
+  EXPECT_TRUE(night.program_ends);
+  EXPECT_FALSE(host.quit_posted);  // the caller ends the program
   EXPECT_EQ(run_state.busy_flag, 0);
   EXPECT_FALSE(host.wait_cursor);
 }
@@ -268,9 +256,9 @@ TEST_F(BackupRunTest, CodecFailureEndsTheProgramWithOne) {
 TEST_F(BackupRunTest, RunNowBackupNeverMirrors) {
   Write(screens / "WELCOME.SCR", "hello");
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
-  EXPECT_EQ(BackupNow(host), 1);
+  EXPECT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_TRUE(PartNames(backup).empty());
-  EXPECT_EQ(EventBackup(host), 1);
+  EXPECT_TRUE(WentThrough(EventBackup(host)));
   EXPECT_EQ(PartNames(backup), std::set<std::string>{"WELCOME.SCR"});
   EXPECT_EQ(host.statuses.back(), "mirroring screens...");
 }

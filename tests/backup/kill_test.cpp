@@ -14,6 +14,7 @@
 #include "codec/codec.h"
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/restore.h"
+#include "morvek/report/account.h"
 #include "tests/backup/backup_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -54,7 +55,7 @@ TEST_F(KillTest, KilledBackupKeepsOldQrz) {
   EXPECT_GT(std::filesystem::file_size(backup / "qrz.new"), 4u);  // killed mid-write
 
   // The next run replaces it whole and leaves no temporary file.
-  ASSERT_EQ(BackupNow(host), 1);
+  ASSERT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_EQ(PartNames(backup), std::set<std::string>{"BIG.QRz"});
 }
 
@@ -91,7 +92,7 @@ TEST_F(KillTest, KilledDuringTheRenamesLeavesEachFileOldOrNew) {
   }
   EXPECT_LT(restored, kFiles);  // the kill came in the middle
 
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
   for (int i = 0; i < kFiles; ++i)
     EXPECT_TRUE(SameBytes(Read(data / (name(i) + ".qrd")), new_bytes(i))) << name(i);
   for (const std::string& n : Names(data)) EXPECT_EQ(n.find(".new"), std::string::npos) << n;

@@ -44,7 +44,7 @@ TEST_F(MirrorTest, EventBackupMirrorsNormalFilesExpandingSzdd) {
   Write(backup / "plain.txt", "old mirror");  // replaced under its stored name
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuSCRs, "Yes"));
 
-  EXPECT_EQ(EventBackup(host), 1);
+  EXPECT_TRUE(WentThrough(EventBackup(host)));
 
   std::set<std::string> expected{"BROKEN.SC_", "BULLETIN", "WELCOME.SCR", "plain.txt"};
   if (!system_attr) expected.insert("SYS.SCR");

@@ -27,7 +27,7 @@ class NightlyTree : public BackupTree {
     std::string users = Sample(20000 + n * 100, n);
     Write(data / "USERS.QRD", users);
     Write(data / "MSGS.QRD", "messages of night " + std::to_string(n));
-    EXPECT_EQ(BackupNow(host), 1);
+    EXPECT_TRUE(WentThrough(BackupNow(host)));
     return users;
   }
   static std::string Date(int n) { return "2026-12-0" + std::to_string(n); }

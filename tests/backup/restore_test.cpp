@@ -9,6 +9,7 @@
 
 #include "codec/codec.h"
 #include "morvek/backup/restore.h"
+#include "morvek/report/account.h"
 #include "platform/file_commit.h"
 #include "platform/share.h"
 #include "tests/backup/backup_fixture.h"
@@ -34,7 +35,7 @@ TEST_F(RestoreTest, ServerHoldingSystemDatabaseRefusesAndChangesNothing) {
                                   platform::Share::DenyWrite);
   ASSERT_GE(hold, 0);
 
-  EXPECT_EQ(RestoreNow(host), RestoreResult::ServerRunning);
+  EXPECT_EQ(RestoreNow(host).exit_status, ExitCode(ExitStatus::RestoreRefused));
   platform::CloseFile(hold);
 
   ASSERT_EQ(host.boxes.size(), 1u);
@@ -64,7 +65,7 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   Write(backup / "MSGS.QRZ", Packed(""));
   Write(backup / "qrd.tmp", "not a backup");
 
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
 
   // No system.qrd was there: the probe made an empty one. Names already on disk stay; a
   // new file gets the name as built.
@@ -97,7 +98,7 @@ TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
   // Said as it is, not as a running server; nothing is created.
   const std::string missing = (root / "no-data").string();
   UseDirectories(missing, backup.string(), "none");
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Refused);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
   EXPECT_EQ(host.boxes.at(0).caption, "Restore HALTED!");
   EXPECT_EQ(host.boxes.at(0).text,
             "The Quarn data directory " + missing + " does not exist.  Nothing was restored.");
@@ -106,7 +107,7 @@ TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
   host.boxes.clear();
   host.statuses.clear();
   run_state.busy_flag = 1;
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Busy);
+  EXPECT_EQ(RestoreNow(host).reason, report::kBusyReason);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_TRUE(host.statuses.empty());
 }
@@ -150,7 +151,7 @@ TEST_F(RestoreTest, ADamagedBackupRefusesTheWholeRestore) {
     Write(data / damaged_db, "precious");
     const std::set<std::string> before = Names(data);
 
-    EXPECT_EQ(RestoreNow(host), RestoreResult::Refused);
+    EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].caption, "Cannot restore file.");
@@ -181,7 +182,7 @@ TEST_F(RestoreTest, ARestoreRefusedForSpaceTouchesNothing) {
   Write(data / "users.qrd", "old users");
   Write(data / "users.qr2", "index");
 
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Refused);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
 
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes[0].text.find("more than its free disk space"), std::string::npos)
@@ -195,7 +196,7 @@ TEST_F(RestoreTest, ARestoreRefusedForSpaceTouchesNothing) {
 TEST_F(RestoreTest, DenseBackupsRestore) {
   std::string zeros(4 << 20, '\0');
   Write(backup / "ZEROS.QRZ", Packed(zeros));
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
   EXPECT_TRUE(SameBytes(Read(data / "ZEROS.QRd"), zeros));
   EXPECT_FALSE(std::filesystem::exists(data / "ZEROS.QRd.new"));
 }
@@ -206,7 +207,7 @@ TEST_F(RestoreTest, SpecialFilesArePassedOver) {
   ASSERT_EQ(::mkfifo((backup / "evil.qrz").c_str(), 0600), 0);
   Write(backup / "USERS.QRZ", Packed("new users"));
   Write(data / "users.qrd", "old users");
-  EXPECT_EQ(RestoreNow(host), RestoreResult::Done);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "new users"));
   EXPECT_FALSE(std::filesystem::exists(data / "evil.qrd"));
   EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),

@@ -76,14 +76,14 @@ TEST_F(VerifyTest, FaultyCodecNeverReplacesTheOldQrz) {
     std::filesystem::create_directories(backup);
     std::string users = Sample(60000, 1);
     Write(data / "USERS.QRD", users);
-    ASSERT_EQ(BackupNow(host), 1);
+    ASSERT_TRUE(WentThrough(BackupNow(host)));
     std::string good = Read(backup / "USERS.QRz");
     std::string manifest = Read(backup / "morvek-manifest.txt");
 
     Write(data / "USERS.QRD", Sample(60000, 2));
     SetBackupCompressor(fault);
     host.statuses.clear();
-    ASSERT_EQ(BackupNow(host), 1);
+    ASSERT_TRUE(WentThrough(BackupNow(host)));
 
     EXPECT_TRUE(SameBytes(Read(backup / "USERS.QRz"), good));
     EXPECT_TRUE(StatusSeen("the backup of USERS.QRD does not verify, skipped..."));
@@ -97,7 +97,7 @@ TEST_F(VerifyTest, ManifestDescribesEveryQrzAndSha256sumChecksIt) {
   std::string users = Sample(40000, 3), msgs = Sample(3000, 4);
   Write(data / "USERS.QRD", users);
   Write(data / "MSGS.QRD", msgs);
-  ASSERT_EQ(BackupNow(host), 1);
+  ASSERT_TRUE(WentThrough(BackupNow(host)));
 
   std::vector<ManifestEntry> entries;
   ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
@@ -127,7 +127,7 @@ TEST_F(VerifyTest, ManifestDescribesEveryQrzAndSha256sumChecksIt) {
 TEST_F(VerifyTest, DamagedManifestNeverStopsTheBackup) {
   Write(data / "USERS.QRD", Sample(5000, 5));
   Write(backup / "morvek-manifest.txt", "# morvek-manifest 1\n#=\tUSERS.QRz\tyesterday\nzz  X\n");
-  ASSERT_EQ(BackupNow(host), 1);
+  ASSERT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_TRUE(StatusSeen("morvek-manifest.txt was unreadable, a new one is written..."));
   std::vector<ManifestEntry> entries;
   EXPECT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);

@@ -38,7 +38,7 @@ class HaltingHost : public ScriptedHost {
 TEST_F(WorkersTest, SameFilesAndStatusTextsAsTheSerialRun) {
   WriteFiles();
   UseThreads("1");
-  ASSERT_EQ(BackupNow(host), 1);
+  ASSERT_TRUE(WentThrough(BackupNow(host)));
   const std::vector<std::string> serial_statuses = host.statuses;
   std::vector<std::string> serial_qrz;
   for (const char* name : {"A.QRz", "B.QRz", "C.QRz", "D.QRz", "E.QRz"}) serial_qrz.push_back(Read(backup / name));
@@ -47,7 +47,7 @@ TEST_F(WorkersTest, SameFilesAndStatusTextsAsTheSerialRun) {
     SCOPED_TRACE(threads);
     UseThreads(threads);
     host.statuses.clear();
-    ASSERT_EQ(BackupNow(host), 1);
+    ASSERT_TRUE(WentThrough(BackupNow(host)));
     EXPECT_EQ(host.statuses, serial_statuses);
     int i = 0;
     for (const char* name : {"A.QRz", "B.QRz", "C.QRz", "D.QRz", "E.QRz"}) {
@@ -63,7 +63,8 @@ TEST_F(WorkersTest, HaltTakesEffectAfterTheFileInOrderAndLeavesNothingOfLaterOne
   UseThreads("4");
   HaltingHost halting;
   halting.halt_at = "compressing B.QRD...";
-  EXPECT_EQ(BackupDatabases(halting), BackupOutcome::Halted);
+  report::Account account(report::Kind::Backup);
+  EXPECT_EQ(BackupDatabases(halting, account), BackupOutcome::Halted);
   EXPECT_TRUE(SameBytes(Expanded(backup / "B.QRz"), Read(data / "B.QRD")));
   // D and E were the workers' first files, started or done: thrown away.
   EXPECT_EQ(Read(backup / "D.QRz"), "previous D");
@@ -90,7 +91,8 @@ TEST_F(WorkersTest, CodecFailureEndsTheRunAtItsFile) {
   WriteFiles();
   UseThreads("3");
   SetBackupCompressor(FailOnB);
-  EXPECT_EQ(BackupDatabases(host), BackupOutcome::Failed);
+  report::Account account(report::Kind::Backup);
+  EXPECT_EQ(BackupDatabases(host, account), BackupOutcome::Failed);
   SetBackupCompressor(nullptr);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Can't write.");

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <regex>
 
+#include "morvek/service/conclude.h"
 #include "morvek/host/console_host.h"
 #include "morvek/report/record_json.h"
-#include "morvek/report/recorder.h"
+#include "morvek/report/account.h"
 #include "morvek/run/brake.h"
 #include "morvek/run/run_maintenance.h"
 #include "platform/dos_path.h"
@@ -78,12 +79,6 @@ class E2eTest : public ::testing::Test {
     }
     return {ok, refused};
   }
-  // The record the last run left in morvek-report.json.
-  report::RunRecord Record() {
-    report::RunRecord record;
-    EXPECT_TRUE(report::ParseRecord(ReadFile(tree.backup() / "morvek-report.json"), &record));
-    return record;
-  }
   std::optional<int64_t> Purged(const report::RunRecord& record, std::string_view key) {
     for (const report::EventRecord& e : record.events)
       if (e.key == key) return e.purged;
@@ -132,12 +127,11 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
   EveryEventOn();
   const Counts before = Stats();
   auto sim = Serve();
-  RunResult result = run_test::RunAt(host, [](Host& h) {
-    report::Recording record(report::Kind::RunOnce);
-    return RunMaintenance(h);
-  });
+  const report::RunRecord record =
+      run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); });
+  const report::Outcome result = record.outcome;
   EXPECT_EQ(sim->Stop(), 0);
-  EXPECT_EQ(result, RunResult::Completed);
+  EXPECT_EQ(result, report::Outcome::Completed);
   EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
   const Counts after = Stats();
 
@@ -167,7 +161,6 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
     const auto [ok, refused] = Executed(prefix);
     return ok + refused;
   };
-  const report::RunRecord record = Record();
   EXPECT_EQ(record.outcome, report::Outcome::Completed);
   EXPECT_EQ(record.exit_status, 0);
   EXPECT_FALSE(record.reason);
@@ -209,13 +202,13 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
 TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
   Generate(60, 300, 60);
   EveryEventOn();
-  RunResult result = run_test::RunAt(host, [](Host& h) {
-    report::Recording record(report::Kind::SystemEvent);
-    return RunMaintenance(h);
-  });
-  EXPECT_EQ(result, RunResult::Unreachable);
-  report::RunRecord night = Record();
-  EXPECT_EQ(night.kind, report::Kind::SystemEvent);
+  // Each run concluded as its caller does: the history and the page written.
+  auto concluded = [](Host& h) {
+    const report::RunRecord run = RunMaintenance(h);
+    Conclude(h, run);
+    return run;
+  };
+  report::RunRecord night = run_test::RunAt(host, concluded);
   EXPECT_EQ(night.outcome, report::Outcome::Unreachable);
   EXPECT_EQ(night.exit_status, 2);
   EXPECT_EQ(night.reason, "Unable to contact The Quarn");
@@ -223,14 +216,10 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
 
   auto sim = Serve();
   host = ScriptedHost();
-  result = run_test::RunAt(host, [](Host& h) {
-    report::Recording record(report::Kind::Run);
+  night = run_test::RunAt(host, [&](Host& h) {
     run_state.halt_flag = 1;
-    return RunMaintenance(h);
+    return concluded(h);
   });
-  EXPECT_EQ(result, RunResult::Halted);
-  night = Record();
-  EXPECT_EQ(night.kind, report::Kind::Run);
   EXPECT_EQ(night.outcome, report::Outcome::Halted);
   EXPECT_EQ(night.exit_status, 3);
   EXPECT_EQ(night.reason, "halted by the sysop");
@@ -238,14 +227,10 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
 
   // The clock looks a hundred days on from the last completed run: the brake holds the
   // purges, the record says which and why, and the run is held.
-  ASSERT_TRUE(WriteReference(ServerTime(run_test::kStartTime - 100 * 86400)));
+  ASSERT_TRUE(WriteReference(ServerTime(run_test::kStartTime - 100 * 86400)).empty());
   host = ScriptedHost();
-  result = run_test::RunAt(host, [](Host& h) {
-    report::Recording record(report::Kind::SystemEvent);
-    return RunMaintenance(h);
-  });
-  EXPECT_EQ(result, RunResult::Completed);
-  night = Record();
+  night = run_test::RunAt(host, concluded);
+  EXPECT_TRUE(night.run_completed);
   EXPECT_EQ(night.outcome, report::Outcome::Held);
   EXPECT_EQ(night.exit_status, 6);
   ASSERT_TRUE(night.reason);
@@ -283,9 +268,9 @@ TEST_F(E2eTest, AnsweringBadServersDoNotStopTheRun) {
     SCOPED_TRACE(c.name);
     const Counts before = FreshBbs();
     auto sim = Serve(c.faults);
-    RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); });
+    report::Outcome result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h).outcome; });
     sim->Stop();
-    EXPECT_EQ(result, RunResult::Completed);
+    EXPECT_EQ(result, report::Outcome::Completed);
     const std::string log = Log();
     EXPECT_NE(log.find("END Log File for "), std::string::npos);
     EXPECT_NE(log.find("inactive callers purged"), std::string::npos);
@@ -335,10 +320,10 @@ TEST_F(E2eTest, ALostServerStopsTheRun) {
       };
     }
     // Each call left unanswered costs 60 s of the fast clock.
-    RunResult result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); }, 600);
+    report::Outcome result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h).outcome; }, 600);
     if (stopped) ::kill(sim->pid(), SIGCONT);
     sim->Stop();
-    EXPECT_EQ(result, RunResult::Lost);
+    EXPECT_EQ(result, report::Outcome::Lost);
     const std::string log = Log();
     EXPECT_EQ(log.find("END Log File for "), std::string::npos);
     EXPECT_NE(log.find(c.line), std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
@@ -373,11 +358,13 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   auto sim = Serve();
   std::ostringstream out;
   ConsoleHost console(out);
-  RunResult result = run_test::RunAt(console, [](Host& h) {
+  report::Outcome result = run_test::RunAt(console, [](Host& h) {
     run_state.run_once = 1;
-    return RunMaintenance(h);
+    const report::RunRecord run = RunMaintenance(h);
+    Conclude(h, run);
+    return run.outcome;
   });
-  EXPECT_EQ(result, RunResult::Completed);
+  EXPECT_EQ(result, report::Outcome::Completed);
   EXPECT_TRUE(console.ended());
   EXPECT_EQ(console.exit_status(), ExitStatus::Done);
   // Every status text and, after each event, its summary.
@@ -393,14 +380,18 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   std::ostringstream out2;
   ConsoleHost stopped(out2);
   result = run_test::RunAt(stopped, [&](Host& h) {
-    RunResult posted = RunResult::Completed;
-    stopped.Post([&] { posted = RunMaintenance(h); });
+    report::Outcome posted = report::Outcome::Completed;
+    stopped.Post([&] {
+      const report::RunRecord run = RunMaintenance(h);
+      Conclude(h, run);
+      posted = run.outcome;
+    });
     std::raise(SIGTERM);
     stopped.RunPosted();
     return posted;
   });
   sim.reset();
-  EXPECT_EQ(result, RunResult::Halted);
+  EXPECT_EQ(result, report::Outcome::Halted);
   EXPECT_TRUE(stopped.ended());
   EXPECT_EQ(stopped.exit_status(), ExitStatus::Halted);
   EXPECT_EQ(out2.str().find("purging"), std::string::npos) << out2.str();

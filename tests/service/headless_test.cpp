@@ -300,6 +300,13 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
   EXPECT_EQ(window.Wait(SIGTERM), 5);
   EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
 #endif
+  // Removing the lock file does not free the lock, nor hide who holds it.
+  ASSERT_EQ(::unlink((dir.root() + "/win/morvek.lock").c_str()), 0);
+  {
+    MorvekProcess second({"-E", "--headless"});
+    EXPECT_EQ(second.Wait(), 5) << second.Output();
+    EXPECT_EQ(second.Output(), line);
+  }
   EXPECT_EQ(service.Wait(SIGTERM), 0) << service.Output();
   MorvekProcess after({"--backup"});  // the lock went with the service
   EXPECT_EQ(after.Wait(), 0) << after.Output();

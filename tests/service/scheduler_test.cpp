@@ -77,7 +77,7 @@ TEST_F(SchedulerTest, RunNowBeforeTheTimeLeavesTheDailyEventArmed) {
   SetTime("2:00");
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   StartOfDay(host);
-  SystemEvent(host);
+  SystemEvent(host, report::Kind::Run);
   EXPECT_EQ(run_state.last_event_day, -1);
   TickUntil(At(2026, 6, 10, 2, 0, 1));
   EXPECT_EQ(runs.calls, (Calls{"maintenance 01:00:00", "maintenance 02:00:00"}));
@@ -115,18 +115,19 @@ TEST_F(SchedulerTest, NestedTicksDuringTheEventNeitherWriteTheStatusNorStartItAg
 
 struct BackupCase {
   const char* bu_qrds;  // nullptr: key missing
-  int backup_result;
+  report::Outcome backup_result;
   std::vector<std::string> expected;
 };
 
 TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCompleted) {
   const BackupCase cases[] = {
-      {"Yes", 1, {"event backup 01:00:00", "maintenance 01:00:00"}},
-      {"yES", 1, {"event backup 01:00:00", "maintenance 01:00:00"}},
-      {"Yes", 0, {"event backup 01:00:00"}},  // halted backup cancels the maintenance run
-      {"No", 1, {"maintenance 01:00:00"}},
-      {"", 1, {"maintenance 01:00:00"}},
-      {nullptr, 1, {"maintenance 01:00:00"}},
+      {"Yes", report::Outcome::Completed, {"event backup 01:00:00", "maintenance 01:00:00"}},
+      {"yES", report::Outcome::Completed, {"event backup 01:00:00", "maintenance 01:00:00"}},
+      // halted backup cancels the maintenance run
+      {"Yes", report::Outcome::Halted, {"event backup 01:00:00"}},
+      {"No", report::Outcome::Completed, {"maintenance 01:00:00"}},
+      {"", report::Outcome::Completed, {"maintenance 01:00:00"}},
+      {nullptr, report::Outcome::Completed, {"maintenance 01:00:00"}},
   };
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   for (const BackupCase& c : cases) {
@@ -137,12 +138,12 @@ TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCo
     }
     runs.calls.clear();
     runs.backup_result = c.backup_result;
-    SystemEvent(host);
+    SystemEvent(host, report::Kind::Run);
     EXPECT_EQ(runs.calls, c.expected);
   }
   runs.calls.clear();
   run_state.busy_flag = 1;
-  SystemEvent(host);
+  EXPECT_FALSE(SystemEvent(host, report::Kind::Run));
   EXPECT_TRUE(runs.calls.empty());
 }
 
@@ -198,15 +199,18 @@ TEST_F(SchedulerTest, RunOnceIgnoresTheTimeNeverBacksUpAndIsPostedOnce) {
 TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
   clock.Set(At(2026, 6, 10, 14, 0, 0));
   run_state.run_once = 1;
-  runs.run_result = RunResult::Unreachable;
+  runs.run_result = report::Outcome::Unreachable;
   Tick();
   Tick();
   EXPECT_EQ(runs.calls.size(), 2u);  // the window starts it again at each idle tick
   EXPECT_FALSE(host.quit_posted);
 
-  struct Case { RunResult result; ExitStatus status; };
-  for (Case c : {Case{RunResult::Unreachable, ExitStatus::Unreachable},
-                 Case{RunResult::Halted, ExitStatus::Halted}}) {
+  struct Case {
+    report::Outcome result;
+    ExitStatus status;
+  };
+  for (Case c : {Case{report::Outcome::Unreachable, ExitStatus::Unreachable},
+                 Case{report::Outcome::Halted, ExitStatus::Halted}}) {
     host.quit_posted = false;
     runs.run_result = c.result;
     SetRunOnceFailure(RunOnceFailure::EndProgram);
@@ -267,9 +271,10 @@ TEST_F(SchedulerTest, AnUnreachableServerIsTriedAgainWhenRetriesAreSet) {
     SetTime(c.time);
     if (c.minutes) ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, c.minutes));
     if (c.limit) ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, c.limit));
-    runs.run_result = RunResult::Unreachable;
+    runs.run_result = report::Outcome::Unreachable;
     runs.during = [&](Host&) {
-      if (c.up_at_call && runs.calls.size() >= c.up_at_call) runs.run_result = RunResult::Completed;
+      if (c.up_at_call && runs.calls.size() >= c.up_at_call)
+        runs.run_result = report::Outcome::Completed;
     };
     const int hour = c.time[0] == '2' ? 1 : 23;
     clock.Set(At(2026, 6, 10, hour, 49, 0));

@@ -2,6 +2,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_end.h"
+#include "morvek/report/account.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 
@@ -35,7 +36,7 @@ bool FakeRuns::Work(Host& host, const std::string& name) {
     if (on_step) on_step(host, name, i);
     if (run_state.halt_flag) {
       ++halted;
-      EndForHalt(host, busy);
+      EndStoppedRun(busy);
       return false;
     }
   }
@@ -44,23 +45,40 @@ bool FakeRuns::Work(Host& host, const std::string& name) {
   return true;
 }
 
-RunResult FakeRuns::Maintenance(Host& host) {
-  if (!Work(host, "maintenance")) return RunResult::Halted;
-  run_state.halt_flag = 0;
-  if (run_result != RunResult::Completed) return run_result;
-  if (run_state.fall_direction != 0) {
-    run_state.fooling_flag = 1;
-    host.Fall(run_state.fall_direction);
-  }
-  if (run_state.run_once) host.DestroyFrame();
-  return RunResult::Completed;
+namespace {
+
+report::RunRecord Ended(report::Kind kind, bool worked, report::Outcome outcome) {
+  report::Account account(kind);
+  if (!worked)
+    account.End(report::Outcome::Halted, report::kHaltedReason);
+  else if (outcome != report::Outcome::Completed)
+    account.End(outcome, "fake");
+  return account.Close();
 }
 
-int FakeRuns::EventBackup(Host& host) { return Work(host, "event backup") ? backup_result : 0; }
-int FakeRuns::BackupNow(Host& host) { return Work(host, "backup") ? 1 : 0; }
+}  // namespace
 
-RestoreResult FakeRuns::RestoreNow(Host& host) {
-  return Work(host, "restore") ? RestoreResult::Done : RestoreResult::Halted;
+report::RunRecord FakeRuns::Maintenance(Host& host, bool incomplete) {
+  backup_incomplete = incomplete;
+  const bool worked = Work(host, "maintenance");
+  run_state.halt_flag = 0;
+  report::RunRecord run = Ended(report::Kind::Run, worked, run_result);
+  run.run_completed = worked && (run_result == report::Outcome::Completed ||
+                                 run_result == report::Outcome::Held);
+  return run;
+}
+
+report::RunRecord FakeRuns::EventBackup(Host& host) {
+  const bool worked = Work(host, "event backup");
+  return Ended(report::Kind::Backup, worked, backup_result);
+}
+
+report::RunRecord FakeRuns::BackupNow(Host& host) {
+  return Ended(report::Kind::Backup, Work(host, "backup"), report::Outcome::Completed);
+}
+
+report::RunRecord FakeRuns::RestoreNow(Host& host) {
+  return Ended(report::Kind::Restore, Work(host, "restore"), report::Outcome::Completed);
 }
 
 }  // namespace fake

@@ -3,9 +3,9 @@
 // EventBackup, BackupNow and RestoreNow keep the run protocol (a BusyRun for their whole
 // length, a check point after each step, the halt and exit flags) without touching any
 // file. Each records "name hh:mm:ss" (the clock's local time) in calls, then calls
-// during, then takes its steps: each step writes its status and pumps for step_ms. A
-// completed maintenance run starts an interrupted fall again and, with "-E", destroys the
-// frame. Reset() puts the one instance back to its defaults and injects it.
+// during, then takes its steps: each step writes its status and pumps for step_ms. Each
+// returns its record (halted, or as run_result / backup_result say), which the caller
+// concludes. Reset() puts the one instance back to its defaults and injects it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,10 +17,10 @@ namespace fake {
 
 class FakeRuns : public morvek::Runs {
  public:
-  morvek::RunResult Maintenance(morvek::Host& host) override;
-  int EventBackup(morvek::Host& host) override;
-  int BackupNow(morvek::Host& host) override;
-  morvek::RestoreResult RestoreNow(morvek::Host& host) override;
+  morvek::report::RunRecord Maintenance(morvek::Host& host, bool backup_incomplete) override;
+  morvek::report::RunRecord EventBackup(morvek::Host& host) override;
+  morvek::report::RunRecord BackupNow(morvek::Host& host) override;
+  morvek::report::RunRecord RestoreNow(morvek::Host& host) override;
 
   int steps = 3;
   int step_ms = 0;
@@ -28,9 +28,10 @@ class FakeRuns : public morvek::Runs {
   std::function<void(morvek::Host&, const std::string& run, int step)> on_step;
   // Called once in each run, busy_flag set, before its steps.
   std::function<void(morvek::Host&)> during;
-  // What a maintenance run and an event backup that were not halted return.
-  morvek::RunResult run_result = morvek::RunResult::Completed;
-  int backup_result = 1;
+  // How a maintenance run and an event backup that were not halted end.
+  morvek::report::Outcome run_result = morvek::report::Outcome::Completed;
+  morvek::report::Outcome backup_result = morvek::report::Outcome::Completed;
+  bool backup_incomplete = false;  // what the last maintenance run was told
 
   int started = 0, completed = 0, halted = 0;
   std::string last_run;            // "maintenance", "event backup", "backup", "restore"

@@ -1,0 +1,49 @@
+#include "morvek/service/conclude.h"
+
+#include "morvek/host/run_control.h"
+#include "morvek/report/publish.h"
+
+namespace morvek {
+
+namespace {
+
+// The end line's word for a record (a run the brake held went to its end).
+Outcome EndingOf(const report::RunRecord& r) {
+  switch (r.outcome) {
+    case report::Outcome::Completed:
+    case report::Outcome::Held: return Outcome::Done;
+    case report::Outcome::Halted: return Outcome::Halted;
+    case report::Outcome::Unreachable: return Outcome::Unreachable;
+    case report::Outcome::Lost: return Outcome::Lost;
+    case report::Outcome::Failed: break;
+  }
+  return r.exit_status == ExitCode(ExitStatus::RestoreRefused) ? Outcome::Refused
+                                                                : Outcome::Failed;
+}
+
+}  // namespace
+
+void NoteEndOf(Host& host, Work work, const report::RunRecord& record) {
+  NoteEnd(host, work, EndingOf(record));
+}
+
+ExitStatus ExitStatusOf(const report::RunRecord& record) {
+  return static_cast<ExitStatus>(record.exit_status);
+}
+
+void Conclude(Host& host, const report::RunRecord& record) {
+  report::Publish(record);
+  if (record.program_ends) host.PostQuit(ExitStatus::Failure);
+  if (record.outcome == report::Outcome::Halted && run_state.exit_flag)
+    host.PostQuit(ExitStatus::Halted);
+  if (!record.run_completed) return;
+  if (run_state.fall_direction != 0) {
+    run_state.fooling_flag = 1;
+    host.Fall(run_state.fall_direction);
+  }
+  if (!run_state.run_once) return;
+  host.DestroyFrame();
+  if (record.outcome == report::Outcome::Held) host.PostQuit(ExitStatus::BrakeHeld);
+}
+
+}  // namespace morvek
