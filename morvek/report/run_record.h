@@ -85,6 +85,19 @@ struct RunRecord {
   uint64_t BackupQrzBytes() const;
 };
 
+// The system event, -E and Run Now > System Event: the runs that make a night.
+inline bool IsMaintenance(const RunRecord& r) {
+  return r.kind == Kind::SystemEvent || r.kind == Kind::RunOnce || r.kind == Kind::Run;
+}
+
+// What a maintenance run purged, by kind of record: from the events' counts (callers from
+// the inactive-caller purge, messages with their subjects from the message purges, file
+// records from the file purges); nullopt for a kind no event of the run counted.
+struct KindCounts {
+  std::optional<int64_t> callers, memberships, messages, subjects, files;
+};
+KindCounts PurgedByKind(const RunRecord& record);
+
 // A moment of the platform clock.
 Moment MomentOf(int64_t calendar_seconds);
 // "2026-12-24" of local calendar seconds (UTC seconds plus the offset).

@@ -8,6 +8,7 @@
 #include "morvek/backup/generations.h"
 #include "morvek/host/exit_status.h"
 #include "morvek/run/brake.h"
+#include "morvek/settings/defaults.h"
 #include "platform/version.h"
 
 namespace morvek {
@@ -130,6 +131,9 @@ std::vector<HandSetting> HandSettings() {
        "URL/<exit status> when it did not complete (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
+      {"[REPORT] HistoryNights",
+       "the nights the run history keeps and the report page spans (default " +
+           std::to_string(DefaultNumber(section::REPORT, key::HistoryNights)) + ")"},
   };
 }
 

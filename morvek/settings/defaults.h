@@ -146,6 +146,7 @@ inline constexpr SettingDefault kTable[] = {
     {s::REPORT, k::MailTo, Program, "", 1023},
     {s::REPORT, k::MetricsFile, Program, "", 1023},
     {s::REPORT, k::PingURL, Program, "", 1023},
+    {s::REPORT, k::HistoryNights, Program, "400", 11},
     // SAFETY: the safety brake (no dialog)
     {s::SAFETY, k::ClockBrake, Program, "Yes", 20},
     {s::SAFETY, k::MaxGapDays, Program, "45", 20},

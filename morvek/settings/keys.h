@@ -104,6 +104,7 @@ inline constexpr std::string_view BBS = "BBS";
 inline constexpr std::string_view MailTo = "MailTo";
 inline constexpr std::string_view MetricsFile = "MetricsFile";
 inline constexpr std::string_view PingURL = "PingURL";
+inline constexpr std::string_view HistoryNights = "HistoryNights";
 // SAFETY: the safety brake (no dialog; edited by hand)
 inline constexpr std::string_view ClockBrake = "ClockBrake";
 inline constexpr std::string_view MaxGapDays = "MaxGapDays";

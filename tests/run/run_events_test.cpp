@@ -676,7 +676,7 @@ TEST_F(FileEventTest, WildcardNamesAreNeverDeletedOnDisk) {
   WriteBase();
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::DontFileAround, "Yes");
-  EXPECT_EQ(Run(), RunResult::Completed);
+  EXPECT_EQ(Run(), report::Outcome::Completed);
   for (const char* name : {"*.ZIP", "F?.ZIP", "F2.ZIP"}) EXPECT_TRUE(fs::exists(HostDir(1) / name)) << name;
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,2)]"}));
   const std::string log = Log();
