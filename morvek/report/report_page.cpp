@@ -163,13 +163,14 @@ std::string Headline(const PageRuns& runs) {
   }
   if (r.has_backup) {
     out += "<h2>Backup</h2><table><tr><th>file</th><th class=\"n\">size</th>"
-           "<th class=\"n\">.qrz</th><th class=\"n\">time</th></tr>";
+           "<th class=\"n\">.qrz</th><th class=\"n\">time</th><th>backup</th></tr>";
     for (const BackupFile& f : r.backup_files)
       out += "<tr><td>" + Esc(f.name) + "</td><td class=\"n\">" + Esc(HumanBytes(f.source_bytes)) +
              "</td><td class=\"n\">" + Esc(HumanBytes(f.qrz_bytes)) + "</td><td class=\"n\">" +
-             Esc(HumanSeconds(f.seconds)) + "</td></tr>";
+             Esc(HumanSeconds(f.seconds)) + "</td><td>" + (f.kept ? "kept" : "compressed") +
+             "</td></tr>";
     for (const SkippedFile& s : r.skipped)
-      out += "<tr><td>" + Esc(s.name) + "</td><td colspan=\"3\">skipped: " + Esc(s.reason) +
+      out += "<tr><td>" + Esc(s.name) + "</td><td colspan=\"4\">skipped: " + Esc(s.reason) +
              "</td></tr>";
     out += "</table>";
   }

@@ -39,6 +39,7 @@ struct BackupFile {
   uint64_t source_bytes = 0;
   uint64_t qrz_bytes = 0;
   double seconds = 0;
+  bool kept = false;  // unchanged: the last .qrz stays, nothing was compressed
 };
 
 struct SkippedFile {

@@ -28,6 +28,8 @@ constexpr Option kOptions[] = {
      "run the maintenance run once (no backup) and end"},
     {"--backup", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Backup once and end"},
+    {"--full", nullptr, nullptr, "--backup", kSwitch,
+     "compress every database file, keeping no unchanged backup"},
     {"--restore", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Restore once and end"},
     {"--from", nullptr, "YYYY-MM-DD", "--restore", kSwitch,
@@ -108,6 +110,9 @@ std::vector<HandSetting> HandSettings() {
        "nights kept under history/ (default " + std::to_string(kDefaultGenerations) + "; 0: none)"},
       {"[BACKUP] CodecThreads", "backup threads (default the processors, at most " +
                                     std::to_string(kDefaultCodecThreadsMax) + ")"},
+      {"[BACKUP] Reuse",
+       "keep the last .qrz of a database file whose bytes did not change (default " +
+           yes_no(DefaultYes(section::BACKUP, key::Reuse)) + ")"},
       {"[SAFETY] ClockBrake",
        "hold the purges when the clock reads before the last completed run or more than "
        "MaxGapDays after it (default " +

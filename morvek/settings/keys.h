@@ -94,6 +94,7 @@ inline constexpr std::string_view MorvekDir = "MorvekDir";
 // BACKUP
 inline constexpr std::string_view Generations = "Generations";
 inline constexpr std::string_view CodecThreads = "CodecThreads";
+inline constexpr std::string_view Reuse = "Reuse";
 // POSITION
 inline constexpr std::string_view LastPos = "LastPos";
 inline constexpr std::string_view WasMinimized = "WasMinimized";
