@@ -1,34 +1,17 @@
 #include "morvek/service/service_status.h"
 
 #include <cinttypes>
-#include <string_view>
-#include <vector>
+#include <optional>
 
 #include "morvek/host/run_control.h"
 #include "morvek/report/report_files.h"
 #include "morvek/service/service_texts.h"
-#include "morvek/settings/keys.h"
 #include "platform/format.h"
 #include "platform/service_notify.h"
 
 namespace morvek {
 
 namespace {
-
-// What each counting event purges, in the order the counts are told.
-struct Counted {
-  const char* noun;
-  std::vector<std::string_view> keys;
-};
-const std::vector<Counted>& CountedKinds() {
-  static const std::vector<Counted> kinds = {
-      {"callers", {key::PurgNoCall}},
-      {"members", {key::ExpMemChek}},
-      {"messages", {key::SilenceInfidels, key::PurgAllMssg, key::PurgFilterMssg}},
-      {"files", {key::PurgAllFile, key::PurgFilterFile, key::LoseOldFileRefs}},
-  };
-  return kinds;
-}
 
 // 1302 as "1,302": the status line is read by people, in every locale the same.
 std::string Grouped(int64_t n) {
@@ -41,19 +24,26 @@ std::string Grouped(int64_t n) {
   return n < 0 ? "-" + out : out;
 }
 
+// "4 callers, 1,302 messages purged, 1 membership reset" of the kinds the night counted;
+// zeros are left out.
 std::string PurgedText(const report::RunRecord& night) {
+  const report::KindCounts k = report::PurgedByKind(night);
   std::string counts;
-  for (const Counted& kind : CountedKinds()) {
-    int64_t n = 0;
-    for (const report::EventRecord& e : night.events)
-      for (std::string_view key : kind.keys)
-        if (e.key == key && e.purged) n += *e.purged;
-    if (n == 0) continue;
-    if (!counts.empty()) counts += ", ";
-    counts += platform::Format(text::kStatusCount, Grouped(n).c_str(), kind.noun);
-  }
-  return counts.empty() ? text::kStatusNothingPurged
-                        : platform::Format(text::kStatusPurged, counts.c_str());
+  auto add = [&](std::string* to, const std::optional<int64_t>& n, const char* one,
+                 const char* many) {
+    if (!n || *n == 0) return;
+    if (!to->empty()) *to += ", ";
+    *to += platform::Format(text::kStatusCount, Grouped(*n).c_str(), *n == 1 ? one : many);
+  };
+  add(&counts, k.callers, "caller", "callers");
+  add(&counts, k.messages, "message", "messages");
+  add(&counts, k.files, "file record", "file records");
+  std::string resets;
+  add(&resets, k.memberships, "membership reset", "memberships reset");
+  std::string out = counts.empty() ? std::string(text::kStatusNothingPurged)
+                                   : platform::Format(text::kStatusPurged, counts.c_str());
+  if (!resets.empty()) out += ", " + resets;
+  return out;
 }
 
 std::string NextEventText() {

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "morvek/host/run_control.h"
+#include "morvek/service/service_status.h"
 #include "morvek/settings/settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
@@ -47,6 +49,33 @@ class ServiceManagerTest : public ::testing::Test {
   }
   SimDir dir;
 };
+
+// The status line: the next event, then the last night's verdict in words a sysop reads
+// at a glance (counts grouped by thousands, zeros left out), or why it did not complete.
+TEST(ServiceStatus, NextEventAndLastNight) {
+  run_state.Reset();
+  run_state.event_hour = 3;
+  run_state.event_minute = 0;
+  report::RunRecord night;
+  night.events = {{"PurgNoCall", true, 0, 0.1}, {"PurgAllMssg", true, 1302, 2.0}};
+  EXPECT_EQ(ServiceStatusText(night),
+            "next system event 03:00; last night completed, 1,302 messages purged");
+  night.events.push_back({"ExpMemChek", true, 1, 0.1});
+  night.events.front().purged = 12;
+  EXPECT_EQ(ServiceStatusText(night),
+            "next system event 03:00; last night completed, 12 callers, "
+            "1,302 messages purged, 1 membership reset");
+  night.events.clear();
+  EXPECT_EQ(ServiceStatusText(night),
+            "next system event 03:00; last night completed, nothing purged");
+  night.outcome = report::Outcome::Unreachable;
+  night.reason = "Unable to contact The Quarn";
+  run_state.event_hour = -1;
+  EXPECT_EQ(ServiceStatusText(night),
+            "no system event scheduled; last night unreachable: Unable to contact The Quarn");
+  EXPECT_EQ(ServiceStatusText(std::nullopt), "no system event scheduled; no night yet");
+  run_state.Reset();
+}
 
 // A datagram socket where systemd's would be: NOTIFY_SOCKET names it.
 class NotifySocket {
