@@ -1,11 +1,14 @@
 #include "morvek/service/service_status.h"
 
 #include <cinttypes>
-#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "morvek/host/run_control.h"
 #include "morvek/report/report_files.h"
+#include "morvek/service/night_summary.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/settings/keys.h"
 #include "platform/format.h"
 #include "platform/service_notify.h"
 
@@ -13,37 +16,10 @@ namespace morvek {
 
 namespace {
 
-// 1302 as "1,302": the status line is read by people, in every locale the same.
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
-// "4 callers, 1,302 messages purged, 1 membership reset" of the kinds the night counted;
-// zeros are left out.
 std::string PurgedText(const report::RunRecord& night) {
-  const report::KindCounts k = report::PurgedByKind(night);
-  std::string counts;
-  auto add = [&](std::string* to, const std::optional<int64_t>& n, const char* one,
-                 const char* many) {
-    if (!n || *n == 0) return;
-    if (!to->empty()) *to += ", ";
-    *to += platform::Format(text::kStatusCount, Grouped(*n).c_str(), *n == 1 ? one : many);
-  };
-  add(&counts, k.callers, "caller", "callers");
-  add(&counts, k.messages, "message", "messages");
-  add(&counts, k.files, "file record", "file records");
-  std::string resets;
-  add(&resets, k.memberships, "membership reset", "memberships reset");
-  std::string out = counts.empty() ? std::string(text::kStatusNothingPurged)
-                                   : platform::Format(text::kStatusPurged, counts.c_str());
-  if (!resets.empty()) out += ", " + resets;
-  return out;
+  const std::string counts = PurgedCounts(night);
+  return counts.empty() ? text::kStatusNothingPurged
+                        : platform::Format(text::kStatusPurged, counts.c_str());
 }
 
 std::string NextEventText() {

@@ -63,8 +63,8 @@ TEST(ServiceStatus, NextEventAndLastNight) {
   night.events.push_back({"ExpMemChek", true, 1, 0.1});
   night.events.front().purged = 12;
   EXPECT_EQ(ServiceStatusText(night),
-            "next system event 03:00; last night completed, 12 callers, "
-            "1,302 messages purged, 1 membership reset");
+            "next system event 03:00; last night completed, 12 callers, 1 members, "
+            "1,302 messages purged");
   night.events.clear();
   EXPECT_EQ(ServiceStatusText(night),
             "next system event 03:00; last night completed, nothing purged");
