@@ -199,6 +199,14 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
   return night;
 }
 
+std::optional<report::RunRecord> ReleasedRun(Host& host) {
+  if (run_state.busy_flag == 1) return std::nullopt;
+  run_state.release_brake = 1;
+  report::RunRecord run = NotedMaintenanceRun(host, false);
+  run.kind = report::Kind::Run;
+  return run;
+}
+
 bool ChangeEventTime(Host& host, std::string_view text) {
   if (!ParseEventTime(text)) {
     run_state.event_hour = run_state.event_minute = -1;
