@@ -404,9 +404,9 @@ TEST_F(BrakePreviewTest, APreviewSaysWhichLibrariesASafetyRuleKeeps) {
   }
 }
 
-// Files the run leaves on disk without a word: a name from the server that is not a plain
-// file name, and a name that no file has exactly while two differ from it in case. The
-// preview lists their commands, no file, and why.
+// Files the run leaves on disk: a name from the server that is not a plain file name, a
+// name that no file has exactly while two differ from it in case, and a name with
+// wildcards (said in the log too). The preview lists their commands, no file, and why.
 TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
   const std::string library = dir.root() + "/lib";
   fs::create_directories(library);
@@ -427,8 +427,10 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
     f.name = name;
     return quarn::Encode(f);
   };
+  std::ofstream(library + "/*.ZIP") << "d";  // a file of a name with wildcards: kept too
   WriteBase(quarn::PageRule::kBase, "file",
-            {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip"), file(3, "subdir.zip")});
+            {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip"), file(3, "subdir.zip"),
+             file(4, "*.ZIP")});
   Set(section::EVENTS, key::PurgLog, "No");
   Set(section::EVENTS, key::PurgAllMssg, "No");
   Set(section::EVENTS, key::PurgAllFile, "Yes");
@@ -449,18 +451,20 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
             "this log is morvek.log.");
   ASSERT_EQ(preview["events"].size(), 1u) << out;
   EXPECT_EQ(Commands(preview), (std::vector<std::string>{"[delete(file,1)]", "[delete(file,2)]",
-                                                         "[delete(file,3)]"}));
+                                                         "[delete(file,3)]", "[delete(file,4)]"}));
   EXPECT_TRUE(preview["events"][0]["files"].empty()) << out;
   EXPECT_EQ(Decisions(preview),
             (std::vector<std::string>{
                 "unsafe_file_name: The Quarn names file #1 \"..\\ESCAPE.ZIP\", not a plain file "
                 "name: not deleted on disk.",
                 "ambiguous_file_name: No file is named L:\\pair.zip exactly and several differ "
-                "from it only in case: none of them deleted on disk."}));
+                "from it only in case: none of them deleted on disk.",
+                "wildcard_file_name: The Quarn names file #4 \"*.ZIP\", a name with wildcards: "
+                "not deleted on disk."}));
 
   ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_EQ(Executed(), Commands(preview));
-  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/lib/SUBDIR.ZIP", "/ESCAPE.ZIP"})
+  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/lib/SUBDIR.ZIP", "/ESCAPE.ZIP", "/lib/*.ZIP"})
     EXPECT_TRUE(fs::exists(dir.root() + f)) << f;
 }
 
