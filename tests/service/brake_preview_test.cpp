@@ -630,7 +630,8 @@ TEST_F(BrakePreviewTest, LosingTheReferenceDoesNotDisarmTheClockBrake) {
   EXPECT_EQ(deletes(), 0u);
   const std::string log = ReadAll(empty_mount + "/morvek.log");
   EXPECT_NE(log.find("the last completed run saw a backup in " + empty_mount +
-                     ", which is not there now or holds none (a backup disk not mounted?)"),
+                     ", which is not there now, holds none or lacks the brake's copy of that run "
+                     "(a backup disk not mounted?)"),
             std::string::npos)
       << log;
 }
@@ -698,6 +699,36 @@ TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEv
     EXPECT_NE(morvek.Output().find("morvek: backup did not complete\n"), std::string::npos)
         << morvek.Output();
   }
+}
+
+// The backup disk not mounted: tonight's backup goes whole onto the empty mount point,
+// which lacks the reference that last night's run left beside its backup: held.
+TEST_F(BrakePreviewTest, AnUnmountedBackupDiskHoldsThePurgesOfTheSystemEvent) {
+  SimDir board;  // a small one of its own: the backup is made for real
+  board.Generate(20, 60, 20);
+  const std::string mount_point = board.root() + "/mnt";
+  fs::create_directories(mount_point);
+  Set(section::SYSTEM, key::QRDDir, board.data());
+  Set(section::SYSTEM, key::BUDir, mount_point);
+  Set(section::LOGGING, key::LogEvent, "Yes");
+  Set(section::EVENTS, key::PurgLog, "Yes");
+  Set(section::EVENTS, key::BuQRDs, "Yes");
+  Set(section::SCHEDULER, key::Time, "2:00");
+  std::ofstream(board.root() + "/win/morvek.state", std::ios::binary)
+      << ReferenceText(kNowMinutes - 1440, true);
+  SimProcess sim({"--data", board.data(), "--journal", board.journal()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
+  ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged (", 1))
+      << morvek.Output();
+  morvek.Wait(SIGTERM);
+  EXPECT_TRUE(Executed(board).empty());
+  const std::string log = ReadAll(mount_point + "/morvek.log");
+  EXPECT_NE(log.find("  Held by the safety brake: Purge Quarn Log: the last completed run saw a "
+                     "backup in " + mount_point + ", which is not there now, holds none or lacks "
+                     "the brake's copy of that run (a backup disk not mounted?)."),
+            std::string::npos)
+      << log << morvek.Output();
 }
 
 }  // namespace
