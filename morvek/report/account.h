@@ -45,8 +45,9 @@ class Account {
   void BaseCount(Base base, int64_t records);
 
   void BackupStarted() { record_.has_backup = true; }
+  // kept: the file was unchanged and its last .qrz stays (not compressed).
   void BackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
-                  double seconds);
+                  double seconds, bool kept = false);
   void Skipped(std::string_view name, std::string_view reason);
   // A line for the event log's entry of the maintenance run that follows.
   void LogLine(std::string line) { record_.log_lines.push_back(std::move(line)); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "morvek/settings/keys.h"
 #include "platform/clock.h"
 
 namespace morvek::report {
@@ -53,6 +54,26 @@ uint64_t RunRecord::BackupQrzBytes() const {
   uint64_t total = 0;
   for (const BackupFile& f : backup_files) total += f.qrz_bytes;
   return total;
+}
+
+KindCounts PurgedByKind(const RunRecord& record) {
+  static constexpr struct {
+    std::string_view key;
+    std::optional<int64_t> KindCounts::*kind;
+  } kKinds[] = {
+      {key::PurgNoCall, &KindCounts::callers},       {key::ExpMemChek, &KindCounts::memberships},
+      {key::SilenceInfidels, &KindCounts::messages}, {key::PurgAllMssg, &KindCounts::messages},
+      {key::PurgFilterMssg, &KindCounts::messages},  {key::PurgAllFile, &KindCounts::files},
+      {key::PurgFilterFile, &KindCounts::files},     {key::LoseOldFileRefs, &KindCounts::files},
+  };
+  KindCounts counts;
+  for (const EventRecord& e : record.events)
+    for (const auto& row : kKinds)
+      if (row.key == e.key && e.purged) {
+        std::optional<int64_t>& n = counts.*row.kind;
+        n = n.value_or(0) + *e.purged;
+      }
+  return counts;
 }
 
 Moment MomentOf(int64_t calendar_seconds) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "morvek/settings/event_titles.h"
 #include "platform/format.h"
 
 namespace morvek::text {
@@ -212,19 +213,7 @@ inline constexpr char kRuleBadLimits[] = "membership_limits";
 inline constexpr char kRuleNoBase[] = "base_unreadable";
 inline constexpr char kRuleLogName[] = "log_name";
 
-// --- the names of the events, as the settings dialogs show them ---
-inline constexpr char kTitlePurgLog[] = "Purge Quarn Log";
-inline constexpr char kTitlePurgRMail[] = "Purge Read Mail";
-inline constexpr char kTitlePurgUMail[] = "Purge Unread Mail";
-inline constexpr char kTitlePurgNoCall[] = "Purge Inactive User(s)";
-inline constexpr char kTitleExpMemChek[] = "Reset Expired User(s)";
-inline constexpr char kTitleSilenceInfidels[] = "Remove public messages from non-callers";
-inline constexpr char kTitlePurgAllMssg[] = "Perform purge on all public messages";
-inline constexpr char kTitlePurgFilterMssg[] = "Perform filtered Message Purge";
-inline constexpr char kTitlePurgAllFile[] = "Perform Purge on all File Libraries";
-inline constexpr char kTitlePurgFilterFile[] = "Perform filtered File Purge";
-inline constexpr char kTitleLoseOldFileRefs[] = "Purge Quarn references for non-existant files";
-inline constexpr char kTitleRunProg[] = "Run External Program(s)";
+// The names of the events (kTitle...) are in morvek/settings/event_titles.h.
 
 // --- server vocabulary: execute commands ---
 inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";

@@ -8,6 +8,7 @@
 #include "morvek/backup/generations.h"
 #include "morvek/host/exit_status.h"
 #include "morvek/run/brake.h"
+#include "morvek/settings/defaults.h"
 #include "platform/version.h"
 
 namespace morvek {
@@ -27,6 +28,8 @@ constexpr Option kOptions[] = {
      "run the maintenance run once (no backup) and end"},
     {"--backup", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Backup once and end"},
+    {"--full", nullptr, nullptr, "--backup", kSwitch,
+     "compress every database file, keeping no unchanged backup"},
     {"--restore", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Restore once and end"},
     {"--from", nullptr, "YYYY-MM-DD", "--restore", kSwitch,
@@ -107,6 +110,9 @@ std::vector<HandSetting> HandSettings() {
        "nights kept under history/ (default " + std::to_string(kDefaultGenerations) + "; 0: none)"},
       {"[BACKUP] CodecThreads", "backup threads (default the processors, at most " +
                                     std::to_string(kDefaultCodecThreadsMax) + ")"},
+      {"[BACKUP] Reuse",
+       "keep the last .qrz of a database file whose bytes did not change (default " +
+           yes_no(DefaultYes(section::BACKUP, key::Reuse)) + ")"},
       {"[SAFETY] ClockBrake",
        "hold the purges when the clock reads before the last completed run or more than "
        "MaxGapDays after it (default " +
@@ -123,6 +129,9 @@ std::vector<HandSetting> HandSettings() {
       {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
+      {"[REPORT] HistoryNights",
+       "the nights the run history keeps and the report page spans (default " +
+           std::to_string(DefaultNumber(section::REPORT, key::HistoryNights)) + ")"},
   };
 }
 

@@ -163,7 +163,11 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
   }
   std::string text = report(&status);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(text.rfind("Morvek run once: unreachable (exit status 2)\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Unreachable: the maintenance run (-E) of ", 0), 0u) << text;
+  EXPECT_NE(text.find(" did not run: Unable to contact The Quarn.\nrun once: unreachable (exit "
+                      "status 2)\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("why: Unable to contact The Quarn\n"), std::string::npos) << text;
   EXPECT_EQ(read(dir.root() + "/sendmail.args"), "-t -i\n");
   const std::string mail = read(dir.root() + "/mail.txt");
@@ -194,10 +198,23 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
   EXPECT_EQ(morvek.Wait(), 0) << morvek.Output();
   text = report(&status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(text.find("PurgLog               ran"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Completed: the maintenance run (-E) of 2025-12-23 ", 0), 0u) << text;
+  EXPECT_NE(text.find("\n  Purge Quarn Log: ran, "), std::string::npos) << text;
   EXPECT_NE(read(metrics).find("\nmorvek_last_run_success 1\n"), std::string::npos);
   const std::string history = read(backup + "/morvek-history.jsonl");
   EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2);
+  // [REPORT] HistoryNights: a value that is no count is said and the default kept; 1 keeps
+  // the newest night alone.
+  for (const auto& [nights, lines] : {std::pair{"0", 3}, {"1", 1}}) {
+    ASSERT_TRUE(WriteSetting(section::REPORT, key::HistoryNights, nights));
+    MorvekProcess again({"-E", "--headless"}, kAtThree);
+    EXPECT_EQ(again.Wait(), 0) << again.Output();
+    const bool said = again.Output().find("morvek: [REPORT] HistoryNights=0 is not a count from 1 "
+                                          "to 10000: 400 nights kept\n") != std::string::npos;
+    EXPECT_EQ(said, std::string(nights) == "0") << again.Output();
+    const std::string kept = read(backup + "/morvek-history.jsonl");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), lines);
+  }
   ::setenv("PATH", saved_path.c_str(), 1);
 }
 
