@@ -126,9 +126,9 @@ std::string ReportText(const RunRecord& r) {
                   HumanBytes(source).c_str(), HumanBytes(r.BackupQrzBytes()).c_str(),
                   HumanSeconds(r.BackupSeconds()).c_str());
     for (const BackupFile& f : r.backup_files)
-      out += Format("  %-16s %12s -> %-12s %-8s %s\n", f.name.c_str(),
+      out += Format("  %-16s %12s -> %-12s %s%s\n", f.name.c_str(),
                     HumanBytes(f.source_bytes).c_str(), HumanBytes(f.qrz_bytes).c_str(),
-                    HumanSeconds(f.seconds).c_str(), f.kept ? "kept" : "compressed");
+                    HumanSeconds(f.seconds).c_str(), f.kept ? ", kept" : "");
     for (const SkippedFile& s : r.skipped)
       out += "  skipped " + platform::ShownText(s.name + ": " + s.reason) + "\n";
   }

@@ -10,8 +10,6 @@
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/generations.h"
 #include "morvek/backup/manifest.h"
-#include "morvek/report/record_json.h"
-#include "morvek/report/recorder.h"
 #include "tests/backup/nightly_fixture.h"
 
 namespace morvek {
@@ -32,12 +30,8 @@ class ReuseTest : public NightlyTree {
   // The backup at 02:00 on night n; per database file whether it was kept.
   std::map<std::string, bool> Backup(int n, bool full = false) {
     clock.Set(kDec1 + (n - 1) * 86400 + 2 * 3600);
-    {
-      report::Recording record(report::Kind::Backup);
-      EXPECT_EQ(BackupNowOutcome(host, full), BackupOutcome::Completed);
-    }
-    report::RunRecord night;
-    EXPECT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
+    const report::RunRecord night = BackupNow(host, full);
+    EXPECT_EQ(night.outcome, report::Outcome::Completed) << night.reason.value_or("");
     std::map<std::string, bool> kept;
     for (const report::BackupFile& f : night.backup_files) kept[f.name] = f.kept;
     return kept;
