@@ -641,7 +641,8 @@ TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEv
     ASSERT_TRUE(sim.ready());
 
     MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-    ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+    ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged (", 1))
+        << morvek.Output();
     morvek.Wait(SIGTERM);
     EXPECT_TRUE(Executed().empty());
     EXPECT_NE(Log().find("  Purge Quarn Log held by the safety brake: the backup before the run "

@@ -80,8 +80,10 @@ TEST_F(HeadlessTest, ServiceRunsTheDailyEventOnceWithItsBackupAndEndsOnSigterm) 
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
   MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-  // Idle before 2:00, the event, then idle again: a second event would start right there.
-  ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+  // Idle before 2:00, the event, then idle again with the night's end in the status line: a
+  // second event would start right there.
+  ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged", 1))
+      << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
 
   std::string out = morvek.Output();
