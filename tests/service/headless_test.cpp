@@ -303,8 +303,8 @@ TEST_F(HeadlessTest, TheEventBackupsSkippedFilesOpenTheNightsLogEntry) {
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
-  MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-  ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+  MorvekProcess morvek({"--headless"}, kBeforeTwo);
+  ASSERT_TRUE(morvek.WaitForLines("system event done", 1)) << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
   const std::string log = Log();
   size_t begins = 0;
