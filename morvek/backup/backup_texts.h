@@ -45,8 +45,10 @@ inline constexpr char kStatusRestoredFrom[] = "restored %u files from %s; ";  //
 inline constexpr char kRestoredKept[] = "the databases replaced are in %s";
 inline constexpr char kRestoredNothingKept[] = "no database was replaced";
 inline constexpr char kRestoredNotKept[] = "the databases replaced were not kept";
+// %s: the history folder, then why ("No space left on device").
 inline constexpr char kStatusCannotKeepReplaced[] =
-    "no room in %s to keep the databases the restore replaces: they are not kept...";
+    "the databases the restore replaces cannot be kept in %s (%s): the restore goes on "
+    "without them...";
 
 // Why a backup is not restored ("Cannot restore file." boxes), and the other boxes.
 inline constexpr char kCannotOpen[] = "%s cannot be opened.";
@@ -109,8 +111,8 @@ inline constexpr char kListNotCheckedSinceMade[] = "not checked since made";
 // --verify with not one backup to check: nothing verified is no sound backup.
 inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s\n";
 
-// A backup that skipped files: the event log, in an entry of its own (BEGIN ... END)
-// when the log is on, and the box at the end of Run Now > Backup.
+// A backup that skipped files: the system event's in the event log, the first lines of the
+// maintenance run's entry; the box at the end of Run Now > Backup.
 inline constexpr char kLogBackupSkipped[] = "    Backup of %s skipped; its old backup stays.\n";
 inline constexpr char kLogBackupIncomplete[] = "  Backup incomplete: %u database files skipped.\n\n";
 inline constexpr char kLogBackupIncompleteOne[] = "  Backup incomplete: 1 database file skipped.\n\n";
