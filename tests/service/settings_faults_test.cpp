@@ -131,5 +131,36 @@ TEST(SettingsFaultsTest, AnEventTimeThatIsNoTimeOfDayIsSaidOnce) {
   EXPECT_EQ(morvek.Output().find("not a time of day"), std::string::npos);
 }
 
+// A server that does not answer: the box keeps its words, the console's line and the log
+// say which service was asked in which rendezvous directory, and how that was chosen.
+TEST(SettingsFaultsTest, AnUnreachableServerIsNamedWhereItWasLookedFor) {
+  SimDir dir;
+  const std::string backup = dir.root() + "/backup";
+  fs::create_directories(backup);
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+  ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
+  {
+    MorvekProcess morvek({"-E", "--headless"});
+    EXPECT_EQ(morvek.Wait(), 2);
+    const std::string where =
+        "service QUARN in the rendezvous directory " + dir.root() + "/dde (from $DDE_DIR)";
+    EXPECT_NE(morvek.Output().find("morvek: [System Error] Unable to contact The Quarn\n"
+                                   "morvek: no server answered " +
+                                   where + ": is The Quarn running, with the same DDE_DIR?\n"),
+              std::string::npos)
+        << morvek.Output();
+    EXPECT_NE(morvek_test::ReadFile(backup + "/morvek.log").find("  No server answered " + where),
+              std::string::npos);
+  }
+  morvek_test::ScopedEnv dde("DDE_DIR", "");
+  morvek_test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.root());
+  MorvekProcess morvek({"-E", "--headless"});
+  EXPECT_EQ(morvek.Wait(), 2);
+  EXPECT_NE(morvek.Output().find("in the rendezvous directory " + dir.root() +
+                                 "/dde (the default: $DDE_DIR is not set)"),
+            std::string::npos)
+      << morvek.Output();
+}
+
 }  // namespace
 }  // namespace morvek
