@@ -226,7 +226,8 @@ int RunHeadless(const CommandLine& cl) {
     run_state.fake_time = 1;
   }
 
-  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from")) &&
+      !IsBeforeRestoreName(cl.Value("--from"))) {
     std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);

@@ -43,7 +43,7 @@ TEST_F(RestoreTest, ServerHoldingSystemDatabaseRefusesAndChangesNothing) {
             "Quarn appears to be running.  Please shut down Quarn before attempting restore.");
   EXPECT_EQ(host.boxes[0].caption, "Restore HALTED!");
   EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_EQ(host.statuses, std::vector<std::string>{"checking Quarn..."});
+  EXPECT_EQ(host.statuses.back(), "checking Quarn...");
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "current"));
   EXPECT_EQ(Names(data), (std::set<std::string>{"system.qrd", "users.qrd", "users.qr2"}));
   EXPECT_EQ(run_state.busy_flag, 0);
@@ -82,14 +82,25 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   EXPECT_TRUE(SameBytes(Read(data / "system.qrd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "file.qrd"), "untouched: no backup"));
   EXPECT_TRUE(SameBytes(Read(data / "notes.txt"), "keep"));
-  // Every backup expanded first, then the renames, then the index files.
+  // Every backup expanded first, then the index files (a kill after them leaves no stale
+  // index beside a new database), then the renames; and what was done is said.
   std::vector<std::string> steps;
   for (const std::string& t : host.statuses)
     if (t.find("Decompress") == std::string::npos) steps.push_back(t);
+  ASSERT_EQ(Names(backup / "history").size(), 1u);
+  const std::filesystem::path before = backup / "history" / *Names(backup / "history").begin();
   EXPECT_EQ(steps, (std::vector<std::string>{
+                       "no morvek-manifest.txt in the backup directory: the backups are "
+                       "restored unverified...",
                        "checking Quarn...", "decompressing MSGS.QRZ...",
-                       "decompressing USERS.QRZ...", "restoring MSGS.QRZ...",
-                       "restoring USERS.QRZ...", "removing old indici..."}));
+                       "decompressing USERS.QRZ...", "removing old indici...",
+                       "restoring MSGS.QRZ...", "restoring USERS.QRZ...",
+                       "restored 2 files of the night of " + steps.back().substr(33, 10) +
+                           "; the databases replaced are in " + before.string()}));
+  // The database it replaced is kept (MSGS.QRd was not there before).
+  EXPECT_EQ(before.filename().string().rfind("before-restore-", 0), 0u);
+  EXPECT_EQ(Names(before), std::set<std::string>{"users.qrd"});
+  EXPECT_EQ(Read(before / "users.qrd"), "current users");
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(run_state.busy_flag, 0);
 }
