@@ -220,6 +220,7 @@ report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, bool backup_
     preview_brake->reference = brake.reference();
   }
   if (!RunEvents(run, brake)) return account.Close();
+  brake.SayHeld(run);
   brake.Record(run);
   run.Finish();
   report::RunRecord outcome = account.Close();

@@ -131,7 +131,14 @@ std::vector<HandSetting> HandSettings() {
       {"[SAFETY] MaxPurgeShare",
        "hold an event that would remove more than this percent of its base (default " +
            std::to_string(safety.max_purge_share) + ": off)"},
+      {"[SCHEDULER] RetryMinutes",
+       "start a system event that could not reach the server again after these minutes "
+       "(default 0: never)"},
+      {"[SCHEDULER] RetryLimit", "at most this many such retries a day (default 3)"},
       {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
+      {"[REPORT] PingURL",
+       "a monitor's http(s) URL: GET URL/start as a night begins, then URL, or "
+       "URL/<exit status> when it did not complete (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
       {"[REPORT] HistoryNights",

@@ -223,12 +223,25 @@ TEST_F(CheckTest, PartOfANightIsAnIncompleteGenerationThatIsNeverRestored) {
   EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));
   EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRD"), msgs_now));
 
+  // A set made after its last check is not shown as sound from that check.
+  setenv("MORVEK_FAKE_TIME", std::to_string(kDec1 + 3 * 86400 + 12 * 3600).c_str(), 1);
+  EXPECT_EQ(Morvek({"--verify"}, 1).status, 1);
+  unsetenv("MORVEK_FAKE_TIME");
+  Night(5);
+  list = Morvek({"--list-backups"}, 1);
+  EXPECT_NE(row("current 2026-12-05").find(" complete    not checked since made"),
+            std::string::npos)
+      << list.output;
+  EXPECT_NE(row(Date(4)).find(" complete    not checked yet"), std::string::npos) << list.output;
+  EXPECT_NE(row(Date(2)).find(" complete    sound (2026-12-04T12:00:"), std::string::npos)
+      << list.output;
+
   // A date there is no generation of names the ones there are.
   Run missing = Morvek({"--restore", "--from", "2026-12-30"}, 2);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("There is no generation of 2026-12-30 in " + backup.string() +
                                 ". Nothing was restored. The generations there are: "
-                                "2026-12-01, 2026-12-02, 2026-12-03."),
+                                "2026-12-01, 2026-12-02, 2026-12-03, 2026-12-04."),
             std::string::npos)
       << missing.output;
 }
@@ -297,7 +310,7 @@ TEST_F(CheckTest, ARestoreCanBeUndone) {
   ASSERT_EQ(undone.status, 0) << undone.output;
   EXPECT_EQ(Read(data / "USERS.QRD"), "the board's own, after the backup");
   EXPECT_EQ(Read(data / "MSGS.QRD"), "messages of today");
-  EXPECT_NE(undone.output.find("restored 2 files of the night of " + folders[0]),
+  EXPECT_NE(undone.output.find("restored 2 files from " + folders[0] + "; "),
             std::string::npos)
       << undone.output;
   // A name of neither kind is a usage fault; one of a folder that is not there, refused.
