@@ -5,23 +5,9 @@
 
 #include "morvek/service/service_texts.h"
 #include "platform/format.h"
+#include "platform/number_text.h"
 
 namespace morvek {
-
-namespace {
-
-// 1302 as "1,302": the status line is read by people, in every locale the same.
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
-}  // namespace
 
 std::string PurgedCounts(const report::RunRecord& night) {
   const report::KindCounts by_kind = report::PurgedByKind(night);
@@ -37,7 +23,7 @@ std::string PurgedCounts(const report::RunRecord& night) {
   for (const auto& kind : kinds) {
     if (!kind.n || *kind.n == 0) continue;
     if (!counts.empty()) counts += ", ";
-    counts += platform::Format(text::kStatusCount, Grouped(*kind.n).c_str(), kind.noun);
+    counts += platform::Format(text::kStatusCount, platform::GroupedNumber(*kind.n).c_str(), kind.noun);
   }
   return counts;
 }
