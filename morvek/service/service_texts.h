@@ -66,6 +66,7 @@ inline constexpr char kBadRetrySetting[] =
 // purged".
 inline constexpr char kStatusNextEvent[] = "next system event %02d:%02d";  // hour, minute
 inline constexpr char kStatusNoEvent[] = "no system event scheduled";
+inline constexpr char kStatusRetryAt[] = "system event retry at %02d:%02d";  // hour, minute
 inline constexpr char kStatusRunning[] = "system event running";
 inline constexpr char kStatusJoin[] = "; ";
 inline constexpr char kStatusNoNight[] = "no night yet";
