@@ -176,9 +176,9 @@ TEST_F(EarlyEndTest, ARunKilledInTheMiddleLosesNoEarlierAccount) {
   const std::regex begin("BEGIN Lord Morvek System Event Log for ([^\r]*)");
   for (std::sregex_iterator it(log.begin(), log.end(), begin), end; it != end; ++it)
     begins.push_back((*it)[1]);
-  EXPECT_EQ(begins, (std::vector<std::string>{"Thu Dec 25 01:59:57 2025",
-                                              "Wed Dec 24 01:59:57 2025",
-                                              "Tue Dec 23 01:59:57 2025"}))
+  EXPECT_EQ(begins,
+            (std::vector<std::string>{"Thu Dec 25 01:59:57 2025", "Wed Dec 24 01:59:57 2025",
+                                      "Tue Dec 23 01:59:57 2025"}))
       << log;
   EXPECT_EQ(Count(log, "END Log File for"), 2) << log;
 }
