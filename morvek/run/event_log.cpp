@@ -126,7 +126,8 @@ void EventLog::Start(Host& host, int64_t start_time, const std::vector<std::stri
   log_path_ = DirectoryFile(key::BUDir, name);
   backup_path_ = DirectoryFile(key::BUDir, kBackupName);
   if (log_path_.empty())
-    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()));
+    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()),
+              platform::Priority::Warning);
   // A run that never came to its end (killed, the power lost) left the earlier runs in
   // morvklog.bak alone: they go back behind its entry before the log moves there.
   if (!backup_path_.empty() && platform::PathExists(backup_path_)) {
