@@ -1,5 +1,7 @@
 #include "morvek/backup/backup_step.h"
 
+#include <sys/stat.h>
+
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
@@ -39,6 +41,13 @@ bool Unchanged(const BackupFile& file, const SourceFacts& read) {
 }
 
 }  // namespace
+
+bool LooksUnchanged(const BackupFile& file) {
+  struct stat st;
+  return file.current && ::stat(file.source.c_str(), &st) == 0 &&
+         file.current->source_size == static_cast<std::uint64_t>(st.st_size) &&
+         file.current->source_mtime == LocalStamp(st.st_mtime);
+}
 
 PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& temp_copy,
                          const std::string& new_target, int threads,
