@@ -56,7 +56,17 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   const int file_number = file.number;
   PreparedFile prepared;
   const uint32_t tick = platform::TickCount();
-  CopyResult copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read);
+  // A file that looks unchanged is read and hashed only, and copied (read again) only
+  // when its hash says it changed after all.
+  const bool probe = checks && LooksUnchanged(file);
+  bool kept = false;
+  CopyResult copy = CopyResult::Copied;
+  if (probe) {
+    copy = CopyToTemp(host, file.source, "", name, &prepared.read);
+    kept = copy == CopyResult::Copied && Unchanged(file, prepared.read);
+  }
+  if (!kept && copy == CopyResult::Copied)
+    copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read, !probe);
   if (copy == CopyResult::SourceUnreadable) {
     prepared.skip = text::kSkipUnreadable;
     return prepared;
@@ -66,7 +76,7 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
-  if (checks && Unchanged(file, prepared.read)) {
+  if (kept || (checks && !probe && Unchanged(file, prepared.read))) {
     if (compressed) compressed();
     ShowCompressionEnd(host, name, file_number, prepared.read.size);
     prepared.kept = true;
