@@ -25,13 +25,14 @@ namespace {
 constexpr const char* kSoundText = "sound";
 constexpr const char* kNotSoundText = "NOT sound";
 
-// When the .qrz files of a directory were made (of its entries: a file without an entry
-// by its modification time): "YYYY-MM-DD", or "first..last" when they were made on
-// several days (a file skipped since keeps its older backup); empty without a file.
-std::string MadeDates(const std::vector<ManifestEntry>& present) {
+// The nights whose sets the .qrz files of a directory are of (of their entries: a file
+// without an entry by its modification time): "YYYY-MM-DD", or "first..last" when they
+// are of several nights (a file skipped since keeps its older backup); empty without a
+// file.
+std::string Nights(const std::vector<ManifestEntry>& present) {
   std::string first, last;
   for (const ManifestEntry& e : present) {
-    const std::string date = e.MadeDate();
+    const std::string date = e.Night();
     if (first.empty() || date < first) first = date;
     if (date > last) last = date;
   }
@@ -152,9 +153,14 @@ SetCheck CheckSet(const std::string& dir_host, std::string_view label,
                          "lines that are not entries of a manifest"});
   std::map<std::string, bool> seen;
   ForEachFile(platform::JoinPath(dir_host, "*.qrz"), [&](const std::string& name, int) {
+    // Anything but a regular file (a FIFO named like a backup) is no backup; it is
+    // never opened.
+    const std::string path = HostFile(dir_host, name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     if (progress) progress(name);
     seen[name] = true;
-    set.files.push_back(CheckFile(HostFile(dir_host, name), name, entries));
+    set.files.push_back(CheckFile(path, name, entries));
     return true;
   });
   for (const ManifestEntry& e : entries)
@@ -240,7 +246,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     Line line{b.label};
     ForEachFile(platform::JoinPath(b.dir_host, "*.qrz"), [&](const std::string& name, int) {
       struct stat st;
-      if (::stat(HostFile(b.dir_host, name).c_str(), &st) == 0) {
+      if (::stat(HostFile(b.dir_host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ++line.files;
         line.bytes += static_cast<std::uint64_t>(st.st_size);
       }
@@ -250,7 +256,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     if (b.label == kCurrentSet) {
       std::vector<ManifestEntry> known;
       ReadManifest(ManifestPath(b.dir_host), &known);
-      const std::string made = MadeDates(DescribeSet(b.dir_host, known));
+      const std::string made = Nights(DescribeSet(b.dir_host, known));
       if (!made.empty()) line.set += " " + made;
     }
     line.whole = set.completeness == Completeness::Complete     ? text::kListComplete

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "codec/sha256.h"
@@ -43,8 +44,9 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     int out_fd = platform::CreateFresh(platform::HostPath(temp));
     out = out_fd < 0 ? nullptr : Stream(out_fd, "wb");
     if (!out) {
+      const int error = errno;
       std::fclose(in);
-      return CopyResult::TempUnwritable;
+      return out_fd < 0 && error == EEXIST ? CopyResult::TempTaken : CopyResult::TempUnwritable;
     }
   }
   if (shown) host.ShowStatus(StatusText(text::kStatusReading, name));

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
@@ -71,8 +73,8 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
     prepared.skip = text::kSkipUnreadable;
     return prepared;
   }
-  if (copy == CopyResult::TempUnwritable) {
-    prepared.skip = text::kSkipUnwritable;
+  if (copy == CopyResult::TempUnwritable || copy == CopyResult::TempTaken) {
+    prepared.skip = copy == CopyResult::TempTaken ? text::kSkipTempTaken : text::kSkipUnwritable;
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
@@ -87,7 +89,7 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   // The codec opens it again by name, never through a link.
   const int fresh = platform::CreateFresh(platform::HostPath(new_target));
   if (fresh < 0) {
-    prepared.skip = text::kSkipUnwritable;
+    prepared.skip = errno == EEXIST ? text::kSkipTempTaken : text::kSkipUnwritable;
     return prepared;
   }
   platform::CloseFile(fresh);

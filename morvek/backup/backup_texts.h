@@ -12,6 +12,9 @@ inline constexpr char kStatusMirroring[] = "mirroring screens...";
 inline constexpr char kStatusBackupIncomplete[] = "backup incomplete, skipped %s...";
 inline constexpr char kSkipUnreadable[] = "cannot read %s, skipped...";
 inline constexpr char kSkipUnwritable[] = "cannot write the backup of %s, skipped...";
+inline constexpr char kSkipTempTaken[] =
+    "cannot write the backup of %s: a link or other non-file stands at a temporary name in "
+    "the backup directory, skipped...";
 inline constexpr char kSkipTooLarge[] = "%s is too large to back up, skipped...";
 inline constexpr char kSkipNotVerified[] = "the backup of %s does not verify, skipped...";
 inline constexpr char kSkipNoHistory[] = "cannot keep the last backup of %s in history, skipped...";
@@ -35,6 +38,17 @@ inline constexpr char kStatusVerifying[] = "verifying %s...";
 inline constexpr char kStatusDecompressing[] = "decompressing %s...";
 inline constexpr char kStatusRestoring[] = "restoring %s...";
 inline constexpr char kStatusNotRegular[] = "%s is not a regular file, skipped...";
+// The end of a restore: how many files, of which night; where the databases it replaced
+// went (or that they were not kept: %s the history folder of the backup directory).
+inline constexpr char kStatusRestored[] = "restored %u files of the night of %s; ";
+inline constexpr char kStatusRestoredFrom[] = "restored %u files from %s; ";  // before-restore
+inline constexpr char kRestoredKept[] = "the databases replaced are in %s";
+inline constexpr char kRestoredNothingKept[] = "no database was replaced";
+inline constexpr char kRestoredNotKept[] = "the databases replaced were not kept";
+// %s: the history folder, then why ("No space left on device").
+inline constexpr char kStatusCannotKeepReplaced[] =
+    "the databases the restore replaces cannot be kept in %s (%s): the restore goes on "
+    "without them...";
 
 // Why a backup is not restored ("Cannot restore file." boxes), and the other boxes.
 inline constexpr char kCannotOpen[] = "%s cannot be opened.";
@@ -97,8 +111,8 @@ inline constexpr char kListNotCheckedSinceMade[] = "not checked since made";
 // --verify with not one backup to check: nothing verified is no sound backup.
 inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s\n";
 
-// A backup that skipped files: the event log, in an entry of its own (BEGIN ... END)
-// when the log is on, and the box at the end of Run Now > Backup.
+// A backup that skipped files: the system event's in the event log, the first lines of the
+// maintenance run's entry; the box at the end of Run Now > Backup.
 inline constexpr char kLogBackupSkipped[] = "    Backup of %s skipped; its old backup stays.\n";
 inline constexpr char kLogBackupIncomplete[] = "  Backup incomplete: %u database files skipped.\n\n";
 inline constexpr char kLogBackupIncompleteOne[] = "  Backup incomplete: 1 database file skipped.\n\n";

@@ -95,7 +95,7 @@ void Account::AddEventUnlessNoted(std::string_view key, bool on) {
     if (e.key == key) return;
   const std::optional<std::string> held = events.empty() ? std::nullopt : events.back().held;
   StartEvent(key, on && !held, true);
-  events.back().held = held;
+  if (on) events.back().held = held;  // an event that is off is never held
 }
 
 void Account::Held(std::string_view title, std::string_view why) {

@@ -27,9 +27,9 @@ constexpr const char* kStyle =
     ".since{margin:.3em 0;padding-left:1.2em;font-size:.9em}"
     "table{border-collapse:collapse;width:100%;font-size:.9em}"
     // A long name wraps inside its cell instead of widening the table.
-    "th,td{text-align:left;padding:.2em .5em;border-bottom:1px solid #d0d7de;"
-    "overflow-wrap:anywhere}"
-    "td.n,th.n{text-align:right}td.d{white-space:nowrap}"
+    "th,td{text-align:left;padding:.2em .5em;border-bottom:1px solid #d0d7de}"
+    "td:first-child{overflow-wrap:anywhere}"
+    "td.n,th.n{text-align:right;white-space:nowrap}.d{white-space:nowrap}"
     // Every chart fits the page: the whole history on a wide screen, the newest nights
     // on a narrow one.
     ".chart{display:block;width:100%;height:auto}"
@@ -37,6 +37,7 @@ constexpr const char* kStyle =
     ".chart text{font-size:11px;fill:#57606a}"
     ".chart .grid{stroke:#eaeef2}.chart .axis,.chart .tick{stroke:#8c959f}"
     ".chart .series{stroke-width:1.5}.chart .down{fill:#cf222e;fill-opacity:.18}"
+    ".chart text.over{font-weight:bold;fill:#1f2328}"
     ".note{color:#57606a;font-size:.85em}";
 
 constexpr const char* kPalette[] = {"#0969da", "#bf3989", "#1a7f37", "#bc4c00", "#8250df",
@@ -46,6 +47,32 @@ constexpr const char* kPalette[] = {"#0969da", "#bf3989", "#1a7f37", "#bc4c00", 
 constexpr size_t kRecentNights = 30;
 
 std::string Esc(std::string_view text) { return XmlEscape(text); }
+
+// Escaped text whose dates ("2026-12-24", "2026-12-24 03:00") never break at a hyphen.
+std::string EscDates(std::string_view text) {
+  const std::string escaped = Esc(text);
+  auto digits = [&](size_t at, size_t n) {
+    if (at + n > escaped.size()) return false;
+    for (size_t k = at; k < at + n; ++k)
+      if (escaped[k] < '0' || escaped[k] > '9') return false;
+    return true;
+  };
+  std::string out;
+  for (size_t i = 0; i < escaped.size();) {
+    if (digits(i, 4) && escaped.compare(i + 4, 1, "-") == 0 && digits(i + 5, 2) &&
+        escaped.compare(i + 7, 1, "-") == 0 && digits(i + 8, 2)) {
+      size_t n = 10;
+      if (escaped.compare(i + 10, 1, " ") == 0 && digits(i + 11, 2) &&
+          escaped.compare(i + 13, 1, ":") == 0 && digits(i + 14, 2))
+        n = 16;
+      out += "<span class=\"d\">" + escaped.substr(i, n) + "</span>";
+      i += n;
+    } else {
+      out += escaped[i++];
+    }
+  }
+  return out;
+}
 
 int64_t Local(const Moment& m) { return m.seconds + m.utc_offset; }
 
@@ -138,18 +165,18 @@ std::string Headline(const PageRuns& runs) {
   for (const RunRecord* r : runs.shown)
     if (IsMaintenance(*r)) night = r;
   const RunRecord& r = *night;
-  std::string out = "<h1>Morvek: the night of " + IsoDate(Local(r.start)) + "</h1>";
+  std::string out = "<h1>Morvek: the night of " + EscDates(IsoDate(Local(r.start))) + "</h1>";
   const std::string verdict = Verdict(r);
   const size_t colon = verdict.find(':');
   out += "<p class=\"verdict " + std::string(OutcomeName(r.outcome)) + "\" id=\"verdict\"><b>" +
-         Esc(verdict.substr(0, colon)) + "</b>" + Esc(verdict.substr(colon)) + "</p>";
+         Esc(verdict.substr(0, colon)) + "</b>" + EscDates(verdict.substr(colon)) + "</p>";
   std::string since;
   for (auto it = std::find(runs.shown.begin(), runs.shown.end(), night) + 1;
        it != runs.shown.end(); ++it)
-    since += "<li>" + Esc(Verdict(**it)) + "</li>";
+    since += "<li>" + EscDates(Verdict(**it)) + "</li>";
   if (!since.empty()) out += "<p class=\"note\">Since then:</p><ul class=\"since\">" + since + "</ul>";
   out += "<p class=\"note\">exit status " + std::to_string(r.exit_status) + "; started " +
-         Esc(When(r.start)) + ", ended " + Esc(When(r.end)) + "</p>";
+         EscDates(When(r.start)) + ", ended " + EscDates(When(r.end)) + "</p>";
   if (!r.events.empty()) {
     out += "<h2>Events</h2><table><tr><th>event</th><th>ran</th><th class=\"n\">purged</th>"
            "<th class=\"n\">time</th></tr>";
@@ -271,7 +298,10 @@ std::string NotCompleted(const PageRuns& runs) {
     std::string why = Esc(r.reason.value_or(""));
     if (!placed) why += (why.empty() ? "" : "; ") + std::string("its clock is out of order with the "
                                                                  "runs around it: not on the charts");
-    rows += "<tr><td class=\"d\">" + Esc(When(r.start)) + "</td><td>" + Esc(KindName(r.kind)) +
+    // The date whole, the time beside it or under it.
+    const std::string when = When(r.start);
+    rows += "<tr><td><span class=\"d\">" + Esc(when.substr(0, 10)) + "</span>" +
+            Esc(when.substr(10)) + "</td><td>" + Esc(KindName(r.kind)) +
             "</td><td>" + Esc(OutcomeName(r.outcome)) + "</td><td>" + why + "</td></tr>";
   }
   if (rows.empty()) return "<h2>Runs that did not complete</h2><p>none</p>";

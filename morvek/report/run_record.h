@@ -77,9 +77,11 @@ struct RunRecord {
   std::optional<uint32_t> server_time;  // the run's ServerNow, minutes of the server's clock
   std::optional<int64_t> host_time;     // the host's calendar time at the start
   // What the caller reacts to (not written): a failure that ends the program (the
-  // codec's box), a maintenance run that went to its end.
+  // codec's box), a maintenance run that went to its end, and what a backup has to say in
+  // the event log (the first lines of the entry of the maintenance run after it).
   bool program_ends = false;
   bool run_completed = false;
+  std::vector<std::string> log_lines;
 
   int64_t PurgedTotal() const;
   double BackupSeconds() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/number_text.h"
@@ -187,13 +188,16 @@ std::string LineChart(const Chart& chart) {
 
 std::string StackedBars(const Chart& chart) {
   const size_t n = chart.times.size();
-  double max = 0;
-  for (size_t i = 0; i < n; ++i) {
-    double sum = 0;
+  std::vector<double> sums(n, 0);
+  for (size_t i = 0; i < n; ++i)
     for (const ChartSeries& s : chart.series)
-      if (i < s.values.size() && s.values[i] > 0) sum += s.values[i];
-    max = std::max(max, sum);
-  }
+      if (i < s.values.size() && s.values[i] > 0) sums[i] += s.values[i];
+  std::vector<double> sorted = sums;
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  double max = sorted.empty() ? 0 : sorted[0];
+  // One night far above the rest (a first night's purge) would flatten them: the scale
+  // is the others', and that night's bar is cut at the top and labelled with its sum.
+  if (sorted.size() > 1 && sorted[1] > 0 && sorted[0] > 4 * sorted[1]) max = sorted[1] * 1.25;
   const Axis a = MakeAxis(chart, max);
   // Bars sit on their night's time; their width leaves a gap between neighbours.
   double width = n > 1 ? (a.plot_w - 2 * kInset) / static_cast<double>(n) * 0.8 : 24;
@@ -205,12 +209,16 @@ std::string StackedBars(const Chart& chart) {
     const double x = a.X(chart.times[i]) - width / 2;
     for (const ChartSeries& s : chart.series) {
       if (i >= s.values.size() || s.values[i] <= 0) continue;
-      const double top = a.Y(base + s.values[i]);
+      const double top = a.Y(std::min(base + s.values[i], a.max));
+      const double bottom = a.Y(std::min(base, a.max));
       out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(top) + "\" width=\"" + Num(width) +
-             "\" height=\"" + Num(a.Y(base) - top) + "\" fill=\"" + s.colour + "\">" +
+             "\" height=\"" + Num(bottom - top) + "\" fill=\"" + s.colour + "\">" +
              PointTitle(chart.times[i], s.name, s.values[i], chart.unit) + "</rect>";
       base += s.values[i];
     }
+    if (sums[i] > a.max)
+      out += "<text class=\"over\" x=\"" + Num(x + width + 2) + "\" y=\"" + Num(kTop + 9) +
+             "\">" + XmlEscape(TickLabel(sums[i], chart.unit)) + "</text>";
     out += "</g>";
   }
   return out + "</svg>";

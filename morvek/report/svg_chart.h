@@ -4,7 +4,9 @@
 // The SVG scales to its container (viewBox, width 100%); tick labels are spaced from an
 // estimate of their width so that none overlap at any number of nights or span of
 // years, and the first and the last night's dates are always labelled. Marked nights
-// are bands across the plot, their reason in a tooltip.
+// are bands across the plot, their reason in a tooltip. A bar far above all the others
+// (more than four times the next) is cut at the top of the others' scale and labelled
+// with its value.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -141,6 +141,14 @@ inline constexpr char kLogSilent[] =
 // A run that stopped before its end: the last line of its entry (a lost conversation's
 // is kLogLost or kLogSilent).
 inline constexpr char kLogHalted[] = "  Run halted by the sysop; nothing more purged.\n\n";
+// Where the run looked for the server: service, rendezvous directory, how it was chosen.
+// The console's line, and the log's line before kLogUnreachable.
+inline constexpr char kServerService[] = "QUARN";
+inline constexpr char kNoteUnreachable[] =
+    "no server answered service %s in the rendezvous directory %s (%s): is The Quarn "
+    "running, with the same DDE_DIR?";
+inline constexpr char kLogUnreachableWhere[] =
+    "  No server answered service %s in the rendezvous directory %s (%s).\n";
 inline constexpr char kLogUnreachable[] =
     "  Unable to contact The Quarn; run stopped, nothing purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
@@ -164,7 +172,9 @@ inline constexpr char kStatusCounting[] = "safety brake counting %s...";
 // The status line has room for little: the event by its short name (kEvent...) and the
 // reason in brief there, the event's title and the reason in full in the log.
 inline constexpr char kStatusBrakeHeld[] = "brake held %s: %s...";
-inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
+inline constexpr char kLogBrakeHeld[] =
+    "  Held by the safety brake: %s. Once you have checked the board, morvek -E --headless "
+    "--release-brake runs the purges and makes that run the reference.\n\n";
 // The clock's reasons name the date they check against: kLastRunWords or kNewestBaseWords.
 inline constexpr char kWhyClockBack[] = "the clock reads %s, earlier than %s (%s)";
 inline constexpr char kWhyClockGap[] = "the clock reads %s, more than %ld days after %s (%s)";

@@ -24,8 +24,7 @@ using platform::Option;
 constexpr Option kOptions[] = {
     {"--headless", nullptr, nullptr, nullptr, kHeadless,
      "run without a window: the daily event (a service)"},
-    {"-E", nullptr, nullptr, nullptr, kAction,
-     "run the maintenance run once (no backup) and end"},
+    {"-E", nullptr, nullptr, nullptr, kAction, "run the maintenance run once (no backup) and end"},
     {"--backup", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Backup once and end"},
     {"--full", nullptr, nullptr, "--backup", kSwitch,
@@ -33,7 +32,11 @@ constexpr Option kOptions[] = {
     {"--restore", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Restore once and end"},
     {"--from", nullptr, "YYYY-MM-DD", "--restore", kSwitch,
-     "restore the generation of that date, once all of it verifies"},
+     "restore the generation of that date, once all of it verifies and is whole "
+     "(or a before-restore-YYYY-MM-DDTHHMM folder: undo that restore)"},
+    {"--check-settings", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "list what in MORVEK.INI, WIN.INI and the environment would make a night do less "
+     "than it says, one line each; exit 0 only when nothing; changes nothing"},
     {"--verify", nullptr, nullptr, nullptr, kAction | kHeadless,
      "check every backup and generation; exit 0 only when all are sound"},
     {"--list-backups", nullptr, nullptr, nullptr, kAction | kHeadless,
@@ -90,8 +93,10 @@ constexpr const char* kEnvironment =
     "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
     "  morvek-manifest.txt (sha256sum -c checks the .qrz files); earlier nights'\n"
-    "  backups: history/YYYY-MM-DD/; the last --verify: morvek-checks.txt; the\n"
-    "  safety brake's last completed run: morvek.state; while a backup runs:\n"
+    "  backups: history/YYYY-MM-DD/; the databases a restore replaced:\n"
+    "  history/before-restore-YYYY-MM-DDTHHMM/; the last --verify:\n"
+    "  morvek-checks.txt; the safety brake's last completed run: morvek.state;\n"
+    "  while a backup runs:\n"
     "  qrd<N>.tmp, qrz<N>.new; while a restore runs: <database>.new beside each\n"
     "  database file; the one Morvek per Windows directory: morvek.lock in it (its\n"
     "  process id), else morvek-<hash>.lock in $XDG_RUNTIME_DIR/morvek or\n"
@@ -126,7 +131,14 @@ std::vector<HandSetting> HandSettings() {
       {"[SAFETY] MaxPurgeShare",
        "hold an event that would remove more than this percent of its base (default " +
            std::to_string(safety.max_purge_share) + ": off)"},
+      {"[SCHEDULER] RetryMinutes",
+       "start a system event that could not reach the server again after these minutes "
+       "(default 0: never)"},
+      {"[SCHEDULER] RetryLimit", "at most this many such retries a day (default 3)"},
       {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
+      {"[REPORT] PingURL",
+       "a monitor's http(s) URL: GET URL/start as a night begins, then URL, or "
+       "URL/<exit status> when it did not complete (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
       {"[REPORT] HistoryNights",
@@ -143,7 +155,8 @@ constexpr StatusLine kExitStatuses[] = {
     {ExitStatus::Done, "done"},
     {ExitStatus::Failure,
      "failure: codec, a file not read or written, a backup that skipped a\n"
-     "      file, found none or does not verify, --verify finding a file not sound"},
+     "      file, found none or does not verify, --verify finding a file not sound,\n"
+     "      no MORVEK.INI in the Windows directory, --check-settings finding a fault"},
     {ExitStatus::Unreachable, "the BBS server could not be reached or was lost in the run"},
     {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
     {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},

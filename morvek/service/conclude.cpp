@@ -1,13 +1,15 @@
 #include "morvek/service/conclude.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "morvek/host/run_control.h"
 #include "morvek/report/publish.h"
+#include "morvek/service/scheduler.h"
 
 namespace morvek {
 
-namespace {
-
-// The end line's word for a record (a run the brake held went to its end).
 Outcome EndingOf(const report::RunRecord& r) {
   switch (r.outcome) {
     case report::Outcome::Completed:
@@ -19,6 +21,19 @@ Outcome EndingOf(const report::RunRecord& r) {
   }
   return r.exit_status == ExitCode(ExitStatus::RestoreRefused) ? Outcome::Refused
                                                                 : Outcome::Failed;
+}
+
+namespace {
+
+// Why the brake held the record's events, each reason once.
+std::string HeldWords(const report::RunRecord& r) {
+  std::vector<std::string> reasons;
+  for (const report::EventRecord& e : r.events)
+    if (e.held && std::find(reasons.begin(), reasons.end(), *e.held) == reasons.end())
+      reasons.push_back(*e.held);
+  std::string words;
+  for (const std::string& reason : reasons) words += (words.empty() ? "" : "; ") + reason;
+  return words.empty() ? r.reason.value_or("") : words;
 }
 
 }  // namespace
@@ -33,6 +48,13 @@ ExitStatus ExitStatusOf(const report::RunRecord& record) {
 
 void Conclude(Host& host, const report::RunRecord& record) {
   report::Publish(record);
+  // A held run the sysop watches: the box says why and offers the way through, run from
+  // the loop once this run is over.
+  if (record.outcome == report::Outcome::Held && !run_state.run_once &&
+      host.OfferBrakeRelease(HeldWords(record)))
+    host.Post([&host] {
+      if (std::optional<report::RunRecord> released = ReleasedRun(host)) Conclude(host, *released);
+    });
   if (record.program_ends) host.PostQuit(ExitStatus::Failure);
   if (record.outcome == report::Outcome::Halted && run_state.exit_flag)
     host.PostQuit(ExitStatus::Halted);

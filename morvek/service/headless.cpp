@@ -21,6 +21,7 @@
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
+#include "morvek/report/ping.h"
 #include "morvek/report/report_command.h"
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
@@ -31,13 +32,14 @@
 #include "morvek/service/scheduler.h"
 #include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/service/settings_check.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/journal_stream.h"
-#include "platform/service_notify.h"
 #include "platform/profile.h"
+#include "platform/service_notify.h"
 
 namespace morvek {
 
@@ -198,6 +200,8 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  // Reads only, and names a missing settings file among the rest.
+  if (cl.Has("--check-settings")) return CheckSettingsCommand();
   // Without its settings file a night would do nothing and pass for done: said before
   // anything (the lock file too) is made in the Windows directory.
   if (!SettingsFilePresent()) {
@@ -226,7 +230,8 @@ int RunHeadless(const CommandLine& cl) {
     run_state.fake_time = 1;
   }
 
-  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from")) &&
+      !IsBeforeRestoreName(cl.Value("--from"))) {
     std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
@@ -265,13 +270,20 @@ int RunHeadless(const CommandLine& cl) {
       break;
   }
 
+  // The service says once what would make its nights do less than the settings say (the
+  // scheduler says a bad event time itself).
+  if (!run_state.run_once)
+    for (const std::string& line : SettingsProblems(false))
+      host.Note(line, platform::Priority::Warning);
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);
   // systemd's Type=notify: started once the scheduler waits.
   NotifyServiceStatus();
   platform::NotifyReady();
-  return ExitCode(RunTicks(host));
+  const ExitStatus status = RunTicks(host);
+  report::FinishPings(report::kPingGraceMs);
+  return ExitCode(status);
 }
 
 }  // namespace morvek

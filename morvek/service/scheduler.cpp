@@ -9,22 +9,25 @@
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
 #include "morvek/report/account.h"
+#include "morvek/report/ping.h"
 #include "morvek/service/conclude.h"
-#include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/night_summary.h"
 #include "morvek/service/runs.h"
 #include "morvek/service/service_texts.h"
-#include "platform/format.h"
+#include "morvek/settings/settings.h"
 #include "platform/clock.h"
+#include "platform/count.h"
+#include "platform/format.h"
 
 namespace morvek {
 
 namespace {
 
 // RunMaintenance between its start and end notes.
-report::RunRecord NotedMaintenanceRun(Host& host, bool backup_incomplete) {
+report::RunRecord NotedMaintenanceRun(Host& host, const BackupBefore& backup = {}) {
   NoteStart(host, Work::MaintenanceRun);
-  report::RunRecord run = CurrentRuns().Maintenance(host, backup_incomplete);
+  report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
   return run;
 }
@@ -35,6 +38,73 @@ constexpr int kRescueMs = 2000;
 // not post a second one.
 bool run_once_pending = false;
 RunOnceFailure run_once_failure = RunOnceFailure::RetryNextTick;
+
+// The retry of the day's system event after it could not reach the server.
+struct Retry {
+  int16_t day = -1;  // the day of the event and its retries
+  int done = 0;      // retries started that day
+  bool armed = false;
+  bool pending = false;  // posted, not yet begun
+  int64_t at = 0;        // calendar seconds of the next one
+};
+Retry retry;
+
+constexpr int kMaxRetryMinutes = 1439;
+constexpr int kMaxRetryLimit = 99;
+
+// A [SCHEDULER] count; missing or empty, the default; a value that is not a count is said
+// (a warning) and the default used.
+int ReadRetryCount(Host& host, std::string_view key, int max) {
+  std::string value = ReadSetting(section::SCHEDULER, key);
+  const size_t first = value.find_first_not_of(" \t");
+  value = first == std::string::npos
+              ? ""
+              : value.substr(first, value.find_last_not_of(" \t") - first + 1);
+  const int used = DefaultNumber(section::SCHEDULER, key);
+  if (value.empty()) return used;
+  if (std::optional<int64_t> n = platform::ParseCount(value, max)) return static_cast<int>(*n);
+  host.Note(
+      platform::Format(text::kBadRetrySetting, std::string(key).c_str(), value.c_str(), max, used),
+      platform::Priority::Warning);
+  return used;
+}
+
+// After a system event of `day` ended: when it could not reach the server and
+// RetryMinutes is set, the next try is armed for that many minutes later, at most
+// RetryLimit times that day; each decision is a line for the console's reader.
+void PlanRetry(Host& host, report::Outcome outcome, int16_t day) {
+  if (retry.day != day) retry = Retry{day};
+  retry.armed = false;
+  if (outcome != report::Outcome::Unreachable) return;
+  const int minutes = ReadRetryCount(host, key::RetryMinutes, kMaxRetryMinutes);
+  if (minutes == 0) return;
+  const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
+  if (retry.done >= limit) {
+    if (limit > 0)
+      host.Note(platform::Format(text::kRetryGivenUp, limit), platform::Priority::Error);
+    return;
+  }
+  const int64_t at = platform::Now() + int64_t{minutes} * 60;
+  const std::tm when = platform::LocalTime(at);
+  if (when.tm_yday != day) {
+    host.Note(platform::Format(text::kRetryTooLate, minutes), platform::Priority::Error);
+    return;
+  }
+  retry.armed = true;
+  retry.at = at;
+  host.Note(platform::Format(text::kRetryArmed, when.tm_hour, when.tm_min, retry.done + 1, limit),
+            platform::Priority::Warning);
+}
+
+// The night's system event, pinged as it begins, concluded, and tried again when it
+// could not reach the server.
+void RunNight(Host& host, int16_t day) {
+  report::PingNightStarted();
+  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) {
+    Conclude(host, *night);
+    PlanRetry(host, night->outcome, day);
+  }
+}
 
 }  // namespace
 
@@ -51,10 +121,11 @@ bool EventTimeReached(const std::tm& now) {
 }
 
 // "%d:%d" into the two scheduler fields; false when two numbers were not obtained (the
-// hour may then hold what was read).
+// hour may then hold what was read) or they are not a time of day. A negative hour is no
+// event, as the Scheduler dialog stores it ("-1:-1"), and no fault.
 bool ParseEventTime(std::string_view text) {
   int hour = -1, minute = -1;
-  bool ok = ScanTime(text, &hour, &minute);
+  bool ok = ScanTime(text, &hour, &minute) && (hour < 0 || IsTimeOfDay(hour, minute));
   run_state.event_hour = static_cast<int16_t>(hour);
   run_state.event_minute = static_cast<int16_t>(minute);
   return ok;
@@ -74,25 +145,47 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
-  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) Conclude(host, *night);
+  RunNight(host, day);
+}
+
+// A retry that came due, from the message loop.
+void StartRetry(Host& host) {
+  retry.pending = false;
+  if (run_state.busy_flag) {  // the next idle tick posts it again
+    retry.armed = true;
+    return;
+  }
+  const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
+  ++retry.done;
+  host.Note(platform::Format(text::kRetryStarts, retry.done, limit), platform::Priority::Warning);
+  RunNight(host, retry.day);
 }
 
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
-  report::RunRecord run = NotedMaintenanceRun(host, false);
+  report::PingNightStarted();
+  report::RunRecord run = NotedMaintenanceRun(host);
   run.kind = report::Kind::RunOnce;
   Conclude(host, run);
   if (run.run_completed || run_once_failure != RunOnceFailure::EndProgram) return;
   host.PostQuit(ExitStatusOf(run));
 }
 
-// Start of day, steps 1-2: the event time from the settings into control 151.
+// Start of day, steps 1-2: the event time from the settings into control 151. A stored
+// time that is not one is said once, in the status line (kept until a run starts) and to
+// the console; no event is shown.
 void LoadEventTime(Host& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time);
   if (!ParseEventTime(text)) {
     run_state.event_hour = -1;
     host.SetItemText(kEventId, text::kNoEvent);
+    if (!text.empty()) {
+      const std::string line = platform::Format(text::kBadEventTime, text.c_str());
+      host.Note(line, platform::Priority::Warning);
+      host.ShowStatus(line);
+      KeepStatus(line);
+    }
   } else {
     host.SetItemText(kEventId, text);
   }
@@ -131,7 +224,10 @@ void TimerTick(Host& host) {
   host.SetItemText(kClockId, clock);
 
   if (run_state.busy_flag == 0) {
-    host.ShowStatus(run_state.fooling_flag == 1 ? text::kFooling : text::kWaiting);
+    if (run_state.fooling_flag == 1)
+      host.ShowStatus(text::kFooling);
+    else
+      host.ShowStatus(KeptStatus().empty() ? text::kWaiting : KeptStatus());
     if (run_state.event_hour >= 0) host.SetItemText(kEventId, EventTimeText());
   }
 
@@ -148,6 +244,16 @@ void TimerTick(Host& host) {
     host.Post([&host, today, day_before, rescue, tick_start] {
       StartDailyEvent(host, today, day_before, rescue, tick_start);
     });
+  }
+
+  if (retry.armed && run_state.busy_flag == 0 && run_state.run_once == 0) {
+    if (today != retry.day) {
+      retry.armed = false;  // the day is over: the next day has its own event
+    } else if (platform::Now() >= retry.at && !retry.pending) {
+      retry.armed = false;
+      retry.pending = true;
+      host.Post([&host] { StartRetry(host); });
+    }
   }
 
   if (run_state.run_once == 1 && run_state.busy_flag == 0 && !run_once_pending) {
@@ -173,18 +279,26 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
     NoteEnd(host, Work::Backup, whole ? Outcome::Done : Outcome::Incomplete);
     // Skipped files, or none found: the run goes on, and its brake decides.
     const bool go_on = whole || (backup.outcome == report::Outcome::Failed && !backup.program_ends);
-    if (go_on && run_state.busy_flag == 0) run = NotedMaintenanceRun(host, !whole);
+    if (go_on && run_state.busy_flag == 0)
+      run = NotedMaintenanceRun(host, BackupBefore{!whole, backup.log_lines});
     night = report::SystemEventRecord(backup, run ? &*run : nullptr);
   } else {
-    run = NotedMaintenanceRun(host, false);
+    run = NotedMaintenanceRun(host);
     night = *run;
   }
   night.kind = kind;
-  if (run)
-    NoteEndOf(host, Work::SystemEvent, *run);
-  else
-    NoteEnd(host, Work::SystemEvent, Outcome::Incomplete);
+  const Outcome ending = run ? EndingOf(*run) : Outcome::Incomplete;
+  NoteEnd(host, Work::SystemEvent, ending);
+  KeepStatus(NightEndStatus(ending, night));
   return night;
+}
+
+std::optional<report::RunRecord> ReleasedRun(Host& host) {
+  if (run_state.busy_flag == 1) return std::nullopt;
+  run_state.release_brake = 1;
+  report::RunRecord run = NotedMaintenanceRun(host);
+  run.kind = report::Kind::Run;
+  return run;
 }
 
 bool ChangeEventTime(Host& host, std::string_view text) {
@@ -204,7 +318,14 @@ bool ChangeEventTime(Host& host, std::string_view text) {
 
 void SetRunOnceFailure(RunOnceFailure policy) { run_once_failure = policy; }
 
+std::optional<int64_t> PendingRetry() {
+  if (!retry.armed && !retry.pending) return std::nullopt;
+  return retry.at;
+}
+
 void ResetScheduler() {
+  retry = Retry{};
+  KeepStatus({});
   run_once_pending = false;
   run_once_failure = RunOnceFailure::RetryNextTick;
 }

@@ -8,6 +8,7 @@
 // returned (a toolkit timer does not fire again while its handler runs) and nested ticks
 // keep the clock going during the run. last_event_day is set in the tick, before anything
 // pumps, and a run-once start that is posted but not yet begun is never posted twice.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +41,13 @@ void TimerTick(Host& host);
 // night's record, of kind, which the caller concludes (conclude.h); nothing while busy_flag
 // is set. Also Run Now > System Event; does not touch last_event_day.
 std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind);
+// The maintenance run once with the safety brake released (as --release-brake), of kind
+// Run: what the sysop asked for after a held run. Nothing while busy_flag is set.
+std::optional<report::RunRecord> ReleasedRun(Host& host);
 
 // Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
-// straight into event_hour and event_minute. False when two numbers were not obtained:
+// straight into event_hour and event_minute. False when two numbers were not obtained or
+// they are not a time of day (IsTimeOfDay; a negative hour is no event and accepted):
 // both are then -1, control 151 shows "<no event scheduled>" and the caller reports the
 // error. True otherwise: control 151 shows "%02d:%02d:00" and, when the hour is 0 or
 // more, last_event_day becomes today if the new time has already passed today, else -1
@@ -58,6 +63,10 @@ std::string EventTimeText();
 // (2 server unreachable, 3 halted) through Host::PostQuit.
 enum class RunOnceFailure { RetryNextTick, EndProgram };
 void SetRunOnceFailure(RunOnceFailure policy);
+
+// When the retry of today's system event (RetryMinutes) starts, in calendar seconds;
+// nullopt when none is due.
+std::optional<int64_t> PendingRetry();
 
 // Puts the scheduler's own state (the pending run-once start, the failure policy) back to
 // its initial value; run_state.Reset() covers the rest. For tests.

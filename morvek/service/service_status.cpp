@@ -6,8 +6,11 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/report/report_files.h"
+#include "morvek/service/night_summary.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/keys.h"
+#include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/service_notify.h"
 
@@ -15,48 +18,17 @@ namespace morvek {
 
 namespace {
 
-// What each counting event purges, in the order the counts are told.
-struct Counted {
-  const char* noun;
-  std::vector<std::string_view> keys;
-};
-const std::vector<Counted>& CountedKinds() {
-  static const std::vector<Counted> kinds = {
-      {"callers", {key::PurgNoCall}},
-      {"members", {key::ExpMemChek}},
-      {"messages", {key::SilenceInfidels, key::PurgAllMssg, key::PurgFilterMssg}},
-      {"files", {key::PurgAllFile, key::PurgFilterFile, key::LoseOldFileRefs}},
-  };
-  return kinds;
-}
-
-// 1302 as "1,302": the status line is read by people, in every locale the same.
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
 std::string PurgedText(const report::RunRecord& night) {
-  std::string counts;
-  for (const Counted& kind : CountedKinds()) {
-    int64_t n = 0;
-    for (const report::EventRecord& e : night.events)
-      for (std::string_view key : kind.keys)
-        if (e.key == key && e.purged) n += *e.purged;
-    if (n == 0) continue;
-    if (!counts.empty()) counts += ", ";
-    counts += platform::Format(text::kStatusCount, Grouped(n).c_str(), kind.noun);
-  }
+  const std::string counts = PurgedCounts(night);
   return counts.empty() ? text::kStatusNothingPurged
                         : platform::Format(text::kStatusPurged, counts.c_str());
 }
 
 std::string NextEventText() {
+  if (const std::optional<int64_t> retry = PendingRetry()) {
+    const std::tm at = platform::LocalTime(*retry);
+    return platform::Format(text::kStatusRetryAt, at.tm_hour, at.tm_min);
+  }
   if (run_state.event_hour < 0) return text::kStatusNoEvent;
   return platform::Format(text::kStatusNextEvent, run_state.event_hour, run_state.event_minute);
 }

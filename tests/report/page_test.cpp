@@ -144,16 +144,18 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
   Page page(html);
   ASSERT_TRUE(page.ok());
   const std::string body = html.substr(html.find("<body>"));
-  EXPECT_EQ(body.rfind("<body><h1>Morvek: the night of 2026-01-11</h1><p class=\"verdict "
-                       "unreachable\" id=\"verdict\"><b>Unreachable</b>: the system event of "
-                       "2026-01-11 03:00 did not run: Unable to contact The Quarn.</p><p "
-                       "class=\"note\">Since then:</p><ul class=\"since\"><li>Completed: Run Now "
-                       "&gt; Backup of 2026-01-11 10:00 took 1 min 35 s; backup of 2 files, none "
-                       "skipped.</li></ul>",
+  // Dates never break at their hyphens.
+  EXPECT_EQ(body.rfind("<body><h1>Morvek: the night of <span class=\"d\">2026-01-11</span></h1>"
+                       "<p class=\"verdict unreachable\" id=\"verdict\"><b>Unreachable</b>: the "
+                       "system event of <span class=\"d\">2026-01-11 03:00</span> did not run: "
+                       "Unable to contact The Quarn.</p><p class=\"note\">Since then:</p><ul "
+                       "class=\"since\"><li>Completed: Run Now &gt; Backup of <span "
+                       "class=\"d\">2026-01-11 10:00</span> took 1 min 35 s; backup of 2 files, "
+                       "none skipped.</li></ul>",
                        0),
             0u)
       << body.substr(0, 600);
-  EXPECT_NE(html.find("<tr><td class=\"d\">2026-01-04 03:00</td><td>system event</td>"
+  EXPECT_NE(html.find("<tr><td><span class=\"d\">2026-01-04</span> 03:00</td><td>system event</td>"
                       "<td>unreachable</td><td>Unable to contact The Quarn</td></tr>"),
             std::string::npos);
   EXPECT_NE(html.find("12 runs shown, 2 damaged lines skipped."), std::string::npos);
@@ -172,6 +174,35 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
             std::string::npos);
   EXPECT_EQ(one.find("PurgNoCall"), std::string::npos);
   for (char c : one) EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\n') || c == 0x7f);
+}
+
+// Each kind purged has its chart and its scale: the callers' 3 to 7 are not flattened by
+// the messages, nor the later nights by a first night of 18,000 messages, whose bar is cut
+// and labelled.
+TEST(ReportPage, EachKindHasItsScaleAndAFirstNightDoesNotFlattenTheRest) {
+  History history = Nights(14);
+  history.records[0].events[3].purged = 18000;
+  Page page(ReportPage(history));
+  ASSERT_TRUE(page.ok());
+  const Figures figures = FiguresOf(page);
+  auto top = [](xmlNode* chart) {
+    std::string last;
+    Walk(chart->children, [&](xmlNode* n) {
+      if (Name(n) == "text" && Attr(n, "class") == "ylabel") last = Text(n);
+    });
+    return last;
+  };
+  auto over = [](xmlNode* chart) {
+    std::string out;
+    Walk(chart->children, [&](xmlNode* n) {
+      if (Name(n) == "text" && Attr(n, "class") == "over") out += Text(n) + " ";
+    });
+    return out;
+  };
+  EXPECT_EQ(top(figures.wide[0]), "8");   // callers: 3 to 7
+  EXPECT_EQ(top(figures.wide[1]), "80");  // messages: 40 to 56 but the first night's 18,000
+  EXPECT_EQ(over(figures.wide[1]), "18k ");
+  EXPECT_EQ(over(figures.wide[0]), "");
 }
 
 // A run on a clock set wrong (held by the clock brake at 2099, or back at 2020) has no
