@@ -69,7 +69,7 @@ std::string Summary(const RunRecord& r) {
       out += "<tr><td>" + Esc(e.key) + "</td><td>" +
              (e.held ? "held: " + Esc(*e.held) : e.ran ? "yes" : "off") +
              "</td><td class=\"n\">" +
-             (e.purged ? std::to_string(*e.purged) : std::string("-")) + "</td><td class=\"n\">" +
+             (e.purged ? Esc(PurgedText(e)) : std::string("-")) + "</td><td class=\"n\">" +
              (e.ran ? Esc(HumanSeconds(e.seconds)) : std::string()) + "</td></tr>";
     out += "</table>";
   }
@@ -90,7 +90,8 @@ std::string Summary(const RunRecord& r) {
       return n ? std::to_string(*n) : std::string("-");
     };
     out += "<p>bases: " + cell(r.bases.users) + " users, " + cell(r.bases.messages) +
-           " messages, " + cell(r.bases.files) + " files</p>";
+           " messages, " + cell(r.bases.subjects) + " subjects, " + cell(r.bases.files) +
+           " files</p>";
   }
   return out;
 }
@@ -146,7 +147,7 @@ std::string PurgeChart(const std::vector<const RunRecord*>& runs) {
     for (size_t k = 0; k < keys.size(); ++k) {
       double v = 0;
       for (const EventRecord& e : r->events)
-        if (e.key == keys[k] && e.purged) v += static_cast<double>(*e.purged);
+        if (e.key == keys[k]) v += static_cast<double>(e.PurgedItems());
       chart.series[k].values.push_back(v);
     }
   }

@@ -54,8 +54,8 @@ std::string ReportText(const RunRecord& r) {
       } else if (!e.ran) {
         out += Format("  %-16s off\n", e.key.c_str());
       } else if (e.purged) {
-        out += Format("  %-16s %8lld purged  %s\n", e.key.c_str(),
-                      static_cast<long long>(*e.purged), HumanSeconds(e.seconds).c_str());
+        out += Format("  %-16s purged %s  %s\n", e.key.c_str(), PurgedText(e).c_str(),
+                      HumanSeconds(e.seconds).c_str());
       } else {
         out += Format("  %-16s      ran          %s\n", e.key.c_str(),
                       HumanSeconds(e.seconds).c_str());
@@ -77,7 +77,8 @@ std::string ReportText(const RunRecord& r) {
   }
   if (r.bases.users || r.bases.messages || r.bases.files)
     out += "bases: " + Count(r.bases.users, "users") + ", " +
-           Count(r.bases.messages, "messages") + ", " + Count(r.bases.files, "files") + "\n";
+           Count(r.bases.messages, "messages") + ", " + Count(r.bases.subjects, "subjects") +
+           ", " + Count(r.bases.files, "files") + "\n";
   if (r.server_time || r.host_time) {
     out += "clocks:";
     if (r.server_time) out += Format(" server %lu (minutes)", static_cast<unsigned long>(*r.server_time));

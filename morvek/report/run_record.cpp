@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "platform/clock.h"
 
@@ -14,6 +15,18 @@ constexpr std::array<std::string_view, 5> kKindNames = {"system event", "run onc
                                                         "backup", "restore"};
 constexpr std::array<std::string_view, 6> kOutcomeNames = {
     "completed", "halted", "unreachable", "held", "failed", "unreachable"};
+
+constexpr std::array<std::string_view, kItemKinds> kItemNames = {
+    "users", "memberships", "messages", "subjects", "files", "file_records"};
+// How the counts are told: one, many.
+constexpr std::array<std::array<const char*, 2>, kItemKinds> kItemNouns = {{
+    {"caller", "callers"},
+    {"membership reset", "memberships reset"},
+    {"message", "messages"},
+    {"subject", "subjects"},
+    {"file deleted on disk", "files deleted on disk"},
+    {"file record", "file records"},
+}};
 
 template <typename E, size_t N>
 bool ParseName(const std::array<std::string_view, N>& names, std::string_view name, E* out) {
@@ -37,9 +50,51 @@ bool ParseOutcome(std::string_view name, Outcome* outcome) {
   return ParseName(kOutcomeNames, name, outcome);
 }
 
-int64_t RunRecord::PurgedTotal() const {
+std::string_view ItemName(Item item) { return kItemNames[static_cast<size_t>(item)]; }
+bool ParseItem(std::string_view name, Item* item) { return ParseName(kItemNames, name, item); }
+
+std::string Grouped(int64_t n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
+std::string CountsText(const ItemCounts& counts) {
+  std::string out;
+  for (const auto& [item, n] : counts) {
+    if (n == 0) continue;
+    if (!out.empty()) out += ", ";
+    const size_t i = static_cast<size_t>(item);
+    out += Grouped(n) + " " + std::string(n == 1 ? kItemNouns[i][0] : kItemNouns[i][1]);
+  }
+  return out;
+}
+
+std::string PurgedText(const EventRecord& e) {
+  std::string out = e.purged ? CountsText(*e.purged) : std::string();
+  if (out.empty()) out = "nothing";
+  const std::string refused = e.refused ? CountsText(*e.refused) : std::string();
+  if (!refused.empty()) out += "; refused " + refused;
+  return out;
+}
+
+int64_t EventRecord::PurgedItems() const {
   int64_t total = 0;
-  for (const EventRecord& e : events) total += e.purged.value_or(0);
+  if (purged)
+    for (const auto& [item, n] : *purged)
+      if (item != Item::Files) total += n;
+  return total;
+}
+
+ItemCounts RunRecord::Purged() const {
+  ItemCounts total;
+  for (const EventRecord& e : events)
+    if (e.purged)
+      for (const auto& [item, n] : *e.purged) total[item] += n;
   return total;
 }
 

@@ -15,43 +15,9 @@ namespace morvek {
 
 namespace {
 
-// What each counting event purges, in the order the counts are told.
-struct Counted {
-  const char* noun;
-  std::vector<std::string_view> keys;
-};
-const std::vector<Counted>& CountedKinds() {
-  static const std::vector<Counted> kinds = {
-      {"callers", {key::PurgNoCall}},
-      {"members", {key::ExpMemChek}},
-      {"messages", {key::SilenceInfidels, key::PurgAllMssg, key::PurgFilterMssg}},
-      {"files", {key::PurgAllFile, key::PurgFilterFile, key::LoseOldFileRefs}},
-  };
-  return kinds;
-}
-
-// 1302 as "1,302": the status line is read by people, in every locale the same.
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
-std::string PurgedText(const report::RunRecord& night) {
-  std::string counts;
-  for (const Counted& kind : CountedKinds()) {
-    int64_t n = 0;
-    for (const report::EventRecord& e : night.events)
-      for (std::string_view key : kind.keys)
-        if (e.key == key && e.purged) n += *e.purged;
-    if (n == 0) continue;
-    if (!counts.empty()) counts += ", ";
-    counts += platform::Format(text::kStatusCount, Grouped(n).c_str(), kind.noun);
-  }
+// ", 12 callers, 1,302 messages purged": the night's accepted items by kind.
+std::string NightPurgedText(const report::RunRecord& night) {
+  const std::string counts = report::CountsText(night.Purged());
   return counts.empty() ? text::kStatusNothingPurged
                         : platform::Format(text::kStatusPurged, counts.c_str());
 }
@@ -69,7 +35,7 @@ std::string ServiceStatusText(const std::optional<report::RunRecord>& last_night
   const std::string outcome(report::OutcomeName(last_night->outcome));
   if (last_night->outcome == report::Outcome::Completed)
     return out + platform::Format(text::kStatusLastNight, outcome.c_str()) +
-           PurgedText(*last_night);
+           NightPurgedText(*last_night);
   if (last_night->reason)
     return out + platform::Format(text::kStatusLastNightWhy, outcome.c_str(),
                                   last_night->reason->c_str());

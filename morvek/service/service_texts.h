@@ -55,6 +55,5 @@ inline constexpr char kStatusLastNight[] = "last night %s";         // outcome
 inline constexpr char kStatusLastNightWhy[] = "last night %s: %s";  // outcome, reason
 inline constexpr char kStatusPurged[] = ", %s purged";  // counts: "12 callers, 1,302 messages"
 inline constexpr char kStatusNothingPurged[] = ", nothing purged";
-inline constexpr char kStatusCount[] = "%s %s";  // the number grouped by thousands, noun
 
 }  // namespace morvek::text

@@ -107,7 +107,8 @@ TEST_F(ServiceManagerTest, TheServiceTalksToItsManagerAndTheJournal) {
   ASSERT_TRUE(manager.WaitFor([&](const std::string&) {
     return manager.Count("WATCHDOG=1") >= fed + 2;
   })) << manager.All();
-  EXPECT_NE(manager.All().find(" messages purged\n"), std::string::npos) << manager.All();
+  EXPECT_NE(manager.All().find(" messages, "), std::string::npos) << manager.All();
+  EXPECT_NE(manager.All().find(" purged\n"), std::string::npos) << manager.All();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
   ASSERT_TRUE(manager.WaitFor("STOPPING=1")) << manager.All();
 
