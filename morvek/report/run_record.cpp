@@ -74,12 +74,16 @@ std::string CountsText(const ItemCounts& counts) {
   return out;
 }
 
-std::string PurgedText(const EventRecord& e) {
-  std::string out = e.purged ? CountsText(*e.purged) : std::string();
+std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused) {
+  std::string out = CountsText(purged);
   if (out.empty()) out = "nothing";
-  const std::string refused = e.refused ? CountsText(*e.refused) : std::string();
-  if (!refused.empty()) out += "; refused " + refused;
+  const std::string refused_text = CountsText(refused);
+  if (!refused_text.empty()) out += "; refused " + refused_text;
   return out;
+}
+
+std::string PurgedText(const EventRecord& e) {
+  return PurgedText(e.purged.value_or(ItemCounts()), e.refused.value_or(ItemCounts()));
 }
 
 int64_t EventRecord::PurgedItems() const {
@@ -90,13 +94,19 @@ int64_t EventRecord::PurgedItems() const {
   return total;
 }
 
-ItemCounts RunRecord::Purged() const {
+namespace {
+ItemCounts Sum(const std::vector<EventRecord>& events,
+               std::optional<ItemCounts> EventRecord::*counts) {
   ItemCounts total;
   for (const EventRecord& e : events)
-    if (e.purged)
-      for (const auto& [item, n] : *e.purged) total[item] += n;
+    if (e.*counts)
+      for (const auto& [item, n] : *(e.*counts)) total[item] += n;
   return total;
 }
+}  // namespace
+
+ItemCounts RunRecord::Purged() const { return Sum(events, &EventRecord::purged); }
+ItemCounts RunRecord::Refused() const { return Sum(events, &EventRecord::refused); }
 
 double RunRecord::BackupSeconds() const {
   double total = 0;

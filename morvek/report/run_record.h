@@ -36,6 +36,7 @@ std::string CountsText(const ItemCounts& counts);
 // subjects" when the server refused some.
 struct EventRecord;
 std::string PurgedText(const EventRecord& event);
+std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused);
 // 1302 as "1,302", the same in every locale.
 std::string Grouped(int64_t n);
 
@@ -103,8 +104,9 @@ struct RunRecord {
   bool program_ends = false;
   bool run_completed = false;
 
-  // The night's accepted items by kind, over its events.
+  // The night's accepted and refused items by kind, over its events.
   ItemCounts Purged() const;
+  ItemCounts Refused() const;
   double BackupSeconds() const;
   uint64_t BackupQrzBytes() const;
 };

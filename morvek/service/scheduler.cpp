@@ -26,6 +26,9 @@ report::RunRecord NotedMaintenanceRun(Host& host, bool backup_incomplete) {
   NoteStart(host, Work::MaintenanceRun);
   report::RunRecord run = CurrentRuns().Maintenance(host, backup_incomplete);
   NoteEndOf(host, Work::MaintenanceRun, run);
+  if (run.run_completed)
+    host.Note(platform::Format(text::kNotePurged,
+                               report::PurgedText(run.Purged(), run.Refused()).c_str()));
   return run;
 }
 
