@@ -96,6 +96,23 @@ bool FileFinder::FindExact(std::string_view path, uint8_t attributes, FindData* 
   return Entry(dir, name, attributes, out);
 }
 
+bool FileFinder::FindNamed(std::string_view path, uint8_t attributes, FindData* out) {
+  if (FindExact(path, attributes, out)) return true;
+  std::string dir;
+  std::string_view name;
+  if (!SplitLast(path, &dir, &name) || name == "." || name == "..") return false;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(d))
+    if (EqualNoCase(e->d_name, name)) names.emplace_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& candidate : names)
+    if (Entry(dir, candidate, attributes, out)) return true;
+  return false;
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // "*.*" is every name on the old platform, also one without a dot.
   if (pattern == "*.*") return true;

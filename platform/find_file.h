@@ -44,6 +44,10 @@ class FileFinder {
   // these attributes would report it: one lookup, no directory listing. False otherwise,
   // also when only a name differing in case is there (First finds that one).
   static bool FindExact(std::string_view path, uint8_t attributes, FindData* out);
+  // The entry named as the last component of path without regard to case, as the DOS
+  // file system names files: the exact name first, else the first in name order that
+  // differs only in case. "*" and "?" are characters of the name here, never wildcards.
+  static bool FindNamed(std::string_view path, uint8_t attributes, FindData* out);
 
   bool First(std::string_view pattern, uint8_t attributes, FindData* out);
   bool Next(FindData* out);

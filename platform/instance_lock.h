@@ -7,7 +7,8 @@
 // directory private to the user ($XDG_RUNTIME_DIR/morvek, else /tmp/morvek-<uid>, mode
 // 0700, refused when another user owns it or others can write it). The holder writes
 // its process id into the file. The lock goes when the holder ends, also when it is
-// killed.
+// killed. The Windows directory's name is held too, as an abstract socket of the user
+// (no file), so that removing morvek.lock while it is held does not let a second Morvek in.
 #include <sys/types.h>
 
 #include <string>
@@ -39,9 +40,10 @@ class InstanceLock {
   static std::string DefaultDirectory();
 
  private:
-  Result Take(const std::string& path);
+  Result Take(const std::string& path, bool directory_held);
 
   int fd_ = -1;
+  int directory_fd_ = -1;  // the bound socket of the directory's name
   pid_t holder_ = 0;
   std::string path_, error_;
 };

@@ -7,6 +7,8 @@
 // line; the end of the run writes it again with one entry per file. From the first write
 // on it names the whole set of the run's night ("#set"), so a set that a kill, a skip or
 // a full disk leaves short of it reads as incomplete.
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,16 +17,35 @@
 
 namespace morvek {
 
+struct BackupFile;
+
 class BackupRecord {
  public:
   // Reads the manifest of the backup directory bu_dir (as set); a damaged one is said in
   // the status line and replaced by a new one.
   BackupRecord(Host& host, const std::string& bu_dir);
 
+  // The manifest's record of the .qrz at target when it was made from a file of this
+  // name with a known source; nullopt otherwise (no record, or a run without checks).
+  std::optional<ManifestEntry> Current(const std::string& target, const std::string& name) const;
+
+  // Before the files: when the free space of the backup directory is short of what the
+  // files will take (for each one likely changed, by its size and time against its
+  // record: its last .qrz's size, else its own; and the copies that workers prepare at
+  // once), removes the oldest generations until it is not, and says once how many are
+  // kept. A backup that still lacks room goes on as it would have.
+  void MakeRoom(const std::vector<BackupFile>& files, int workers);
+
+  // The .qrz at target (a host path) is kept: it belongs to the run's night's set from
+  // the next write of the manifest on (the generation saved before the first
+  // replacement still takes it as of its own night).
+  void Keep(const std::string& target);
+
   // The .qrz names (as in the backup directory) of every database file the run lists.
   void SetOut(const std::vector<std::string>& qrz_names);
 
-  // Puts a verified new .qrz (new_target) in place of target (a host path, as it is), entry describing it (its
+  // Puts a verified new .qrz (new_target) in place of target (a host path, as it is),
+  // entry describing it (its
   // name is set here): the current set saved as a generation first, once per run, then
   // the manifest, then the rename. Returns the status text that names the file as skipped
   // (new_target left for the caller to remove), or nullptr.
@@ -38,6 +59,8 @@ class BackupRecord {
  private:
   // What the sysop must hear of the manifest: the status line and a note.
   void Tell(const std::string& text);
+  // The entries with the kept files of the run's night.
+  std::vector<ManifestEntry> Tonight() const;
 
   Host& host_;
   std::string bu_dir_;
@@ -49,6 +72,7 @@ class BackupRecord {
   std::string night_;  // the date the run started
   std::vector<ManifestEntry> entries_;
   std::vector<NightSet> sets_;
+  std::set<std::string> kept_;  // names of the .qrz files kept by this run
 };
 
 }  // namespace morvek

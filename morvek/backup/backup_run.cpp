@@ -40,21 +40,18 @@ std::string JoinNames(const std::vector<std::string>& names) {
 // was read and has it replace the old .qrz; returns the status text that names it as
 // skipped, or nullptr when its .qrz was replaced or the codec failed (*failed).
 const char* BackUpOne(Host& host, BackupRecord& record, report::Account& account,
-                      const std::string& source,
-                      const std::string& target, const std::string& name, int file_number,
-                      const std::string& temp_copy, const std::string& new_target,
-                      int threads, bool* failed) {
-  PreparedFile prepared =
-      PrepareFile(host, source, name, file_number, temp_copy, new_target, threads);
+                      const BackupFile& file, const std::string& temp_copy,
+                      const std::string& new_target, int threads, bool* failed) {
+  PreparedFile prepared = PrepareFile(host, file, temp_copy, new_target, threads);
   if (prepared.failed) *failed = true;
   if (prepared.failed || prepared.skip) return prepared.skip;
-  return CommitFile(record, account, prepared, new_target, target, name);
+  return CommitFile(record, account, prepared, new_target, file);
 }
 
 }  // namespace
 
 BackupOutcome BackupDatabases(Host& host, report::Account& account,
-                              std::vector<std::string>* skipped_names) {
+                              std::vector<std::string>* skipped_names, bool full) {
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string bu_dir = ReadDirectory(key::BUDir);
   std::string pattern = platform::JoinPath(qrd_dir, "*.qrd");
@@ -78,15 +75,19 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
   std::vector<BackupFile> files;
   account.BackupStarted();
   // Each file by the name it has on disk (a backslash in it is part of the name).
+  const bool reuse = !full && ReadSwitch(section::BACKUP, key::Reuse);
   std::vector<std::string> qrz_names;
   if (!qrd_dir.empty())
     ForEachFile(pattern, [&](const std::string& name, int file_number) {
-      files.push_back({name, file_number, HostFile(qrd_dir, name),
-                       HostFile(bu_dir, ReplaceLastChar(name, 'z'))});
-      qrz_names.push_back(files.back().target.substr(files.back().target.rfind('/') + 1));
+      BackupFile file{name, file_number, HostFile(qrd_dir, name),
+                      HostFile(bu_dir, ReplaceLastChar(name, 'z')), std::nullopt};
+      if (reuse) file.current = record.Current(file.target, name);
+      qrz_names.push_back(file.target.substr(file.target.rfind('/') + 1));
+      files.push_back(std::move(file));
       return true;
     });
   record.SetOut(qrz_names);
+  record.MakeRoom(files, threads > 1 ? threads : 1);
   if (threads > 1 && files.size() > 1) {
     BackupTally tally = BackupFilesAtOnce(host, record, account, files, bu_dir, threads);
     skipped = tally.skipped;
@@ -94,8 +95,8 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
     completed = tally.completed;
   } else {
     for (const BackupFile& file : files) {
-      if (const char* skip = BackUpOne(host, record, account, file.source, file.target, file.name,
-                                       file.number, temp_copy, new_target, threads, &failed)) {
+      if (const char* skip =
+              BackUpOne(host, record, account, file, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
         host.Note(StatusText(skip, file.name), platform::Priority::Warning);
         account.Skipped(file.name, StatusText(skip, file.name));
@@ -171,7 +172,7 @@ bool EndUnlessCompleted(report::Account& account, BusyRun& busy, BackupOutcome o
   return true;
 }
 
-report::RunRecord BackupNow(Host& host) {
+report::RunRecord BackupNow(Host& host, bool full) {
   report::Account account(report::Kind::Backup);
   if (run_state.busy_flag) {
     account.End(report::Outcome::Failed, report::kBusyReason);
@@ -179,7 +180,7 @@ report::RunRecord BackupNow(Host& host) {
   }
   BusyRun busy(host);
   std::vector<std::string> skipped;
-  BackupOutcome outcome = BackupDatabases(host, account, &skipped);
+  BackupOutcome outcome = BackupDatabases(host, account, &skipped, full);
   if (EndUnlessCompleted(account, busy, outcome)) return account.Close();
   if (outcome == BackupOutcome::Incomplete)
     host.MessageBox(platform::Format(text::kBoxBackupIncomplete, JoinNames(skipped).c_str()),

@@ -9,6 +9,8 @@
 // one whose qrz.new does not expand to the bytes read (same length, same SHA-256): only a
 // verified .qrz replaces the old one (morvek/backup/backup_record.h: the manifest and
 // the generations).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,16 +32,20 @@ enum class BackupOutcome { Completed, Incomplete, Empty, Halted, Failed };
 // Returns what it did: completed, halted, or failed (the codec showed its failure box:
 // the program ends with ExitStatus::Failure; or files were skipped, or none was found:
 // it ends with the box "Backup incomplete" that names them, or the data directory).
-report::RunRecord BackupNow(Host& host);
+// full (--backup --full) compresses every file, keeping none of the last backups.
+report::RunRecord BackupNow(Host& host, bool full = false);
 // The system event's backup, with the screen mirror when EVENTS BuSCRs says so. Callers
 // start it only while busy_flag is clear. Completed also with skipped files (the purges
 // that follow go by the safety brake); halted, or failed for a codec failure or no file.
 report::RunRecord EventBackup(Host& host);
 
 // The steps the two entries share; busy_flag must already be set.
-// The names of the skipped files go to *skipped_names when it is given.
+// The names of the skipped files go to *skipped_names when it is given. With [BACKUP]
+// Reuse on (the default) and not full, a database file whose bytes are those the
+// manifest records for its .qrz keeps that .qrz (morvek/backup/backup_step.h).
 BackupOutcome BackupDatabases(Host& host, report::Account& account,
-                              std::vector<std::string>* skipped_names = nullptr);
+                              std::vector<std::string>* skipped_names = nullptr,
+                              bool full = false);
 // When the event log is on: an entry of its own that names each skipped file.
 void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped);
 void MirrorScreens(Host& host);
@@ -50,6 +56,10 @@ using CompressFunction = CodecResult (*)(Host& host, std::string_view source_pat
                                          std::string_view target_path,
                                          std::string_view display_name, int file_number);
 void SetBackupCompressor(CompressFunction compress);
+// The free bytes of the file system of a backup directory (host path), statvfs's unless a
+// test puts a small disk in (nullptr: statvfs again); nullopt when not known.
+using FreeSpaceFunction = std::optional<std::uint64_t> (*)(const std::string& host_path);
+void SetFreeSpaceProbe(FreeSpaceFunction probe);
 // For benchmarks: off, each .qrz replaces the old one unchecked, with no manifest and no
 // generations, as before there were any. On by default.
 void SetBackupChecks(bool on);

@@ -24,13 +24,30 @@ void SetBackupCompressor(CompressFunction compress) { compressor = compress; }
 void SetBackupChecks(bool on) { checks = on; }
 bool BackupChecks() { return checks; }
 
-PreparedFile PrepareFile(Host& host, const std::string& source, const std::string& name,
-                         int file_number, const std::string& temp_copy,
+namespace {
+
+// Whether the .qrz at file.target is what file.current records of it, and the source as
+// read is what it records of its source: the hash decides, never the size or time alone.
+bool Unchanged(const BackupFile& file, const SourceFacts& read) {
+  if (!file.current) return false;
+  const ManifestEntry& was = *file.current;
+  if (!was.SourceKnown() || was.source_size != read.size || was.source_sha256 != read.sha256)
+    return false;
+  QrzFacts qrz;
+  return ExamineQrz(file.target, 0, &qrz) && qrz.size == was.qrz_size &&
+         qrz.sha256 == was.qrz_sha256;
+}
+
+}  // namespace
+
+PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& temp_copy,
                          const std::string& new_target, int threads,
                          const std::function<void()>& compressed) {
+  const std::string& name = file.name;
+  const int file_number = file.number;
   PreparedFile prepared;
   const uint32_t tick = platform::TickCount();
-  CopyResult copy = CopyToTemp(host, source, temp_copy, name, &prepared.read);
+  CopyResult copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read);
   if (copy == CopyResult::SourceUnreadable) {
     prepared.skip = text::kSkipUnreadable;
     return prepared;
@@ -40,6 +57,14 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
+  if (checks && Unchanged(file, prepared.read)) {
+    if (compressed) compressed();
+    ShowCompressionEnd(host, name, file_number, prepared.read.size);
+    prepared.kept = true;
+    prepared.written.size = file.current->qrz_size;
+    prepared.seconds = static_cast<uint32_t>(platform::TickCount() - tick) / 1000.0;
+    return prepared;
+  }
   // The codec opens it again by name, never through a link.
   const int fresh = platform::CreateFresh(platform::HostPath(new_target));
   if (fresh < 0) {
@@ -69,8 +94,14 @@ PreparedFile PrepareFile(Host& host, const std::string& source, const std::strin
 }
 
 const char* CommitFile(BackupRecord& record, report::Account& account, const PreparedFile& prepared,
-                       const std::string& new_target, const std::string& target,
-                       const std::string& name) {
+                       const std::string& new_target, const BackupFile& file) {
+  const std::string& name = file.name;
+  if (prepared.kept) {
+    record.Keep(file.target);
+    account.BackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds,
+                       /*kept=*/true);
+    return nullptr;
+  }
   ManifestEntry entry;
   entry.made = LocalStamp(platform::Now());
   entry.qrz_size = prepared.written.size;
@@ -79,7 +110,7 @@ const char* CommitFile(BackupRecord& record, report::Account& account, const Pre
   entry.source_size = prepared.read.size;
   entry.source_mtime = LocalStamp(prepared.read.mtime);
   entry.source_sha256 = prepared.read.sha256;
-  const char* skip = record.Replace(new_target, target, entry);
+  const char* skip = record.Replace(new_target, file.target, entry);
   if (skip)
     platform::RemoveFile(new_target);
   else

@@ -18,6 +18,10 @@ inline constexpr char kSkipNoHistory[] = "cannot keep the last backup of %s in h
 inline constexpr char kSkipNoManifest[] = "cannot write the manifest, the backup of %s skipped...";
 inline constexpr char kStatusManifestRenewed[] = "%s was unreadable, a new one is written...";
 inline constexpr char kStatusCannotWrite[] = "cannot write %s...";
+// Too little free space for the night's backups beside all generations (%u: how many
+// are kept).
+inline constexpr char kStatusFewerGenerations[] =
+    "too little disk space for the backups and every generation: %u kept, the oldest removed...";
 // Standard error of --verify: %s the checks file's name.
 inline constexpr char kCannotWriteChecks[] = "morvek: cannot write %s in the backup directory\n";
 // A BACKUP setting that is not a number within its range (key, value, the number used).

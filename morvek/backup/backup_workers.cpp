@@ -157,9 +157,8 @@ class Crew {
         held = 1;
         changed_.notify_all();
       };
-      PreparedFile prepared = PrepareFile(*job.host, job.file->source, job.file->name,
-                                          job.file->number, temp, job.new_target, threads,
-                                          compressed);
+      PreparedFile prepared =
+          PrepareFile(*job.host, *job.file, temp, job.new_target, threads, compressed);
       platform::RemoveFile(temp);
       lock.lock();
       job.prepared = prepared;
@@ -226,7 +225,7 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account&
     if (job.prepared.failed) {
       tally.failed = true;
     } else if (!skip) {
-      skip = CommitFile(record, account, job.prepared, job.new_target, file.target, file.name);
+      skip = CommitFile(record, account, job.prepared, job.new_target, file);
     }
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));

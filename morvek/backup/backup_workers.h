@@ -16,18 +16,11 @@
 #include <vector>
 
 #include "morvek/backup/backup_record.h"
+#include "morvek/backup/backup_step.h"
 #include "morvek/host/host.h"
 #include "morvek/report/account.h"
 
 namespace morvek {
-
-// One database file of the run, in file order.
-struct BackupFile {
-  std::string name;    // as found
-  int number = 0;      // from 1, in search order
-  std::string source;  // the database file
-  std::string target;  // its .qrz (host paths, names as they are on disk)
-};
 
 // What the files came to.
 struct BackupTally {

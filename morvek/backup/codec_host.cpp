@@ -74,6 +74,13 @@ CodecResult CompressFile(Host& host, std::string_view source_path, std::string_v
   return result;
 }
 
+void ShowCompressionEnd(Host& host, std::string_view display_name, int file_number,
+                        std::uint64_t size) {
+  if (size == 0) return;
+  host.ShowStatus(CodecProgressText(kCompressingText, display_name, 100, file_number));
+  host.ShowStatus(CodecEndText(kCompressedText, display_name));
+}
+
 CodecResult DecompressFile(Host& host, std::string_view source_path, std::string_view target_path,
                            std::string_view display_name, int file_number,
                            const char** failure) {

@@ -2,6 +2,7 @@
 // The codec's file forms as the backups and the restore use them: the progress texts in
 // the status line, messages let through while compressing, and the "Failure" box for a
 // write failure or an unreadable header.
+#include <cstdint>
 #include <string_view>
 
 #include "codec/codec.h"
@@ -16,6 +17,11 @@ namespace morvek {
 // file. A write failure calls CodecFail with "Can't write." and returns Failed.
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
                          std::string_view display_name, int file_number, int threads = 1);
+
+// The texts a compression of a file of size bytes ends with ("Compressing %s - 100%%..."
+// and "Compressed %s - 100%%"; none for an empty file), for a backup kept as it was.
+void ShowCompressionEnd(Host& host, std::string_view display_name, int file_number,
+                        std::uint64_t size);
 
 // Expands the .qrz at source_path into target_path (created or truncated), writing exactly
 // the stored number of bytes, with "Decompressing %s - %ld%%\r(%i of %i)" and

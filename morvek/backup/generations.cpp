@@ -223,6 +223,29 @@ bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry
   return true;
 }
 
+std::vector<std::uint64_t> PruneSavings(const std::string& bu_host) {
+  struct Links {
+    nlink_t total = 0;
+    nlink_t seen = 0;
+  };
+  std::map<std::pair<dev_t, ino_t>, Links> files;
+  std::vector<std::uint64_t> savings;
+  std::uint64_t freed = 0;
+  std::string history = HistoryPath(bu_host);
+  for (const std::string& date : GenerationDates(bu_host)) {
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(platform::JoinPath(history, date), ec)) {
+      struct stat st;
+      if (::lstat(item.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      Links& links = files[{st.st_dev, st.st_ino}];
+      links.total = st.st_nlink;
+      if (++links.seen == links.total) freed += static_cast<std::uint64_t>(st.st_blocks) * 512;
+    }
+    savings.push_back(freed);
+  }
+  return savings;
+}
+
 void PruneGenerations(const std::string& bu_host, int keep) {
   std::string history = HistoryPath(bu_host);
   std::error_code ec;

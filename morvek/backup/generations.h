@@ -3,7 +3,9 @@
 // directory, each folder with the manifest lines of its files.
 //
 // Before the first verified .qrz of a run replaces its predecessor, the whole current set
-// is saved as the generations of the nights that made it: its files are hard-linked (copied
+// is saved as the generations of the nights that made it (a .qrz kept because its source
+// did not change belongs to the night that kept it, and is one inode in every generation
+// that holds it): its files are hard-linked (copied
 // and synced only where links fail, as across file systems) into a hidden folder
 // history/.YYYY-MM-DD.new together with their manifest, which then takes the dated name
 // in one rename (or one exchange with an existing folder of that date). So a kill at any
@@ -51,6 +53,14 @@ std::vector<ManifestEntry> DescribeSet(std::string_view dir,
 // with history/ as it was, when that failed (a full disk).
 bool SaveGenerations(const std::string& bu_host, const std::vector<ManifestEntry>& current,
                      const std::vector<NightSet>& sets);
+
+// The bytes that removing the oldest dated folders frees: element i for the i + 1 oldest
+// (a file counts once none of its links is left elsewhere).
+std::vector<std::uint64_t> PruneSavings(const std::string& bu_host);
+
+// The bytes that removing the oldest dated folders frees: element i for the i + 1 oldest
+// (a file counts once none of its links is left elsewhere).
+std::vector<std::uint64_t> PruneSavings(const std::string& bu_host);
 
 // Removes the oldest dated folders until at most keep are left, and leftovers of killed
 // runs.

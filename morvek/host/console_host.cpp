@@ -111,6 +111,8 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
 void ConsoleHost::Note(std::string_view text, platform::Priority priority) {
   std::string line = Collapsed(text);
   if (!line.empty()) WriteLine(line, priority);
+  // A status line that only repeats the note is not written again.
+  last_status_ = OneLine(text);
 }
 
 BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,

@@ -3,6 +3,7 @@
 // 16-bit integers, flags 0 or 1, -1 for "none". One thread, no locks: re-entry happens
 // only through message pumps, and busy_flag keeps runs from nesting.
 #include <cstdint>
+#include <string>
 
 namespace morvek {
 
@@ -27,6 +28,12 @@ struct RunState {
 };
 
 extern RunState run_state;
+
+// The status line between runs: what the idle tick shows instead of its idle text, from
+// the end of a night (or a setting found wrong at start) until the next run starts
+// (BusyRun clears it). Empty: the idle text.
+void KeepStatus(std::string text);
+const std::string& KeptStatus();
 
 // "A run is busy", scoped: sets busy_flag and the wait cursor on construction and clears
 // both at End or at the end of the scope, whichever comes first, on every exit path.

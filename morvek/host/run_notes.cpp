@@ -53,8 +53,12 @@ void NoteStart(Host& host, Work work) {
   host.Note(platform::Format(text::kNoteStarted, Name(work)));
 }
 
+std::string EndLine(Work work, Outcome outcome) {
+  return platform::Format(text::kNoteEnded, Name(work), Ending(outcome));
+}
+
 void NoteEnd(Host& host, Work work, Outcome outcome) {
-  host.Note(platform::Format(text::kNoteEnded, Name(work), Ending(outcome)), PriorityOf(outcome));
+  host.Note(EndLine(work, outcome), PriorityOf(outcome));
 }
 
 }  // namespace morvek

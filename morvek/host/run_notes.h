@@ -2,6 +2,8 @@
 // The start and end lines of the work a reader of the console wants to find again: a
 // system event, a maintenance run, a backup, a restore. They go to Host::Note, so the
 // window shows none of them.
+#include <string>
+
 #include "morvek/host/host.h"
 
 namespace morvek {
@@ -18,6 +20,9 @@ enum class Outcome {
   Lost,         // "stopped: the server was lost"
   Refused,      // "refused: the server runs"
 };
+
+// "system event done", "backup stopped: the server could not be reached".
+std::string EndLine(Work work, Outcome outcome);
 
 void NoteStart(Host& host, Work work);
 void NoteEnd(Host& host, Work work, Outcome outcome);

@@ -83,9 +83,9 @@ void Account::ServerTime(uint32_t server_now, int64_t host_now) {
 }
 
 void Account::BackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
-                         double seconds) {
+                         double seconds, bool kept) {
   record_.has_backup = true;
-  record_.backup_files.push_back({std::string(name), source_bytes, qrz_bytes, seconds});
+  record_.backup_files.push_back({std::string(name), source_bytes, qrz_bytes, seconds, kept});
 }
 
 void Account::Skipped(std::string_view name, std::string_view reason) {

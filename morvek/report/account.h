@@ -50,8 +50,9 @@ class Account {
   void SetBases(const BaseCounts& bases) { record_.bases = bases; }
 
   void BackupStarted() { record_.has_backup = true; }
+  // kept: the file was unchanged and its last .qrz stays (not compressed).
   void BackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
-                  double seconds);
+                  double seconds, bool kept = false);
   void Skipped(std::string_view name, std::string_view reason);
 
   // The finished record: the open event's time, the outcome (Completed when no end was

@@ -15,6 +15,7 @@
 #include "morvek/report/report_texts.h"
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
+#include "morvek/settings/settings.h"
 #include "platform/format.h"
 #include "platform/journal_stream.h"
 
@@ -32,20 +33,25 @@ bool Replace(const std::string& path, std::string_view text, std::vector<std::st
 
 std::vector<std::string> Publish(const RunRecord& record) {
   std::vector<std::string> problems;
+  const ReportSettings settings = ReadReportSettings();
+  if (settings.history_nights_bad)
+    problems.push_back(platform::Format(
+        text::kHistoryNightsUnusable, ReadSetting(section::REPORT, key::HistoryNights).c_str(),
+        kMostHistoryNights, kDefaultHistoryNights));
   History history;
   const std::string history_path = ReportFilePath(kHistoryName);
   if (!history_path.empty()) {
     std::string error;
-    if (!AppendHistory(history_path, RecordLine(record), &error))
+    if (!AppendHistory(history_path, RecordLine(record), settings.history_nights, &error))
       problems.push_back("cannot add to the run history: " + error);
     Replace(ReportFilePath(kReportName), RecordPretty(record), &problems);
     if (!ReadHistory(history_path, &history, &error)) problems.push_back(error);
   }
   // The history is the page's and the metrics' source; without it, this run alone.
   if (history.records.empty()) history.records.push_back(record);
-  if (!history_path.empty()) Replace(ReportFilePath(kPageName), ReportPage(history), &problems);
+  if (!history_path.empty())
+    Replace(ReportFilePath(kPageName), ReportPage(history, settings.history_nights), &problems);
 
-  const ReportSettings settings = ReadReportSettings();
   if (!settings.metrics_file.empty()) {
     const std::string metrics_path = platform::HostPath(settings.metrics_file);
     if (metrics_path.empty())  // a drive without a mapping, a relative DOS path

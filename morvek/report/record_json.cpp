@@ -45,7 +45,7 @@ ordered_json ToJson(const RunRecord& r) {
     ordered_json files = ordered_json::array();
     for (const BackupFile& f : r.backup_files)
       files.push_back({{"name", f.name}, {"source_bytes", f.source_bytes},
-                       {"qrz_bytes", f.qrz_bytes}, {"seconds", f.seconds}});
+                       {"qrz_bytes", f.qrz_bytes}, {"seconds", f.seconds}, {"kept", f.kept}});
     ordered_json skipped = ordered_json::array();
     for (const SkippedFile& s : r.skipped)
       skipped.push_back({{"name", s.name}, {"reason", s.reason}});
@@ -155,6 +155,8 @@ bool FromJson(const ordered_json& j, RunRecord* r) {
         Number(f, "source_bytes", &file.source_bytes);
         Number(f, "qrz_bytes", &file.qrz_bytes);
         Number(f, "seconds", &file.seconds);
+        auto kept = f.find("kept");
+        file.kept = kept != f.end() && kept->is_boolean() && kept->get<bool>();
         r->backup_files.push_back(std::move(file));
       }
     }

@@ -23,11 +23,19 @@ struct History {
   int damaged = 0;                 // lines that were not a record (skipped)
 };
 
+// How many of the newest records (of records, oldest first) a history of `nights` keeps:
+// the newest `nights` maintenance runs and the runs among and after them, at most four
+// records a night in all, whatever dates they carry.
+size_t KeptRecords(const std::vector<RunRecord>& records, int nights);
+
 // Reads the history; a missing file is an empty one. False (with errno text in *error)
 // only when the file exists and cannot be read.
 bool ReadHistory(const std::string& path, History* history, std::string* error);
 // Appends one line to the history file (the old contents kept whole, a final line
 // without its line break mended). False with *error when it cannot be written.
-bool AppendHistory(const std::string& path, std::string_view line, std::string* error);
+// Then the lines before those the history keeps (KeptRecords, damaged lines among them
+// counting as runs of no night) are dropped.
+bool AppendHistory(const std::string& path, std::string_view line, int nights,
+                   std::string* error);
 
 }  // namespace morvek::report

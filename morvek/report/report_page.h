@@ -4,11 +4,13 @@
 #include <string>
 
 #include "morvek/report/report_files.h"
+#include "morvek/report/report_settings.h"
 
 namespace morvek::report {
 
-// The page for a history whose last record is the run to summarise (not empty). The
-// page is well-formed XML as well as HTML, so that tests can parse it.
-std::string ReportPage(const History& history);
+// The page for a history (not empty) of which it shows what a history of `nights` keeps
+// (KeptRecords): the last night's verdict at the top, the runs since under it. The page
+// is well-formed XML as well as HTML, so that tests can parse it.
+std::string ReportPage(const History& history, int nights = kDefaultHistoryNights);
 
 }  // namespace morvek::report

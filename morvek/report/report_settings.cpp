@@ -5,8 +5,16 @@
 namespace morvek::report {
 
 ReportSettings ReadReportSettings() {
-  return {ReadSetting(section::REPORT, key::MailTo),
-          ReadSetting(section::REPORT, key::MetricsFile)};
+  ReportSettings settings;
+  settings.mail_to = ReadSetting(section::REPORT, key::MailTo);
+  settings.metrics_file = ReadSetting(section::REPORT, key::MetricsFile);
+  const std::optional<int64_t> nights =
+      ParseCount(ReadSetting(section::REPORT, key::HistoryNights), kMostHistoryNights);
+  if (nights && *nights >= 1)
+    settings.history_nights = static_cast<int>(*nights);
+  else
+    settings.history_nights_bad = true;
+  return settings;
 }
 
 }  // namespace morvek::report

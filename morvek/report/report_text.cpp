@@ -1,7 +1,10 @@
 #include "morvek/report/report_text.h"
 
+#include "morvek/settings/event_titles.h"
+#include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/number_text.h"
+#include "platform/shown_text.h"
 
 namespace morvek::report {
 
@@ -33,32 +36,85 @@ std::string Subject(const RunRecord& r) {
   std::string subject = "Morvek: " + std::string(KindName(r.kind)) + " " +
                         std::string(OutcomeName(r.outcome));
   if (r.reason) subject += ": " + *r.reason;
-  // A header line holds no line break.
-  for (char& c : subject)
-    if (c == '\r' || c == '\n') c = ' ';
-  return subject;
+  // A header line holds no line break, no control byte and no byte that is not UTF-8.
+  return platform::ShownText(subject);
+}
+
+std::string When(const Moment& m) { return platform::CivilMinuteText(m.seconds + m.utc_offset); }
+
+std::string OutcomeWord(Outcome outcome) {
+  std::string word(OutcomeName(outcome));
+  word[0] = static_cast<char>(word[0] - 'a' + 'A');
+  return word;
+}
+
+// The run as the sysop started it or the scheduler did.
+const char* KindWords(Kind kind) {
+  switch (kind) {
+    case Kind::SystemEvent: return "the system event";
+    case Kind::RunOnce: return "the maintenance run (-E)";
+    case Kind::Run: return "Run Now > System Event";
+    case Kind::Backup: return "Run Now > Backup";
+    case Kind::Restore: return "Run Now > Restore";
+  }
+  return "the run";
+}
+
+std::string Verdict(const RunRecord& r) {
+  std::string out = OutcomeWord(r.outcome) + ": " + KindWords(r.kind) + " of " + When(r.start);
+  if (r.outcome == Outcome::Unreachable) return platform::ShownText(out + " did not run: " + r.reason.value_or("") + ".");
+  out += " took " + HumanSeconds(r.seconds);
+  const KindCounts k = PurgedByKind(r);
+  std::string purged;
+  auto add = [&](const std::optional<int64_t>& n, const char* one, const char* many) {
+    if (!n) return;
+    purged += purged.empty() ? "" : ", ";
+    purged += std::to_string(*n) + " " + (*n == 1 ? one : many);
+  };
+  add(k.callers, "caller", "callers");
+  add(k.messages, "message", "messages");
+  add(k.subjects, "subject", "subjects");
+  add(k.files, "file record", "file records");
+  add(k.memberships, "membership reset", "memberships reset");
+  if (!purged.empty()) out += "; purged " + purged;
+  if (r.has_backup) {
+    out += Format("; backup of %zu file%s", r.backup_files.size(),
+                  r.backup_files.size() == 1 ? "" : "s");
+    if (r.skipped.empty()) {
+      out += ", none skipped";
+    } else {
+      out += Format(", %zu skipped (", r.skipped.size());
+      for (size_t i = 0; i < r.skipped.size(); ++i)
+        out += (i ? "; " : "") + r.skipped[i].name + ": " + r.skipped[i].reason;
+      out += ")";
+    }
+  }
+  for (const EventRecord& e : r.events)
+    if (e.held) out += "; held " + std::string(EventTitle(e.key)) + ": " + *e.held;
+  if (r.outcome != Outcome::Completed && r.outcome != Outcome::Held && r.reason)
+    out += "; " + *r.reason;
+  return platform::ShownText(out + ".");
 }
 
 std::string ReportText(const RunRecord& r) {
-  std::string out;
-  out += Format("Morvek %s: %s (exit status %d)\n", std::string(KindName(r.kind)).c_str(),
+  std::string out = Verdict(r) + "\n";
+  out += Format("%s: %s (exit status %d)\n", std::string(KindName(r.kind)).c_str(),
                 std::string(OutcomeName(r.outcome)).c_str(), r.exit_status);
-  out += "started " + IsoTime(r.start) + ", ended " + IsoTime(r.end) + " (" +
-         HumanSeconds(r.seconds) + ")\n";
-  if (r.reason) out += "why: " + *r.reason + "\n";
+  out += "started " + When(r.start) + ", ended " + When(r.end) + " (" + HumanSeconds(r.seconds) +
+         ")\n";
+  if (r.reason) out += "why: " + platform::ShownText(*r.reason) + "\n";
   if (!r.events.empty()) {
     out += "events:\n";
     for (const EventRecord& e : r.events) {
+      const std::string title(EventTitle(e.key));
       if (e.held) {
-        out += Format("  %-16s held: %s\n", e.key.c_str(), e.held->c_str());
+        out += "  " + title + ": held: " + platform::ShownText(*e.held) + "\n";
       } else if (!e.ran) {
-        out += Format("  %-16s off\n", e.key.c_str());
+        out += "  " + title + ": off\n";
       } else if (e.purged) {
-        out += Format("  %-16s purged %s  %s\n", e.key.c_str(), PurgedText(e).c_str(),
-                      HumanSeconds(e.seconds).c_str());
+        out += "  " + title + ": purged " + PurgedText(e) + ", " + HumanSeconds(e.seconds) + "\n";
       } else {
-        out += Format("  %-16s      ran          %s\n", e.key.c_str(),
-                      HumanSeconds(e.seconds).c_str());
+        out += "  " + title + ": ran, " + HumanSeconds(e.seconds) + "\n";
       }
     }
   }
@@ -69,23 +125,24 @@ std::string ReportText(const RunRecord& r) {
                   HumanBytes(source).c_str(), HumanBytes(r.BackupQrzBytes()).c_str(),
                   HumanSeconds(r.BackupSeconds()).c_str());
     for (const BackupFile& f : r.backup_files)
-      out += Format("  %-16s %12s -> %-12s %s\n", f.name.c_str(),
+      out += Format("  %-16s %12s -> %-12s %s%s\n", f.name.c_str(),
                     HumanBytes(f.source_bytes).c_str(), HumanBytes(f.qrz_bytes).c_str(),
-                    HumanSeconds(f.seconds).c_str());
+                    HumanSeconds(f.seconds).c_str(), f.kept ? ", kept" : "");
     for (const SkippedFile& s : r.skipped)
-      out += "  skipped " + s.name + ": " + s.reason + "\n";
+      out += "  skipped " + platform::ShownText(s.name + ": " + s.reason) + "\n";
   }
   if (r.bases.users || r.bases.messages || r.bases.files)
     out += "bases: " + Count(r.bases.users, "users") + ", " +
            Count(r.bases.messages, "messages") + ", " + Count(r.bases.subjects, "subjects") +
            ", " + Count(r.bases.files, "files") + "\n";
-  if (r.server_time || r.host_time) {
-    out += "clocks:";
-    if (r.server_time) out += Format(" server %lu (minutes)", static_cast<unsigned long>(*r.server_time));
-    if (r.host_time) out += " host " + IsoTime(MomentOf(*r.host_time));
-    out += "\n";
-  }
-  return out;
+  // The server's minutes are taken from this clock: one date says both.
+  if (r.host_time) out += "clock at the start: " + When({*r.host_time, r.start.utc_offset}) + "\n";
+  // Names from the bases and the files reach a terminal or a mail: no control byte.
+  std::string shown;
+  size_t begin = 0;
+  for (size_t end; (end = out.find('\n', begin)) != std::string::npos; begin = end + 1)
+    shown += platform::ShownText(std::string_view(out).substr(begin, end - begin)) + "\n";
+  return shown;
 }
 
 }  // namespace morvek::report

@@ -10,7 +10,16 @@ namespace morvek::report {
 
 // "Morvek: system event completed" / "Morvek: run once unreachable: Unable to contact ...".
 std::string Subject(const RunRecord& record);
-// Several lines, each ending in a line break.
+// One sentence on the run: its outcome, when, how long, what it purged per kind, the
+// backup's files and skips, what was held and why ("Completed: the system event of
+// 2026-12-24 03:00 took 1 min 35 s; purged 3 callers, ...; backup of 2 files, none
+// skipped."). The first line of the text, the mail and the page.
+std::string Verdict(const RunRecord& record);
+// "Completed", "Unreachable", ...
+std::string OutcomeWord(Outcome outcome);
+// A moment as the sysop reads it: "2026-12-24 03:00", in the offset it was recorded with.
+std::string When(const Moment& moment);
+// Several lines, each ending in a line break; the first is the verdict.
 std::string ReportText(const RunRecord& record);
 // "1.5 MB", "300 kB", "12 bytes" (powers of 1000).
 std::string HumanBytes(uint64_t bytes);

@@ -10,6 +10,10 @@ inline constexpr char kMailToUnusable[] = "[REPORT] MailTo is not an address lis
 inline constexpr char kMetricsFileNoPath[] =
     "[REPORT] MetricsFile=%s is not a path on this machine: no metrics file written";
 
+// %s: the value as set, %d: the most it may be, %d: the default used
+inline constexpr char kHistoryNightsUnusable[] =
+    "[REPORT] HistoryNights=%s is not a count from 1 to %d: %d nights kept";
+
 // Why a report mail did not go (the route's or sendmail's problem follows).
 inline constexpr char kNotMailed[] = "the report was not mailed: ";
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "morvek/settings/keys.h"
 #include "platform/clock.h"
 
 namespace morvek::report {
@@ -118,6 +119,24 @@ uint64_t RunRecord::BackupQrzBytes() const {
   uint64_t total = 0;
   for (const BackupFile& f : backup_files) total += f.qrz_bytes;
   return total;
+}
+
+KindCounts PurgedByKind(const RunRecord& record) {
+  static constexpr struct {
+    Item item;
+    std::optional<int64_t> KindCounts::*kind;
+  } kKinds[] = {
+      {Item::Users, &KindCounts::callers},      {Item::Memberships, &KindCounts::memberships},
+      {Item::Messages, &KindCounts::messages},  {Item::Subjects, &KindCounts::subjects},
+      {Item::FileRecords, &KindCounts::files},
+  };
+  KindCounts counts;
+  for (const EventRecord& e : record.events)
+    if (e.purged)
+      for (const auto& [item, n] : *e.purged)
+        for (const auto& row : kKinds)
+          if (row.item == item) counts.*row.kind = (counts.*row.kind).value_or(0) + n;
+  return counts;
 }
 
 Moment MomentOf(int64_t calendar_seconds) {

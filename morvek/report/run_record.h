@@ -61,6 +61,7 @@ struct BackupFile {
   uint64_t source_bytes = 0;
   uint64_t qrz_bytes = 0;
   double seconds = 0;
+  bool kept = false;  // unchanged: the last .qrz stays, nothing was compressed
 };
 
 struct SkippedFile {
@@ -110,6 +111,19 @@ struct RunRecord {
   double BackupSeconds() const;
   uint64_t BackupQrzBytes() const;
 };
+
+// The system event, -E and Run Now > System Event: the runs that make a night.
+inline bool IsMaintenance(const RunRecord& r) {
+  return r.kind == Kind::SystemEvent || r.kind == Kind::RunOnce || r.kind == Kind::Run;
+}
+
+// What a maintenance run purged, by kind of record: from the events' counts (callers from
+// the inactive-caller purge, messages with their subjects from the message purges, file
+// records from the file purges); nullopt for a kind no event of the run counted.
+struct KindCounts {
+  std::optional<int64_t> callers, memberships, messages, subjects, files;
+};
+KindCounts PurgedByKind(const RunRecord& record);
 
 // A moment of the platform clock.
 Moment MomentOf(int64_t calendar_seconds);

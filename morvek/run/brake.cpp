@@ -17,10 +17,6 @@ namespace morvek {
 
 namespace {
 
-constexpr char kStateName[] = "morvek.state";
-constexpr char kStateHeader[] = "; Morvek's safety brake: the last completed run. Written by Morvek.";
-constexpr char kLastRunKey[] = "LastRun=";
-
 // A count (ParseCount) within [low, high].
 bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* out) {
   const std::optional<int64_t> v = ParseCount(text);
@@ -55,8 +51,6 @@ std::string WithoutNewline(std::string text) {
   return text;
 }
 
-std::string BackupDirectory() { return ReadDirectorySetting(key::BUDir); }
-
 }  // namespace
 
 SafetyRead ReadSafetySettings() {
@@ -69,68 +63,48 @@ SafetyRead ReadSafetySettings() {
   return read;
 }
 
-std::string ReferencePath() { return DirectoryFile(key::BUDir, kStateName); }
-
-std::string ReferenceShownPath() {
-  std::string host = platform::HostPath(ReferencePath());
-  return host.empty() ? ReferencePath() : host;
-}
-
-std::string ReferenceText(ServerTimeValue server_now) {
-  return std::string(kStateHeader) + "\n" + kLastRunKey + std::to_string(server_now) + "\n" +
-         "; " + ServerTimeText(server_now) + "\n";
-}
-
-BrakeReference ReadReference() {
-  BrakeReference reference;
-  std::string host = platform::HostPath(ReferencePath());
-  std::string data;
-  int error = host.empty() ? ENOENT : platform::ReadWholeFile(host, &data);
-  if (error == ENOENT) return reference;
-  reference.state = BrakeReference::State::kDamaged;
-  if (error != 0) return reference;
-  // One "LastRun=" line decides; comment lines (";") and line ends of either kind pass.
-  std::string_view rest(data);
-  const std::string_view key(kLastRunKey);
-  while (!rest.empty()) {
-    size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, key.size()) != key) continue;
-    int64_t v = 0;
-    if (ParseNumber(line.substr(key.size()), 0, UINT32_MAX, &v)) {
-      reference.state = BrakeReference::State::kPresent;
-      reference.last_run = static_cast<ServerTimeValue>(v);
-    }
-    break;
-  }
-  return reference;
-}
-
-bool WriteReference(ServerTimeValue server_now) {
-  // Only into a backup directory that is there: never one made up from an unset BUDir
-  // ("none") or over an unmounted backup disk.
-  if (!platform::IsDirectory(BackupDirectory())) return false;
-  std::string host = platform::HostPath(ReferencePath());
-  return !host.empty() && platform::ReplaceWholeFile(host, ReferenceText(server_now));
-}
-
 std::string ServerTimeText(ServerTimeValue t) {
   return WithoutNewline(CtimeText(CalendarTime(t)));
 }
 
+namespace {
+
+// The clock against a date it must not be before, nor more than MaxGapDays after; `against`
+// names that date in the words, `back` and `gap` are the briefs.
+HoldReason ClockWindow(const SafetySettings& settings, ServerTimeValue date,
+                       ServerTimeValue server_now, int64_t start_time, const char* against,
+                       const char* back, const char* gap) {
+  if (!settings.clock_brake) return {};
+  const std::string now = WithoutNewline(CtimeText(start_time));
+  const std::string then = ServerTimeText(date);
+  if (server_now < date)
+    return {Format(text::kWhyClockBack, now.c_str(), against, then.c_str()), back};
+  if (uint64_t{server_now} - date > uint64_t(settings.max_gap_days) * 1440u)
+    return {Format(text::kWhyClockGap, now.c_str(), Ld(settings.max_gap_days), against,
+                   then.c_str()),
+            Format(gap, Ld(settings.max_gap_days))};
+  return {};
+}
+
+// A line of the brake: in the log, and in a preview's decisions.
+void Say(RunContext& run, std::string_view line) {
+  run.LogLine(line);
+  run.NoteDecision(text::kRuleBrake, line);
+}
+
+}  // namespace
+
 HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,
                        ServerTimeValue server_now, int64_t start_time) {
-  if (!settings.clock_brake || reference.state != BrakeReference::State::kPresent) return {};
-  const std::string now = WithoutNewline(CtimeText(start_time));
-  const std::string last = ServerTimeText(reference.last_run);
-  if (server_now < reference.last_run)
-    return {Format(text::kWhyClockBack, now.c_str(), last.c_str()), text::kBriefClockBack};
-  if (uint64_t{server_now} - reference.last_run > uint64_t(settings.max_gap_days) * 1440u)
-    return {Format(text::kWhyClockGap, now.c_str(), Ld(settings.max_gap_days), last.c_str()),
-            Format(text::kBriefClockGap, Ld(settings.max_gap_days))};
-  return {};
+  if (reference.state != BrakeReference::State::kPresent) return {};
+  return ClockWindow(settings, reference.last_run, server_now, start_time, text::kLastRunWords,
+                     text::kBriefClockBack, text::kBriefClockGap);
+}
+
+HoldReason BasesClockReason(const SafetySettings& settings, ServerTimeValue newest,
+                            ServerTimeValue server_now, int64_t start_time) {
+  return ClockWindow(settings, newest, server_now, start_time, text::kNewestBaseWords,
+                     text::kBriefClockBackBases, text::kBriefClockGapBases);
 }
 
 HoldReason ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records) {
@@ -144,18 +118,30 @@ HoldReason ShareReason(const SafetySettings& settings, uint64_t removed, uint64_
 void Brake::Start(RunContext& run, bool backup_incomplete) {
   SafetyRead read = ReadSafetySettings();
   settings_ = read.settings;
-  for (const SafetyRead::Complaint& c : read.complaints) {
-    run.host().ShowStatus(Format(text::kStatusBadSafetySetting, c.key.c_str(), c.value.c_str(),
-                          c.default_value.c_str()));
-    run.LogLine(
-        Format(text::kLogBadSafetySetting, c.key.c_str(), c.value.c_str(), c.default_value.c_str()),
-        platform::Priority::Warning);
-  }
+  for (const SafetyRead::Complaint& c : read.complaints)
+    run.Decide(text::kRuleBadSafetySetting,
+               Format(text::kStatusBadSafetySetting, c.key.c_str(), c.value.c_str(),
+                      c.default_value.c_str()),
+               Format(text::kLogBadSafetySetting, c.key.c_str(), c.value.c_str(),
+                      c.default_value.c_str()));
   reference_ = ReadReference();
-  const std::string path = ReferenceShownPath();
-  // A missing reference is an ordinary first run and goes unsaid; a damaged one is said.
-  if (reference_.state == BrakeReference::State::kDamaged)
-    run.LogLine(Format(text::kLogDamagedReference, path.c_str()), platform::Priority::Warning);
+  // A damaged copy is said; the other copy, or the bases, stand in for it.
+  for (const std::string& path : ReferencePaths())
+    if (ReadReferenceAt(path).state == BrakeReference::State::kDamaged)
+      Say(run, Format(text::kLogDamagedReference, path.c_str()));
+  // Without a reference a run is a first run (it passes unsaid) only when nothing shows
+  // that runs were made before; else the clock is checked against the bases' own dates.
+  HoldReason clock;
+  if (reference_.state == BrakeReference::State::kPresent) {
+    clock = ClockReason(settings_, reference_, run.server_now(), run.start_time());
+  } else if (settings_.clock_brake && (RunsRecorded() || BackupPresent())) {
+    if (const std::optional<ServerTimeValue> newest = NewestBaseDate()) {
+      Say(run, Format(text::kLogNoReference, ServerTimeText(*newest).c_str()));
+      clock = BasesClockReason(settings_, *newest, run.server_now(), run.start_time());
+    } else {
+      Say(run, text::kLogNoReferenceNoDates);
+    }
+  }
 
   // The night's backup is the system event's, just before this run: used once.
   released_ = !run.preview() && run_state.release_brake != 0;
@@ -164,11 +150,17 @@ void Brake::Start(RunContext& run, bool backup_incomplete) {
     run.LogLine(text::kLogBrakeReleased);
     return;
   }
-  all_held_ = ClockReason(settings_, reference_, run.server_now(), run.start_time());
+  all_held_ = clock;
   clock_held_ = all_held_.holds();
-  if (!all_held_.holds() && settings_.backup_brake && backup_incomplete &&
-      ReadSwitch(section::EVENTS, key::BuQRDs))
+  if (all_held_.holds() || !settings_.backup_brake || !ReadSwitch(section::EVENTS, key::BuQRDs))
+    return;
+  if (backup_incomplete) {
     all_held_ = {text::kWhyBackup, text::kBriefBackup};
+  } else if (reference_.backed_up && !BackupPresent()) {
+    // The last completed run saw a backup in BUDir, now gone or empty: an unmounted disk.
+    const std::string dir = ReadValue(section::SYSTEM, key::BUDir);
+    all_held_ = {Format(text::kWhyNoBackup, dir.c_str()), text::kBriefNoBackup};
+  }
 }
 
 void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why) {
@@ -182,9 +174,8 @@ void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why)
 
 void Brake::Record(RunContext& run) {
   if (run.preview() || clock_held_) return;
-  if (!WriteReference(run.server_now()))
-    run.LogLine(Format(text::kLogReferenceUnwritable, ReferenceShownPath().c_str()),
-                platform::Priority::Warning);
+  for (const std::string& path : WriteReference(run.server_now()))
+    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()));
 }
 
 }  // namespace morvek

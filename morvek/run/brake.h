@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morvek/run/brake_reference.h"
 #include "morvek/run/server_time.h"
 #include "morvek/settings/defaults.h"
 
@@ -35,20 +36,6 @@ struct SafetyRead {
 };
 SafetyRead ReadSafetySettings();
 
-// The brake's reference, BUDir\morvek.state: the ServerNow of the last completed run.
-struct BrakeReference {
-  enum class State { kPresent, kMissing, kDamaged } state = State::kMissing;
-  ServerTimeValue last_run = 0;
-};
-std::string ReferencePath();
-// The same as the sysop finds it: the host path where the BUDir maps to one.
-std::string ReferenceShownPath();
-BrakeReference ReadReference();
-// Writes the reference whole (temporary file and rename); false when it could not.
-bool WriteReference(ServerTimeValue server_now);
-// The file's text for a reference (its format, one place).
-std::string ReferenceText(ServerTimeValue server_now);
-
 // Why the brake holds: in words for the log and the preview, in brief for the status
 // line. Empty words: nothing holds.
 struct HoldReason {
@@ -60,6 +47,9 @@ struct HoldReason {
 // The clock check. start_time is the calendar time ServerNow came from, for the words.
 HoldReason ClockReason(const SafetySettings& settings, const BrakeReference& reference,
                        ServerTimeValue server_now, int64_t start_time);
+// The same check against the newest date in the bases, for a run without a reference.
+HoldReason BasesClockReason(const SafetySettings& settings, ServerTimeValue newest,
+                            ServerTimeValue server_now, int64_t start_time);
 // The share check: nothing holds when `removed` of `records` is within the share.
 HoldReason ShareReason(const SafetySettings& settings, uint64_t removed, uint64_t records);
 

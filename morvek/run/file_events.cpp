@@ -61,24 +61,25 @@ std::optional<std::string> FileName(RunContext& run, uint32_t file_id, const cha
   dde_block reply = run.RequestItem(Format(text::kItemFileName, Ld(file_id)));
   if (!reply) return std::nullopt;
   std::string name(reply.text());
+  // A name with wildcards names no one file: it would match whatever the directory holds.
+  if (name.find_first_of("*?") != std::string::npos) {
+    run.Decide(text::kRuleWildcardName, Format(text::kStatusWildcardName, Lu(file_id)),
+               Format(text::kLogWildcardName, Lu(file_id), name.c_str(), outcome));
+    return std::nullopt;
+  }
   if (platform::PlainFileName(name)) return name;
   run.NoteDecision(text::kRuleUnsafeName,
                    Format(text::kLogUnsafeName, Lu(file_id), name.c_str(), outcome));
   return std::nullopt;
 }
 
-// Whether an ordinary file of the path is on disk now: DOS find-first with no attribute
-// bits (ordinary, read-only and archived files; no hidden or system files, no
-// directories), names compared without regard to case. A library directory that is not
-// there at all (a drive not mounted, a share down) says nothing about its files: they
-// count as present. The exact name is looked up first; the directory is listed only
-// when it is not there.
+// Whether an ordinary file of the name is on disk now (ordinary, read-only and archived
+// files; no hidden or system files, no directories): the name itself, without regard to
+// case, never as a pattern. A library directory that is not there at all (a drive not
+// mounted, a share down) says nothing about its files: they count as present.
 bool OnDisk(const std::string& library_path, const std::string& name) {
-  const std::string path = LibraryFilePath(library_path, name);
   platform::FindData found;
-  if (platform::FileFinder::FindExact(path, 0, &found)) return true;
-  platform::FileFinder finder;
-  if (finder.First(path, 0, &found)) return true;
+  if (platform::FileFinder::FindNamed(LibraryFilePath(library_path, name), 0, &found)) return true;
   return !platform::IsDirectory(LibraryFilePath(library_path, "."));
 }
 

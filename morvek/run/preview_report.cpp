@@ -27,7 +27,7 @@ std::string ReferenceWords(const PreviewBrake& brake) {
     case BrakeReference::State::kMissing:
       return "no completed run recorded yet (" + ReferenceShownPath() + ")";
     case BrakeReference::State::kDamaged:
-      return ReferenceShownPath() + " is damaged: taken as a first run";
+      return ReferenceShownPath() + " is damaged";
     case BrakeReference::State::kPresent:
       break;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "morvek/settings/event_titles.h"
 #include "platform/format.h"
 
 namespace morvek::text {
@@ -126,6 +127,9 @@ inline constexpr char kLogUnsafeName[] =
     "  The Quarn names file #%lu \"%s\", not a plain file name: %s.\n\n";
 inline constexpr char kUnsafeNameNotDeleted[] = "not deleted on disk";
 inline constexpr char kUnsafeNameKept[] = "its reference kept";
+inline constexpr char kLogWildcardName[] =
+    "  The Quarn names file #%lu \"%s\", a name with wildcards: %s.\n\n";
+inline constexpr char kStatusWildcardName[] = "file #%lu has wildcards in its name, left alone...";
 inline constexpr char kLogAmbiguousName[] =
     "  No file is named %s exactly and several differ from it only in case: none of them "
     "deleted on disk.\n\n";
@@ -161,23 +165,37 @@ inline constexpr char kStatusCounting[] = "safety brake counting %s...";
 // reason in brief there, the event's title and the reason in full in the log.
 inline constexpr char kStatusBrakeHeld[] = "brake held %s: %s...";
 inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
-inline constexpr char kWhyClockBack[] =
-    "the clock reads %s, earlier than the last completed run (%s)";
-inline constexpr char kWhyClockGap[] =
-    "the clock reads %s, more than %ld days after the last completed run (%s)";
+// The clock's reasons name the date they check against: kLastRunWords or kNewestBaseWords.
+inline constexpr char kWhyClockBack[] = "the clock reads %s, earlier than %s (%s)";
+inline constexpr char kWhyClockGap[] = "the clock reads %s, more than %ld days after %s (%s)";
+inline constexpr char kLastRunWords[] = "the last completed run";
+inline constexpr char kNewestBaseWords[] = "the newest date in the bases";
 inline constexpr char kWhyBackup[] =
     "the backup before the run skipped a database file or found none";
+inline constexpr char kWhyNoBackup[] =
+    "the last completed run saw a backup in %s, which is not there now or holds none (a backup "
+    "disk not mounted?)";
 inline constexpr char kBriefClockBack[] = "clock before last run";
 inline constexpr char kBriefClockGap[] = "%ld+ days since last run";
+inline constexpr char kBriefClockBackBases[] = "clock before newest base date";
+inline constexpr char kBriefClockGapBases[] = "%ld+ days after newest base date";
 inline constexpr char kBriefBackup[] = "backup incomplete";
+inline constexpr char kBriefNoBackup[] = "no backup in backup directory";
 inline constexpr char kBriefShare[] = "over %ld%% of its base";
 inline constexpr char kWhyShare[] =
     "it would remove %lu of %lu records, more than MaxPurgeShare %ld%%";
 inline constexpr char kLogBrakeReleased[] = "  Safety brake released for this run.\n\n";
 inline constexpr char kLogDamagedReference[] =
-    "  Safety brake: %s is damaged; taken as a first run and written anew.\n\n";
+    "  Safety brake: %s is damaged; it is written anew after this run.\n\n";
+inline constexpr char kLogNoReference[] =
+    "  Safety brake: earlier runs were recorded but neither copy of the last completed run "
+    "can be read; the clock is checked against the newest date in the bases (%s).\n\n";
+inline constexpr char kLogNoReferenceNoDates[] =
+    "  Safety brake: earlier runs were recorded but neither copy of the last completed run "
+    "can be read, and the bases hold no date: the clock is not checked.\n\n";
 inline constexpr char kLogReferenceUnwritable[] =
-    "  Safety brake: cannot write %s; the next run checks against the old reference.\n\n";
+    "  Safety brake: cannot write %s; the next run checks against the other copy of the "
+    "reference.\n\n";
 inline constexpr char kLogBadSafetySetting[] =
     "  Safety brake: [SAFETY] %s=%s is out of range; the default %s is used.\n\n";
 inline constexpr char kStatusBadSafetySetting[] = "[SAFETY] %s=%s out of range, %s used...";
@@ -188,23 +206,14 @@ inline constexpr char kRuleEmptyLibrary[] = "empty_library";
 inline constexpr char kRuleUnusableDrive[] = "library_drive";
 inline constexpr char kRuleUnsafeName[] = "unsafe_file_name";
 inline constexpr char kRuleAmbiguousName[] = "ambiguous_file_name";
+inline constexpr char kRuleWildcardName[] = "wildcard_file_name";
+inline constexpr char kRuleBrake[] = "safety_brake";
+inline constexpr char kRuleBadSafetySetting[] = "safety_setting";
 inline constexpr char kRuleBadLimits[] = "membership_limits";
 inline constexpr char kRuleNoBase[] = "base_unreadable";
 inline constexpr char kRuleLogName[] = "log_name";
 
-// --- the names of the events, as the settings dialogs show them ---
-inline constexpr char kTitlePurgLog[] = "Purge Quarn Log";
-inline constexpr char kTitlePurgRMail[] = "Purge Read Mail";
-inline constexpr char kTitlePurgUMail[] = "Purge Unread Mail";
-inline constexpr char kTitlePurgNoCall[] = "Purge Inactive User(s)";
-inline constexpr char kTitleExpMemChek[] = "Reset Expired User(s)";
-inline constexpr char kTitleSilenceInfidels[] = "Remove public messages from non-callers";
-inline constexpr char kTitlePurgAllMssg[] = "Perform purge on all public messages";
-inline constexpr char kTitlePurgFilterMssg[] = "Perform filtered Message Purge";
-inline constexpr char kTitlePurgAllFile[] = "Perform Purge on all File Libraries";
-inline constexpr char kTitlePurgFilterFile[] = "Perform filtered File Purge";
-inline constexpr char kTitleLoseOldFileRefs[] = "Purge Quarn references for non-existant files";
-inline constexpr char kTitleRunProg[] = "Run External Program(s)";
+// The names of the events (kTitle...) are in morvek/settings/event_titles.h.
 
 // --- server vocabulary: execute commands ---
 inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";

@@ -8,6 +8,7 @@
 #include "morvek/backup/generations.h"
 #include "morvek/host/exit_status.h"
 #include "morvek/run/brake.h"
+#include "morvek/settings/defaults.h"
 #include "platform/version.h"
 
 namespace morvek {
@@ -27,6 +28,8 @@ constexpr Option kOptions[] = {
      "run the maintenance run once (no backup) and end"},
     {"--backup", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Backup once and end"},
+    {"--full", nullptr, nullptr, "--backup", kSwitch,
+     "compress every database file, keeping no unchanged backup"},
     {"--restore", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Restore once and end"},
     {"--from", nullptr, "YYYY-MM-DD", "--restore", kSwitch,
@@ -72,8 +75,9 @@ constexpr const char* kForms =
 
 constexpr const char* kEnvironment =
     "Files and environment:\n"
-    "  WINDIR   the Windows directory: MORVEK.INI (every setting) and WIN.INI (the\n"
-    "           DOS drive map); ~/.config/vandrel when it is not set\n"
+    "  WINDIR   the Windows directory: MORVEK.INI (every setting), WIN.INI (the\n"
+    "           DOS drive map) and a copy of the safety brake's morvek.state;\n"
+    "           ~/.config/vandrel when it is not set\n"
     "  DDE_DIR  the DDE rendezvous directory shared with the BBS server;\n"
     "           $XDG_RUNTIME_DIR/dde when it is not set, else /tmp/dde-UID\n"
     "  MORVEK_FAKE_TIME  a test aid: the clock starts at these seconds since 1970\n"
@@ -106,6 +110,9 @@ std::vector<HandSetting> HandSettings() {
        "nights kept under history/ (default " + std::to_string(kDefaultGenerations) + "; 0: none)"},
       {"[BACKUP] CodecThreads", "backup threads (default the processors, at most " +
                                     std::to_string(kDefaultCodecThreadsMax) + ")"},
+      {"[BACKUP] Reuse",
+       "keep the last .qrz of a database file whose bytes did not change (default " +
+           yes_no(DefaultYes(section::BACKUP, key::Reuse)) + ")"},
       {"[SAFETY] ClockBrake",
        "hold the purges when the clock reads before the last completed run or more than "
        "MaxGapDays after it (default " +
@@ -122,6 +129,9 @@ std::vector<HandSetting> HandSettings() {
       {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
+      {"[REPORT] HistoryNights",
+       "the nights the run history keeps and the report page spans (default " +
+           std::to_string(DefaultNumber(section::REPORT, key::HistoryNights)) + ")"},
   };
 }
 

@@ -5,9 +5,6 @@
 
 namespace morvek {
 
-namespace {
-
-// The end line's word for a record (a run the brake held went to its end).
 Outcome EndingOf(const report::RunRecord& r) {
   switch (r.outcome) {
     case report::Outcome::Completed:
@@ -20,8 +17,6 @@ Outcome EndingOf(const report::RunRecord& r) {
   return r.exit_status == ExitCode(ExitStatus::RestoreRefused) ? Outcome::Refused
                                                                 : Outcome::Failed;
 }
-
-}  // namespace
 
 void NoteEndOf(Host& host, Work work, const report::RunRecord& record) {
   NoteEnd(host, work, EndingOf(record));

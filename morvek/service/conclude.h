@@ -7,6 +7,8 @@
 
 namespace morvek {
 
+// The end line's word for a record (a run the brake held went to its end).
+Outcome EndingOf(const report::RunRecord& record);
 // The end line of the work (Host::Note) as its record says.
 void NoteEndOf(Host& host, Work work, const report::RunRecord& record);
 

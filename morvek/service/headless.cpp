@@ -248,7 +248,8 @@ int RunHeadless(const CommandLine& cl) {
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup: return ExitCode(Once(host, Work::Backup, [&] { return BackupNow(host); }));
+    case Mode::Backup:
+      return ExitCode(Once(host, Work::Backup, [&] { return BackupNow(host, cl.Has("--full")); }));
     case Mode::Restore: {
       const std::string from = cl.Value("--from");
       return ExitCode(Once(host, Work::Restore, [&] {

@@ -10,12 +10,13 @@
 #include "morvek/host/run_notes.h"
 #include "morvek/report/account.h"
 #include "morvek/service/conclude.h"
-#include "morvek/settings/settings.h"
 #include "morvek/service/check_data_directory.h"
+#include "morvek/service/night_summary.h"
 #include "morvek/service/runs.h"
 #include "morvek/service/service_texts.h"
-#include "platform/format.h"
+#include "morvek/settings/settings.h"
 #include "platform/clock.h"
+#include "platform/format.h"
 
 namespace morvek {
 
@@ -54,10 +55,11 @@ bool EventTimeReached(const std::tm& now) {
 }
 
 // "%d:%d" into the two scheduler fields; false when two numbers were not obtained (the
-// hour may then hold what was read).
+// hour may then hold what was read) or they are not a time of day. A negative hour is no
+// event, as the Scheduler dialog stores it ("-1:-1"), and no fault.
 bool ParseEventTime(std::string_view text) {
   int hour = -1, minute = -1;
-  bool ok = ScanTime(text, &hour, &minute);
+  bool ok = ScanTime(text, &hour, &minute) && (hour < 0 || IsTimeOfDay(hour, minute));
   run_state.event_hour = static_cast<int16_t>(hour);
   run_state.event_minute = static_cast<int16_t>(minute);
   return ok;
@@ -90,12 +92,20 @@ void StartRunOnce(Host& host) {
   host.PostQuit(ExitStatusOf(run));
 }
 
-// Start of day, steps 1-2: the event time from the settings into control 151.
+// Start of day, steps 1-2: the event time from the settings into control 151. A stored
+// time that is not one is said once, in the status line (kept until a run starts) and to
+// the console; no event is shown.
 void LoadEventTime(Host& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time);
   if (!ParseEventTime(text)) {
     run_state.event_hour = -1;
     host.SetItemText(kEventId, text::kNoEvent);
+    if (!text.empty()) {
+      const std::string line = platform::Format(text::kBadEventTime, text.c_str());
+      host.Note(line, platform::Priority::Warning);
+      host.ShowStatus(line);
+      KeepStatus(line);
+    }
   } else {
     host.SetItemText(kEventId, text);
   }
@@ -134,7 +144,10 @@ void TimerTick(Host& host) {
   host.SetItemText(kClockId, clock);
 
   if (run_state.busy_flag == 0) {
-    host.ShowStatus(run_state.fooling_flag == 1 ? text::kFooling : text::kWaiting);
+    if (run_state.fooling_flag == 1)
+      host.ShowStatus(text::kFooling);
+    else
+      host.ShowStatus(KeptStatus().empty() ? text::kWaiting : KeptStatus());
     if (run_state.event_hour >= 0) host.SetItemText(kEventId, EventTimeText());
   }
 
@@ -183,10 +196,9 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
     night = *run;
   }
   night.kind = kind;
-  if (run)
-    NoteEndOf(host, Work::SystemEvent, *run);
-  else
-    NoteEnd(host, Work::SystemEvent, Outcome::Incomplete);
+  const Outcome ending = run ? EndingOf(*run) : Outcome::Incomplete;
+  NoteEnd(host, Work::SystemEvent, ending);
+  KeepStatus(NightEndStatus(ending, night));
   return night;
 }
 
@@ -208,6 +220,7 @@ bool ChangeEventTime(Host& host, std::string_view text) {
 void SetRunOnceFailure(RunOnceFailure policy) { run_once_failure = policy; }
 
 void ResetScheduler() {
+  KeepStatus({});
   run_once_pending = false;
   run_once_failure = RunOnceFailure::RetryNextTick;
 }

@@ -42,7 +42,8 @@ void TimerTick(Host& host);
 std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind);
 
 // Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
-// straight into event_hour and event_minute. False when two numbers were not obtained:
+// straight into event_hour and event_minute. False when two numbers were not obtained or
+// they are not a time of day (IsTimeOfDay; a negative hour is no event and accepted):
 // both are then -1, control 151 shows "<no event scheduled>" and the caller reports the
 // error. True otherwise: control 151 shows "%02d:%02d:00" and, when the hour is 0 or
 // more, last_event_day becomes today if the new time has already passed today, else -1

@@ -6,6 +6,7 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/report/report_files.h"
+#include "morvek/service/night_summary.h"
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/keys.h"
 #include "platform/format.h"
@@ -15,9 +16,8 @@ namespace morvek {
 
 namespace {
 
-// ", 12 callers, 1,302 messages purged": the night's accepted items by kind.
-std::string NightPurgedText(const report::RunRecord& night) {
-  const std::string counts = report::CountsText(night.Purged());
+std::string PurgedText(const report::RunRecord& night) {
+  const std::string counts = PurgedCounts(night);
   return counts.empty() ? text::kStatusNothingPurged
                         : platform::Format(text::kStatusPurged, counts.c_str());
 }
@@ -35,7 +35,7 @@ std::string ServiceStatusText(const std::optional<report::RunRecord>& last_night
   const std::string outcome(report::OutcomeName(last_night->outcome));
   if (last_night->outcome == report::Outcome::Completed)
     return out + platform::Format(text::kStatusLastNight, outcome.c_str()) +
-           NightPurgedText(*last_night);
+           PurgedText(*last_night);
   if (last_night->reason)
     return out + platform::Format(text::kStatusLastNightWhy, outcome.c_str(),
                                   last_night->reason->c_str());

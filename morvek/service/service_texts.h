@@ -9,6 +9,10 @@ namespace morvek::text {
 inline constexpr std::string_view kNoEvent = "<no event scheduled>";
 inline constexpr char kEventTimeShown[] = "%02d:%02d:00";  // event_hour, event_minute
 inline constexpr std::string_view kWaiting = "just waiting around...";
+// A stored SCHEDULER Time that is not a time of day (the value as stored).
+inline constexpr char kBadEventTime[] =
+    "SCHEDULER Time=%s is not a time of day (0:00 to 23:59): no event is scheduled; "
+    "Configure > Scheduler sets it";
 inline constexpr std::string_view kFooling = "just fooling around!";
 inline constexpr std::string_view kRescue = "coming to the rescue!";
 
@@ -57,5 +61,10 @@ inline constexpr char kStatusLastNightWhy[] = "last night %s: %s";  // outcome, 
 inline constexpr char kNotePurged[] = "purged %s";  // "12 callers, 1,302 messages; refused 3 subjects"
 inline constexpr char kStatusPurged[] = ", %s purged";  // counts: "12 callers, 1,302 messages"
 inline constexpr char kStatusNothingPurged[] = ", nothing purged";
+// The window's status line after a night, until the next run: the end line, the counts.
+inline constexpr char kNightEndCounts[] = "%s: %s purged";
+inline constexpr char kNightNothing[] = "nothing";
+inline constexpr char kNightWhy[] = " (%s)";     // the record's reason when it did not complete
+inline constexpr char kStatusCount[] = "%s %s";  // the number grouped by thousands, noun
 
 }  // namespace morvek::text

@@ -140,9 +140,11 @@ inline constexpr SettingDefault kTable[] = {
     // BACKUP
     {s::BACKUP, k::Generations, Program, "7", 15},
     {s::BACKUP, k::CodecThreads, Program, "0", 15},  // 0: the hardware's threads, at most 8
+    {s::BACKUP, k::Reuse, Program, "Yes", 3},
     // REPORT
     {s::REPORT, k::MailTo, Program, "", 1023},
     {s::REPORT, k::MetricsFile, Program, "", 1023},
+    {s::REPORT, k::HistoryNights, Program, "400", 11},
     // SAFETY: the safety brake (no dialog)
     {s::SAFETY, k::ClockBrake, Program, "Yes", 20},
     {s::SAFETY, k::MaxGapDays, Program, "45", 20},

@@ -91,6 +91,7 @@ inline constexpr std::string_view MorvekDir = "MorvekDir";
 // BACKUP
 inline constexpr std::string_view Generations = "Generations";
 inline constexpr std::string_view CodecThreads = "CodecThreads";
+inline constexpr std::string_view Reuse = "Reuse";
 // POSITION
 inline constexpr std::string_view LastPos = "LastPos";
 inline constexpr std::string_view WasMinimized = "WasMinimized";
@@ -100,6 +101,7 @@ inline constexpr std::string_view BBS = "BBS";
 // REPORT: the run's report delivered beyond BUDir (no dialog; edited by hand)
 inline constexpr std::string_view MailTo = "MailTo";
 inline constexpr std::string_view MetricsFile = "MetricsFile";
+inline constexpr std::string_view HistoryNights = "HistoryNights";
 // SAFETY: the safety brake (no dialog; edited by hand)
 inline constexpr std::string_view ClockBrake = "ClockBrake";
 inline constexpr std::string_view MaxGapDays = "MaxGapDays";

@@ -41,6 +41,10 @@ using platform::ParseCount;
 // minutes is ignored. True when two numbers were obtained. As sscanf, the hour is stored
 // once it is read, even when the minute is then missing. Numbers wrap as in AtoL.
 bool ScanTime(std::string_view text, int* hour, int* minute);
+// A time the scheduler can reach: hour 0 to 23, minute 0 to 59.
+constexpr bool IsTimeOfDay(int hour, int minute) {
+  return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+}
 // A flag list split into its runs of ASCII letters and digits: every other byte (128 and
 // above included) separates, several in a row count as one, trailing ones add nothing,
 // and a list that begins with a separator gives an empty first name. "" gives no name.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <utime.h>
 
+#include <map>
 #include <sstream>
 
 #include "codec/codec.h"
@@ -150,6 +151,28 @@ TEST_F(CheckTest, RestoreFromRefusesADamagedGenerationWholeAndRestoresASoundOne)
   EXPECT_EQ(Morvek({"--restore", "--from", "2026-11-30"}, 2).status, 1);
   EXPECT_EQ(Morvek({"--restore", "--from", "yesterday"}, 2).status, 64);
   EXPECT_EQ(Morvek({"--from", Date(2)}, 2).status, 64);
+}
+
+// --backup keeps what did not change, --backup --full compresses all, and the run's
+// record says which; --full goes only with --backup.
+TEST_F(CheckTest, BackupKeepsUnchangedFilesAndFullCompressesThemAll) {
+  Night(1);
+  Write(data / "MSGS.QRD", "messages of a later night");
+  auto kept = [&] {
+    report::RunRecord night;
+    EXPECT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &night));
+    std::map<std::string, bool> by_name;
+    for (const report::BackupFile& f : night.backup_files) by_name[f.name] = f.kept;
+    std::string out;
+    for (const auto& [name, was_kept] : by_name) out += name + (was_kept ? " kept " : " compressed ");
+    return out;
+  };
+  ASSERT_EQ(Morvek({"--backup"}, 2).status, 0);
+  EXPECT_EQ(kept(), "MSGS.QRD compressed USERS.QRD kept ");
+  ASSERT_EQ(Morvek({"--backup", "--full"}, 2).status, 0);
+  EXPECT_EQ(kept(), "MSGS.QRD compressed USERS.QRD compressed ");
+  EXPECT_TRUE(SameBytes(Expanded(backup / "MSGS.QRz"), "messages of a later night"));
+  EXPECT_EQ(Morvek({"--full"}, 2).status, 64);
 }
 
 // The backup of MSGS.QRD does not fit on the backup disk (its write fails).

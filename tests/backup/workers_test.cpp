@@ -23,6 +23,11 @@ class WorkersTest : public BackupTree {
     Write(backup / "E.QRz", "previous E");
   }
   void UseThreads(const char* n) { ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, n)); }
+  // Every run compresses its files again, however often the same ones are backed up.
+  void SetUp() override {
+    BackupTree::SetUp();
+    ASSERT_TRUE(WriteSetting(section::BACKUP, key::Reuse, "No"));
+  }
 };
 
 // A host that halts the run, or records the statuses, as they come.

@@ -95,6 +95,11 @@ class SchedulerDlgTest : public QObject {
                                         << "<no event scheduled>" << 100 << true;
     QTest::newRow("empty") << "" << 100 << "-1:-1" << -1 << -1 << "<no event scheduled>" << 100
                            << true;
+    QTest::newRow("no time of day")
+        << "25:99" << 100 << "-1:-1" << -1 << -1 << "<no event scheduled>" << 100 << true;
+    QTest::newRow("minute 60") << "23:60" << 100 << "-1:-1" << -1 << -1 << "<no event scheduled>"
+                               << 100 << true;
+    QTest::newRow("2:5") << "2:5" << -1 << "2:05" << 2 << 5 << "02:05:00" << kToday << false;
     QTest::newRow("negative hour") << "-3:00" << 100 << "-3:00" << -3 << 0 << "-3:00:00" << 100
                                    << false;
     QTest::newRow("this very minute") << "10:00" << -1 << "10:00" << 10 << 0 << "10:00:00"
@@ -175,12 +180,14 @@ class SchedulerDlgTest : public QObject {
     ScriptedHost host;
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
-    dlgtest::Type(d, id::kTimeField, "7.30");
-    ui::SetNextAnswer(ui::BoxAnswer::Retry);
-    Click(d, 1);
-    QVERIFY(d.isVisible());
-    QCOMPARE(settings.Bytes(), before);
-    QCOMPARE(int(run_state.event_hour), -1);
+    for (const char* typed : {"7.30", "25:99"}) {
+      dlgtest::Type(d, id::kTimeField, typed);
+      ui::SetNextAnswer(ui::BoxAnswer::Retry);
+      Click(d, 1);
+      QVERIFY(d.isVisible());
+      QCOMPARE(settings.Bytes(), before);
+      QCOMPARE(int(run_state.event_hour), -1);
+    }
     // Corrected and confirmed.
     dlgtest::Type(d, id::kTimeField, "7:30");
     Click(d, 1);

@@ -171,6 +171,43 @@ TEST_F(WindowE2eTest, SystemEventBackupAndRestoreFromTheMenu) {
                                                   "restore completed"}));
 }
 
+// The status line keeps how the night ended, through the idle ticks, until the next run
+// starts; so does a night whose server could not be reached.
+TEST_F(WindowE2eTest, TheStatusLineKeepsTheNightsEndUntilTheNextRun) {
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAllMssg, "Yes"));
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAllMssgAge, "1"));
+  // Runs the loop until `ticks` idle ticks have passed (each shows the clock).
+  auto idle_ticks = [&](int ticks) {
+    int seen = 0;
+    QEventLoop loop;
+    frame->Client().Host().SetTextObserver([&](int item, std::string_view) {
+      if (item == kClockId && !run_state.busy_flag && ++seen >= ticks) loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    frame->Client().Host().SetTextObserver(nullptr);
+    EXPECT_GE(seen, ticks);
+  };
+  {
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+    Open();
+    RunCommand(CM_RUN_SYSEVENT);
+    idle_ticks(3);
+    EXPECT_TRUE(
+        std::regex_match(Status(), std::regex("system event done: [0-9,]+ messages, [0-9,]+ subjects purged")))
+        << Status();
+    RunCommand(CM_RUN_BACKUP);
+    idle_ticks(2);
+    EXPECT_EQ(Status(), "just waiting around...");
+  }
+  boxes.clear();
+  frame->Client().Command(CM_RUN_SYSEVENT);  // its box is answered OK
+  idle_ticks(3);
+  EXPECT_EQ(boxes, std::vector<std::string>{"System Error: Unable to contact The Quarn"});
+  EXPECT_EQ(Status(), "system event stopped: the server could not be reached");
+}
+
 TEST_F(WindowE2eTest, HaltDuringASlowRunStopsItAndTheNextCommandWorks) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "300"});
   ASSERT_TRUE(sim.ready());

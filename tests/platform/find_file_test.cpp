@@ -124,4 +124,24 @@ TEST_F(FindFiles, FindExactReportsWhatFirstWouldAndNothingElse) {
   }
 }
 
+// A name looked up as the DOS file system names files: without regard to case, and
+// never as a pattern.
+TEST_F(FindFiles, FindNamedTakesTheNameNotAPattern) {
+  const struct {
+    const char* path;
+    const char* found;  // nullptr: none
+  } cases[] = {
+      {"c:\\data\\user.qrd", "user.qrd"}, {"c:\\data\\FILE.QRD", "file.Qrd"},
+      {"c:\\data\\*.qrd", nullptr},       {"c:\\data\\user.qr?", nullptr},
+      {"c:\\data\\*.*", nullptr},         {"c:\\data\\sub.qrd", nullptr},
+      {"c:\\nodir\\user.qrd", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FindData data;
+    ASSERT_EQ(FileFinder::FindNamed(c.path, 0, &data), c.found != nullptr);
+    if (c.found) EXPECT_EQ(data.name, c.found);
+  }
+}
+
 }  // namespace

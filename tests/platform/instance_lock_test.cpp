@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
@@ -41,6 +43,23 @@ TEST(InstanceLock, InTheWindowsDirectoryElseThePrivateOne) {
     EXPECT_EQ(second.Acquire(windir, fallback), InstanceLock::Result::Held);
     EXPECT_EQ(second.holder(), ::getpid());
   }
+}
+
+// Removing the lock file while it is held does not let a second taker in: the Windows
+// directory itself is locked. After the holder ends, the next one takes it.
+TEST(InstanceLock, RemovingTheLockFileDoesNotFreeIt) {
+  morvek_test::TempDir temp("lock");
+  const std::string windir = temp.path() + "/windows";
+  std::optional<InstanceLock> first(std::in_place);
+  ASSERT_EQ(first->Acquire(windir, temp.path() + "/private"), InstanceLock::Result::Acquired);
+  ASSERT_EQ(::unlink((windir + "/morvek.lock").c_str()), 0);
+  {
+    InstanceLock second;
+    EXPECT_EQ(second.Acquire(windir, temp.path() + "/private"), InstanceLock::Result::Held);
+  }
+  first.reset();
+  InstanceLock third;
+  EXPECT_EQ(third.Acquire(windir, temp.path() + "/private"), InstanceLock::Result::Acquired);
 }
 
 }  // namespace

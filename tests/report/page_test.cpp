@@ -68,6 +68,34 @@ int CountIn(xmlNode* chart, const std::string& element, const std::string& cls) 
   return count;
 }
 
+// The charts of the page, each drawn twice: for a wide screen (the whole history) and a
+// narrow one (the newest nights).
+struct Figures {
+  std::vector<xmlNode*> wide, narrow;
+};
+
+Figures FiguresOf(const Page& page) {
+  Figures out;
+  Walk(page.root(), [&](xmlNode* n) {
+    if (Name(n) != "div" || (Attr(n, "class") != "wide" && Attr(n, "class") != "narrow")) return;
+    for (xmlNode* c = n->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE && Name(c) == "svg")
+        (Attr(n, "class") == "wide" ? out.wide : out.narrow).push_back(c);
+  });
+  return out;
+}
+
+// The points of a chart: circles of a line chart, nights of a bar chart.
+int Points(xmlNode* chart) { return CountIn(chart, "circle", "point") + CountIn(chart, "g", "night"); }
+
+std::string XLabels(xmlNode* chart) {
+  std::string out;
+  Walk(chart->children, [&](xmlNode* n) {
+    if (Name(n) == "text" && Attr(n, "class") == "xlabel") out += Attr(n, "x") + Text(n) + " ";
+  });
+  return out;
+}
+
 TEST(ReportPage, FourHundredNightsGiveOnePointPerNightInEveryChart) {
   const int nights = 400;
   const int down = 57;  // nights i with i % 7 == 3: no bases, no events
@@ -75,13 +103,21 @@ TEST(ReportPage, FourHundredNightsGiveOnePointPerNightInEveryChart) {
   const std::string html = ReportPage(history);
   Page page(html);
   ASSERT_TRUE(page.ok());
-  const std::vector<xmlNode*> charts = page.Charts();
-  // callers, messages, file records; purged; backup size and duration.
-  ASSERT_EQ(charts.size(), 6u);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(CountIn(charts[i], "circle", "point"), nights - down);
-  EXPECT_EQ(CountIn(charts[3], "g", "night"), nights - down);
-  EXPECT_EQ(CountIn(charts[4], "circle", "point"), nights);
-  EXPECT_EQ(CountIn(charts[5], "circle", "point"), nights);
+  const Figures figures = FiguresOf(page);
+  // callers, messages, subjects, file records purged; the three bases; backup size and
+  // duration.
+  ASSERT_EQ(figures.wide.size(), 9u);
+  ASSERT_EQ(figures.narrow.size(), 9u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(Points(figures.wide[i]), nights - down) << i;
+  for (size_t i = 7; i < 9; ++i) EXPECT_EQ(Points(figures.wide[i]), nights) << i;
+  // The nights the server was down are marked on every chart; a phone's charts show the
+  // newest 30 nights, of which 4 were down.
+  for (xmlNode* chart : figures.wide) EXPECT_EQ(CountIn(chart, "rect", "down"), down);
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(Points(figures.narrow[i]), i < 7 ? 26 : 30) << i;
+    EXPECT_EQ(CountIn(figures.narrow[i], "rect", "down"), 4);
+    EXPECT_EQ(Attr(figures.narrow[i], "viewBox"), "0 0 360 220");
+  }
 
   // Self-contained: nothing refers to anything outside the page.
   int external = 0;
@@ -95,44 +131,133 @@ TEST(ReportPage, FourHundredNightsGiveOnePointPerNightInEveryChart) {
   EXPECT_EQ(html.find("@import"), std::string::npos);
 }
 
-TEST(ReportPage, TheSummaryAndTheNightsThatDidNotComplete) {
+TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
   History history = Nights(11);  // nights 3 and 10 found the server down
   history.damaged = 2;
+  RunRecord backup = Night(10);  // Run Now > Backup the morning after
+  backup.kind = Kind::Backup;
+  backup.outcome = Outcome::Completed;
+  backup.reason.reset();
+  backup.events.clear();
+  backup.start.seconds += 7 * 3600;
+  history.records.push_back(backup);
   const std::string html = ReportPage(history);
   Page page(html);
   ASSERT_TRUE(page.ok());
-  const std::vector<xmlNode*> charts = page.Charts();
-  // One time axis for all, though the last night, without counts, has no point in some.
-  auto labels = [](xmlNode* chart) {
+  const std::string body = html.substr(html.find("<body>"));
+  // Dates never break at their hyphens.
+  EXPECT_EQ(body.rfind("<body><h1>Morvek: the night of <span class=\"d\">2026-01-11</span></h1>"
+                       "<p class=\"verdict unreachable\" id=\"verdict\"><b>Unreachable</b>: the "
+                       "system event of <span class=\"d\">2026-01-11 03:00</span> did not run: "
+                       "Unable to contact The Quarn.</p><p class=\"note\">Since then:</p><ul "
+                       "class=\"since\"><li>Completed: Run Now &gt; Backup of <span "
+                       "class=\"d\">2026-01-11 10:00</span> took 1 min 35 s; backup of 2 files, "
+                       "none skipped.</li></ul>",
+                       0),
+            0u)
+      << body.substr(0, 600);
+  EXPECT_NE(html.find("<tr><td><span class=\"d\">2026-01-04</span> 03:00</td><td>system event</td>"
+                      "<td>unreachable</td><td>Unable to contact The Quarn</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(html.find("12 runs shown, 2 damaged lines skipped."), std::string::npos);
+  // One time axis for all.
+  const Figures figures = FiguresOf(page);
+  for (xmlNode* chart : figures.wide) EXPECT_EQ(XLabels(chart), XLabels(figures.wide[0]));
+
+  // Events by their dialog names; names from the files escaped, control bytes replaced.
+  History night;
+  night.records.push_back(Night(0));
+  night.records[0].backup_files[0].name = "<b>&\x01\x1b[2J\x7f.qrd";
+  const std::string one = ReportPage(night);
+  ASSERT_TRUE(Page(one).ok());
+  EXPECT_NE(one.find("&lt;b&gt;&amp;??[2J?.qrd"), std::string::npos);
+  EXPECT_NE(one.find("<tr><td>Purge Inactive User(s)</td><td>yes</td><td class=\"n\">3 callers</td>"),
+            std::string::npos);
+  EXPECT_EQ(one.find("PurgNoCall"), std::string::npos);
+  for (char c : one) EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\n') || c == 0x7f);
+}
+
+// Each kind purged has its chart and its scale: the callers' 3 to 7 are not flattened by
+// the messages, nor the later nights by a first night of 18,000 messages, whose bar is cut
+// and labelled.
+TEST(ReportPage, EachKindHasItsScaleAndAFirstNightDoesNotFlattenTheRest) {
+  History history = Nights(14);
+  (*history.records[0].events[3].purged)[morvek::Item::Messages] = 18000;
+  Page page(ReportPage(history));
+  ASSERT_TRUE(page.ok());
+  const Figures figures = FiguresOf(page);
+  auto top = [](xmlNode* chart) {
+    std::string last;
+    Walk(chart->children, [&](xmlNode* n) {
+      if (Name(n) == "text" && Attr(n, "class") == "ylabel") last = Text(n);
+    });
+    return last;
+  };
+  auto over = [](xmlNode* chart) {
     std::string out;
     Walk(chart->children, [&](xmlNode* n) {
-      if (Name(n) == "text" && Attr(n, "class") == "xlabel") out += Attr(n, "x") + Text(n) + " ";
+      if (Name(n) == "text" && Attr(n, "class") == "over") out += Text(n) + " ";
     });
     return out;
   };
-  for (xmlNode* chart : charts) EXPECT_EQ(labels(chart), labels(charts[0]));
-  EXPECT_NE(html.find("<span class=\"outcome unreachable\">unreachable</span> exit status 2: "
-                      "Unable to contact The Quarn"),
-            std::string::npos);
-  EXPECT_NE(html.find("<tr><td>2026-01-04</td><td>system event</td><td>unreachable</td>"
-                      "<td>Unable to contact The Quarn</td></tr>"),
-            std::string::npos);
-  EXPECT_NE(html.find("11 runs in the history, 2 damaged lines skipped."), std::string::npos);
-
-  // Names from the files are escaped; a lone run of another kind makes a page too.
-  RunRecord odd = Night(0);
-  odd.kind = Kind::Backup;
-  odd.events.clear();
-  odd.backup_files[0].name = "<b>&.qrd";
-  History one;
-  one.records.push_back(odd);
-  const std::string single = ReportPage(one);
-  ASSERT_TRUE(Page(single).ok());
-  EXPECT_NE(single.find("&lt;b&gt;&amp;.qrd"), std::string::npos);
+  EXPECT_EQ(top(figures.wide[0]), "8");   // callers: 3 to 7
+  EXPECT_EQ(top(figures.wide[1]), "80");  // messages: 40 to 56 but the first night's 18,000
+  EXPECT_EQ(over(figures.wide[1]), "18k ");
+  EXPECT_EQ(over(figures.wide[0]), "");
 }
 
-// The first and the last night's dates are labelled in every chart, whatever the hour of
-// the first night, the number of nights and the days between them.
+// A run on a clock set wrong (held by the clock brake at 2099, or back at 2020) has no
+// place on the time axis, whatever its place in the history; it is listed as such.
+TEST(ReportPage, ARunOnAWrongClockPlacesNoPoint) {
+  const std::string plain = ReportPage(Nights(20));
+  for (int64_t wrong : {int64_t{4070912400}, int64_t{1577880000}}) {
+    History history = Nights(20);
+    RunRecord held = Night(11);
+    held.outcome = Outcome::Held;
+    held.start.seconds = wrong;
+    history.records.insert(history.records.begin() + 10, held);
+    const std::string html = ReportPage(history);
+    Page page(html), before(plain);
+    ASSERT_TRUE(page.ok());
+    const Figures figures = FiguresOf(page), expected = FiguresOf(before);
+    ASSERT_EQ(figures.wide.size(), expected.wide.size());
+    for (size_t i = 0; i < figures.wide.size(); ++i) {
+      EXPECT_EQ(XLabels(figures.wide[i]), XLabels(expected.wide[i]));
+      EXPECT_EQ(Points(figures.wide[i]), Points(expected.wide[i]));
+    }
+    EXPECT_NE(html.find("<td>held</td><td>its clock is out of order with the runs around it: "
+                        "not on the charts</td>"),
+              std::string::npos);
+  }
+}
+
+// Whatever the history holds (ten thousand nights, dates from year 1 to 9999), the page
+// shows the nights HistoryNights keeps and stays the size of an ordinary page.
+TEST(ReportPage, ThePageStaysBoundedWhateverTheHistoryHolds) {
+  const size_t ordinary = ReportPage(Nights(400)).size();
+  History many = Nights(10000);
+  History spread = Nights(400);
+  const int64_t year_one = -62135596800, year_9999 = 253402214400;
+  for (size_t i = 0; i < spread.records.size(); ++i) {
+    spread.records[i].start.seconds =
+        year_one + (year_9999 - year_one) / 400 * static_cast<int64_t>(i);
+    spread.records[i].end.seconds = spread.records[i].start.seconds + 95;
+  }
+  for (const History* h : {&many, &spread}) {
+    const std::string html = ReportPage(*h);
+    EXPECT_LT(html.size(), ordinary * 11 / 10);
+    Page page(html);
+    ASSERT_TRUE(page.ok());
+    for (xmlNode* chart : FiguresOf(page).wide) EXPECT_LE(CountIn(chart, "line", "tick"), 10);
+  }
+  EXPECT_NE(ReportPage(many).find("400 runs shown of the 10000 in the history"),
+            std::string::npos);
+  const std::string short_span = ReportPage(Nights(40), 7);
+  EXPECT_NE(short_span.find("7 runs shown of the 40 in the history"), std::string::npos);
+}
+
+// The first and the last night's dates are labelled in every chart, wide and narrow,
+// whatever the hour of the first night, the number of nights and the days between them.
 TEST(ReportPage, DateLabelsNeverOverlapAndStayInTheChart) {
   struct Case {
     int nights;
@@ -145,6 +270,7 @@ TEST(ReportPage, DateLabelsNeverOverlapAndStayInTheChart) {
       {365, 3, 1, 0},  {400, 3, 1, 0},  {1, 23, 1, 0},  {2, 0, 1, 0},    {13, 23, 1, 0},
       {31, 12, 1, 0},  {45, 1, 1, 0},   {100, 22, 1, 0}, {366, 5, 1, 0}, {9, 3, 2, 0},
       {30, 21, 1, 4},  {60, 3, 3, 0},   {200, 23, 1, 3}, {3, 3, 40, 0},  {2, 3, 0, 0},
+      {40, 3, 365, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.nights << " nights from " << c.first_hour << ":00, "
@@ -160,31 +286,38 @@ TEST(ReportPage, DateLabelsNeverOverlapAndStayInTheChart) {
       day += c.days_apart + (c.skip_every > 0 && i % c.skip_every == c.skip_every - 1);
     }
     const auto date = [](const RunRecord& r) { return IsoDate(r.start.seconds + r.start.utc_offset); };
-    const std::string first = date(history.records.front()), last = date(history.records.back());
+    const std::string last = date(history.records.back());
     Page page(ReportPage(history));
     ASSERT_TRUE(page.ok());
-    for (xmlNode* chart : page.Charts()) {
-      struct Label {
-        double left, right;
-        std::string text;
-      };
-      std::vector<Label> labels;
-      Walk(chart->children, [&](xmlNode* n) {
-        if (Name(n) != "text" || Attr(n, "class") != "xlabel") return;
-        const double x = std::stod(Attr(n, "x"));
-        const std::string text = Text(n);
-        const double w = static_cast<double>(text.size()) * kCharWidthPx;
-        labels.push_back({x - w / 2, x + w / 2, text});
-      });
-      ASSERT_GE(labels.size(), 1u);
-      EXPECT_EQ(labels.front().text, first);
-      EXPECT_EQ(labels.back().text, last);
-      for (size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_GE(labels[i].left, 0);
-        EXPECT_LE(labels[i].right, kChartWidth);
-        if (i > 0) {
-          EXPECT_LT(labels[i - 1].right, labels[i].left);
-          EXPECT_LT(labels[i - 1].text, labels[i].text);
+    const Figures figures = FiguresOf(page);
+    for (const auto* set : {&figures.wide, &figures.narrow}) {
+      const bool wide = set == &figures.wide;
+      const size_t first_shown = wide || c.nights <= 30 ? 0 : c.nights - 30;
+      const std::string first = date(history.records[first_shown]);
+      for (xmlNode* chart : *set) {
+        const double width = wide ? kChartWidth : kNarrowChartWidth;
+        struct Label {
+          double left, right;
+          std::string text;
+        };
+        std::vector<Label> labels;
+        Walk(chart->children, [&](xmlNode* n) {
+          if (Name(n) != "text" || Attr(n, "class") != "xlabel") return;
+          const double x = std::stod(Attr(n, "x"));
+          const std::string text = Text(n);
+          const double w = static_cast<double>(text.size()) * kCharWidthPx;
+          labels.push_back({x - w / 2, x + w / 2, text});
+        });
+        ASSERT_GE(labels.size(), 1u);
+        EXPECT_EQ(labels.front().text, first);
+        EXPECT_EQ(labels.back().text, last);
+        for (size_t i = 0; i < labels.size(); ++i) {
+          EXPECT_GE(labels[i].left, 0);
+          EXPECT_LE(labels[i].right, width);
+          if (i > 0) {
+            EXPECT_LT(labels[i - 1].right, labels[i].left);
+            EXPECT_LT(labels[i - 1].text, labels[i].text);
+          }
         }
       }
     }

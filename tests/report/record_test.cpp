@@ -132,7 +132,7 @@ TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
   EXPECT_EQ(history.records.size(), 2u);
   EXPECT_EQ(history.damaged, 4);
 
-  ASSERT_TRUE(AppendHistory(path, RecordLine(Night(1)), &error)) << error;
+  ASSERT_TRUE(AppendHistory(path, RecordLine(Night(1)), 400, &error)) << error;
   History after;
   ASSERT_TRUE(ReadHistory(path, &after, &error));
   EXPECT_EQ(after.records.size(), 3u);
@@ -142,28 +142,96 @@ TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
   History none;
   EXPECT_TRUE(ReadHistory(dir / "missing.jsonl", &none, &error));
   EXPECT_TRUE(none.records.empty());
+
+  // HistoryNights 3: the three newest nights stay, with the backups among and after them;
+  // the oldest lines go, damaged ones too.
+  RunRecord backup = Night(5);
+  backup.kind = Kind::Backup;
+  for (int i = 2; i < 8; ++i) {
+    ASSERT_TRUE(AppendHistory(path, RecordLine(Night(i)), 3, &error)) << error;
+    if (i >= 5) {
+      ASSERT_TRUE(AppendHistory(path, RecordLine(backup), 3, &error)) << error;
+    }
+  }
+  History trimmed;
+  ASSERT_TRUE(ReadHistory(path, &trimmed, &error));
+  EXPECT_EQ(trimmed.damaged, 0);
+  std::vector<std::string> kept;
+  for (const RunRecord& r : trimmed.records)
+    kept.push_back(std::string(KindName(r.kind)) + " " + IsoDate(r.start.seconds + r.start.utc_offset));
+  EXPECT_EQ(kept, (std::vector<std::string>{"system event 2026-01-06", "backup 2026-01-06",
+                                            "system event 2026-01-07", "backup 2026-01-06",
+                                            "system event 2026-01-08", "backup 2026-01-06"}));
+  // At most four runs a night, whatever they are.
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(AppendHistory(path, RecordLine(backup), 3, &error));
+  History backups;
+  ASSERT_TRUE(ReadHistory(path, &backups, &error));
+  EXPECT_EQ(backups.records.size(), 12u);
 }
 
 TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
-  const std::string text = ReportText(Night(1));
-  EXPECT_EQ(text.rfind("Morvek system event: completed (exit status 0)\n", 0), 0u) << text;
-  EXPECT_NE(text.find("PurgNoCall       purged 4 callers  "), std::string::npos) << text;
-  EXPECT_NE(text.find("PurgAllMssg      purged 41 messages, 1 subject; refused 1 subject  "),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("PurgAllFile      off"), std::string::npos) << text;
-  EXPECT_NE(text.find("backup: 2 files"), std::string::npos) << text;
-  EXPECT_NE(text.find("bases: 2005 users, 20060 messages, 3310 subjects, 4002 files"),
-            std::string::npos);
+  EXPECT_EQ(ReportText(Night(1)),
+            "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
+            "41 messages, 1 subject, 1 membership reset; backup of 2 files, none skipped.\n"
+            "system event: completed (exit status 0)\n"
+            "started 2026-01-02 03:00, ended 2026-01-02 03:01 (1 min 35 s)\n"
+            "events:\n"
+            "  Purge Quarn Log: ran, 0.1 s\n"
+            "  Purge Inactive User(s): purged 4 callers, 0.4 s\n"
+            "  Reset Expired User(s): purged 1 membership reset, 0.2 s\n"
+            "  Perform purge on all public messages: purged 41 messages, 1 subject; refused 1 subject, 2.5 s\n"
+            "  Perform Purge on all File Libraries: off\n"
+            "backup: 2 files, 566.6 kB -> 97.2 kB, 2.1 s\n"
+            "  user.qrd              65.6 kB -> 15.0 kB      0.3 s\n"
+            "  message.qrd          501.0 kB -> 82.2 kB      1.8 s\n"
+            "bases: 2005 users, 20060 messages, 3310 subjects, 4002 files\n"
+            "clock at the start: 2026-01-02 03:00\n");
   const RunRecord down = Night(3);
   EXPECT_NE(ReportText(down).find("why: Unable to contact The Quarn\n"), std::string::npos);
   EXPECT_EQ(Subject(down), "Morvek: system event unreachable: Unable to contact The Quarn");
-  RunRecord odd = down;
-  odd.reason = "two\nlines";
-  EXPECT_EQ(Subject(odd).find('\n'), std::string::npos);
   RunRecord held = Night(1);  // a long reason is never cut
   held.events.front().held = std::string(600, 'x') + " end";
   EXPECT_NE(ReportText(held).find(std::string(600, 'x') + " end\n"), std::string::npos);
+}
+
+// The verdict, the first line of the text, the mail and the page, for each way a night
+// ends; bytes from the bases reach neither the text nor the Subject raw.
+TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
+  RunRecord held = Night(1);
+  held.outcome = Outcome::Held;
+  held.events[3].held = "the clock reads Thu Jan 1 2099";
+  held.events[3].ran = false;
+  held.events[3].purged.reset();
+  RunRecord failed = Night(1);
+  failed.outcome = Outcome::Failed;
+  failed.reason = "the backup skipped a file";
+  failed.skipped = {{"file.qrd", "cannot read"}};
+  RunRecord backup = Night(2);
+  backup.kind = Kind::Backup;
+  backup.events.clear();
+  const struct {
+    RunRecord record;
+    const char* verdict;
+  } cases[] = {
+      {Night(3), "Unreachable: the system event of 2026-01-04 03:00 did not run: Unable to "
+                 "contact The Quarn."},
+      {held, "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, 1 "
+             "membership reset; backup of 2 files, none skipped; held Perform purge on all public "
+             "messages: the clock reads Thu Jan 1 2099."},
+      {failed, "Failed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
+               "41 messages, 1 subject, 1 membership reset; backup of 2 files, 1 skipped (file.qrd: cannot "
+               "read); the backup skipped a file."},
+      {backup, "Completed: Run Now > Backup of 2026-01-03 03:00 took 1 min 35 s; backup of 2 files, "
+               "none skipped."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Verdict(c.record), c.verdict);
+    EXPECT_EQ(ReportText(c.record).substr(0, ReportText(c.record).find('\n')), c.verdict);
+  }
+  RunRecord odd = Night(3);
+  odd.reason = "two\nlines \x1b[2J\x01\x7f end";
+  EXPECT_EQ(Subject(odd), "Morvek: system event unreachable: two?lines ?[2J?? end");
+  EXPECT_NE(ReportText(odd).find("why: two?lines ?[2J?? end\n"), std::string::npos);
 }
 
 // A reader of the Prometheus text format: families declared before their samples, valid

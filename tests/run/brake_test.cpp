@@ -2,6 +2,9 @@
 // the share's bound and the [SAFETY] values out of range.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "morvek/run/brake.h"
 #include "run_fixture.h"
 
@@ -37,12 +40,61 @@ TEST(Brake, ReferenceFileForms) {
     EXPECT_EQ(r.last_run, c.last_run);
   }
   // What the run writes, it reads back.
-  ASSERT_TRUE(WriteReference(1065035339));
+  ASSERT_EQ(WriteReference(1065035339), std::vector<std::string>{});
   EXPECT_EQ(ReadReference().last_run, 1065035339u);
-  // A backup directory that is not there is never made for the reference.
+  // A backup directory that is not there is never made for the reference; the copy in the
+  // Windows directory is written all the same.
   TempTree::Set(section::SYSTEM, key::BUDir, (tree.root() / "unmounted").string());
-  EXPECT_FALSE(WriteReference(1065035339));
+  EXPECT_EQ(WriteReference(1065035340),
+            std::vector<std::string>{(tree.root() / "unmounted" / "morvek.state").string()});
   EXPECT_FALSE(fs::exists(tree.root() / "unmounted"));
+  EXPECT_EQ(ReadReference().last_run, 1065035340u);
+  // No BUDir at all ("none"): only the copy, and nothing to complain of.
+  TempTree::Set(section::SYSTEM, key::BUDir, "none");
+  EXPECT_EQ(WriteReference(1065035341), std::vector<std::string>{});
+  EXPECT_EQ(ReadReference().last_run, 1065035341u);
+}
+
+// The two copies: the newer present one counts, a damaged or missing one gives way to the
+// other; what shows that runs were made before makes a run without a reference no first run.
+TEST(Brake, TwoCopiesAndEarlierRuns) {
+  const struct {
+    const char* name;
+    const char* backup_copy;   // nullptr: none; "->": a dangling link
+    const char* windows_copy;
+    State state;
+    ServerTimeValue last_run;
+    bool recorded;
+  } cases[] = {
+      {"neither", nullptr, nullptr, State::kMissing, 0, false},
+      {"the newer counts", "LastRun=20\n", "LastRun=30\n", State::kPresent, 30, true},
+      {"the newer counts, other way", "LastRun=40\n", "LastRun=30\n", State::kPresent, 40, true},
+      {"damaged gives way", "garbage", "LastRun=30\n", State::kPresent, 30, true},
+      {"unmounted backup disk", nullptr, "LastRun=30\n", State::kPresent, 30, true},
+      {"only a damaged one", nullptr, "LastRun=x\n", State::kDamaged, 0, true},
+      {"a dangling link", "->", nullptr, State::kMissing, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    const fs::path bu = tree.backup() / "morvek.state", win = tree.windir() / "morvek.state";
+    if (c.backup_copy && std::string(c.backup_copy) == "->")
+      fs::create_symlink(tree.root() / "gone", bu);
+    else if (c.backup_copy)
+      run_test::WriteFile(bu, c.backup_copy);
+    if (c.windows_copy) run_test::WriteFile(win, c.windows_copy);
+    BrakeReference r = ReadReference();
+    EXPECT_EQ(r.state, c.state);
+    EXPECT_EQ(r.last_run, c.last_run);
+    EXPECT_EQ(RunsRecorded(), c.recorded);
+  }
+  // The history or a backup in BUDir show earlier runs too.
+  TempTree tree;
+  EXPECT_FALSE(RunsRecorded() || BackupPresent());
+  run_test::WriteFile(tree.backup() / "USER.QRZ", "x");
+  EXPECT_TRUE(BackupPresent());
+  run_test::WriteFile(tree.backup() / "morvek-history.jsonl", "{}\n");
+  EXPECT_TRUE(RunsRecorded());
 }
 
 TEST(Brake, ClockWindowAndShareBound) {

@@ -234,7 +234,7 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
 
   // The clock looks a hundred days on from the last completed run: the brake holds the
   // purges, the record says which and why, and the run is held.
-  ASSERT_TRUE(WriteReference(ServerTime(run_test::kStartTime - 100 * 86400)));
+  ASSERT_TRUE(WriteReference(ServerTime(run_test::kStartTime - 100 * 86400)).empty());
   host = ScriptedHost();
   night = run_test::RunAt(host, concluded);
   EXPECT_TRUE(night.run_completed);

@@ -667,6 +667,25 @@ TEST_F(FileEventTest, DeletionOnDiskTakesTheExactName) {
   EXPECT_FALSE(fs::exists(HostDir(1) / "LONE.ZIP"));
 }
 
+// A name with wildcards names no one file: nothing is deleted on disk for it, not even a
+// file of that very name; its record is purged, and the log says why its file stayed.
+TEST_F(FileEventTest, WildcardNamesAreNeverDeletedOnDisk) {
+  File(1, 1, 0, DaysAgo(1000), true, "*.ZIP");
+  File(2, 1, 0, DaysAgo(1000), true, "F?.ZIP");
+  WriteFile(HostDir(1) / "F2.ZIP", "another file");
+  WriteBase();
+  TempTree::Event(key::PurgAllFile, "Yes");
+  TempTree::Event(key::DontFileAround, "Yes");
+  EXPECT_EQ(Run(), report::Outcome::Completed);
+  for (const char* name : {"*.ZIP", "F?.ZIP", "F2.ZIP"}) EXPECT_TRUE(fs::exists(HostDir(1) / name)) << name;
+  EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,2)]"}));
+  const std::string log = Log();
+  EXPECT_NE(log.find("  The Quarn names file #1 \"*.ZIP\", a name with wildcards: not deleted on "
+                     "disk.\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(FileEventTest, EveryRecordAndEveryItemAsksTheServerAgain) {
   File(1, 1, 0, DaysAgo(1000));
   File(2, 1, 0, DaysAgo(10));  // too young: its library is asked for all the same
@@ -766,16 +785,28 @@ TEST_F(FileEventTest, ALibraryWithNoneOfItsFilesKeepsItsRecords) {
   for (uint32_t id = 2; id <= 4; ++id) File(id, 3, 0, 1, false);
   File(5, 1, 0, 1, true);
   File(6, 1, 0, 1, false);
+  // Names with wildcards are no evidence of a mount, whatever they would match, and a
+  // file of such a name is none either: their references are kept.
+  File(7, 3, 0, 1, false, "*.*");
+  File(8, 3, 0, 1, false, "readme.?xt");
+  File(9, 3, 0, 1, true, "*");
   WriteBase();
   TempTree::Event(key::LoseOldFileRefs, "Yes");
   EXPECT_EQ(Run(), report::Outcome::Completed);
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,6)]"}));
+  EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(),
+                       "file #7 has wildcards in its name, left alone..."),
+            1);
   const std::string log = Log();
   EXPECT_NE(log.find("  Library N:\\NET holds none of its records' files (a share or drive not "
                      "mounted?): none of its file references purged.\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("  2 Dead Files references purged"), std::string::npos) << log;
+  EXPECT_NE(log.find("  The Quarn names file #8 \"readme.?xt\", a name with wildcards: its "
+                     "reference kept.\n"),
+            std::string::npos)
+      << log;
 }
 
 // A library's file found only in the second batch: the first batch's records are held and

@@ -514,6 +514,98 @@ TEST_F(BrakePreviewTest, TheBrakeHoldsPurgesAndReleaseLetsOneRunThrough) {
   EXPECT_NE(Log().find("  Safety brake released for this run."), std::string::npos);
 }
 
+// A board that has run before and lost its reference (both copies removed, a dangling
+// link, an unmounted backup disk) with the clock 1000 days on: the purges are held, against
+// the bases' own dates or the copy in the Windows directory. A release records the night,
+// and the next one at that clock passes.
+TEST_F(BrakePreviewTest, LosingTheReferenceDoesNotDisarmTheClockBrake) {
+  const std::string far_on = std::to_string(std::stoll(kBeforeTwo) + 1000 * 86400);
+  const std::string windows_copy = dir.root() + "/win/morvek.state";
+  auto deletes = [&] {
+    size_t n = 0;
+    for (const std::string& c : Executed()) n += c.rfind("[delete(", 0) == 0;
+    return n;
+  };
+  std::ofstream(backup + "/USER.QRZ") << "a backup";
+  {
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+    ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;  // the last completed run
+  }
+  ASSERT_EQ(ReadAll(windows_copy), ReferenceText(kNowMinutes, true));
+  ASSERT_EQ(State(), ReferenceText(kNowMinutes, true));
+  struct Case {
+    const char* name;
+    bool backup_link;     // BUDir's copy a dangling link (else removed)
+    bool keep_copy;       // the Windows directory's copy stays
+    bool backup_missing;  // BUDir names a directory that is not there
+    const char* log;      // in the log, when BUDir is there
+  };
+  const Case cases[] = {
+      {"both copies removed", false, false, false,
+       "  Safety brake: earlier runs were recorded but neither copy of the last completed run "
+       "can be read; the clock is checked against the newest date in the bases ("},
+      {"a dangling link", true, false, false, "more than 45 days after the newest date in the bases"},
+      {"the backup disk not mounted", false, true, true, nullptr},
+  };
+  const std::string saved_copy = ReadAll(windows_copy);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(backup + "/morvek.state");
+    fs::remove(backup + "/morvek.log");
+    if (c.backup_link) fs::create_symlink(dir.root() + "/gone", backup + "/morvek.state");
+    fs::remove(windows_copy);
+    if (c.keep_copy) std::ofstream(windows_copy, std::ios::binary) << saved_copy;
+    Set(section::SYSTEM, key::BUDir, c.backup_missing ? dir.root() + "/unmounted" : backup);
+    fs::remove(dir.journal());
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+    MorvekProcess morvek({"-E", "--headless"}, far_on);
+    EXPECT_EQ(morvek.Wait(), 6) << morvek.Output();
+    EXPECT_EQ(deletes(), 0u);
+    if (c.log) {
+      EXPECT_NE(Log().find(c.log), std::string::npos) << Log();
+    }
+  }
+  // Released, the night goes through and becomes the reference: the next night at that
+  // clock passes.
+  Set(section::SYSTEM, key::BUDir, backup);
+  fs::remove(backup + "/morvek.state");
+  fs::remove(windows_copy);
+  for (const bool release : {true, false}) {
+    SCOPED_TRACE(release ? "released" : "the next night");
+    fs::remove(dir.journal());
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+    std::vector<std::string> args = {"-E", "--headless"};
+    if (release) args.push_back("--release-brake");
+    MorvekProcess morvek(args, far_on);
+    EXPECT_EQ(morvek.Wait(), 0) << morvek.Output();
+    EXPECT_EQ(ReadAll(windows_copy), ReferenceText(ServerTime(std::stoll(far_on)), true));
+    EXPECT_EQ(State(), ReadAll(windows_copy));
+    if (release) {
+      EXPECT_GT(deletes(), 0u);
+    }
+  }
+  // With BuQRDs on, a backup directory that holds no backup after recorded runs (an empty
+  // mount point) holds the purges of a run that makes none.
+  Set(section::EVENTS, key::BuQRDs, "Yes");
+  const std::string empty_mount = dir.root() + "/mnt";
+  fs::create_directories(empty_mount);
+  Set(section::SYSTEM, key::BUDir, empty_mount);
+  fs::remove(dir.journal());
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"-E", "--headless"}, far_on);
+  EXPECT_EQ(morvek.Wait(), 6) << morvek.Output();
+  EXPECT_EQ(deletes(), 0u);
+  const std::string log = ReadAll(empty_mount + "/morvek.log");
+  EXPECT_NE(log.find("the last completed run saw a backup in " + empty_mount +
+                     ", which is not there now or holds none (a backup disk not mounted?)"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(BrakePreviewTest, ADamagedReferenceAndABadSettingNeverBlockTheNight) {
   std::ofstream(backup + "/morvek.state", std::ios::binary) << "LastRun=yesterday\n";
   Set(section::SAFETY, key::MaxGapDays, "-3");
@@ -522,7 +614,7 @@ TEST_F(BrakePreviewTest, ADamagedReferenceAndABadSettingNeverBlockTheNight) {
   EXPECT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_GT(Executed().size(), 100u);
   const std::string log = Log();
-  EXPECT_NE(log.find("morvek.state is damaged; taken as a first run and written anew."),
+  EXPECT_NE(log.find("morvek.state is damaged; it is written anew after this run."),
             std::string::npos) << log;
   EXPECT_NE(log.find("[SAFETY] MaxGapDays=-3 is out of range; the default 45 is used."),
             std::string::npos) << log;
@@ -549,7 +641,8 @@ TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEv
     ASSERT_TRUE(sim.ready());
 
     MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-    ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+    ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged (", 1))
+        << morvek.Output();
     morvek.Wait(SIGTERM);
     EXPECT_TRUE(Executed().empty());
     EXPECT_NE(Log().find("  Purge Quarn Log held by the safety brake: the backup before the run "

@@ -97,5 +97,17 @@ TEST_F(ConsoleOutputTest, TheJournalGetsEachLinesPriority) {
             "<3>morvek: system event did not complete\n");
 }
 
+// A status line that repeats the note just written (a setting said at start and kept in
+// the status line) is written once, in every mode.
+TEST_F(ConsoleOutputTest, AStatusThatRepeatsTheNoteIsNotWrittenAgain) {
+  for (ConsoleOutput mode : {ConsoleOutput::Quiet, ConsoleOutput::Every}) {
+    out.str("");
+    ConsoleHost host(out, mode);
+    host.Note("SCHEDULER Time=25:99 is not a time of day");
+    host.ShowStatus("SCHEDULER Time=25:99 is not a time of day");
+    EXPECT_EQ(out.str(), "morvek: SCHEDULER Time=25:99 is not a time of day\n");
+  }
+}
+
 }  // namespace
 }  // namespace morvek

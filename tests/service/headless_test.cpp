@@ -80,8 +80,10 @@ TEST_F(HeadlessTest, ServiceRunsTheDailyEventOnceWithItsBackupAndEndsOnSigterm) 
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
   MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-  // Idle before 2:00, the event, then idle again: a second event would start right there.
-  ASSERT_TRUE(morvek.WaitForLines("just waiting around...", 2)) << morvek.Output();
+  // Idle before 2:00, the event, then idle again with the night's end in the status line: a
+  // second event would start right there.
+  ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged", 1))
+      << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
 
   std::string out = morvek.Output();
@@ -163,7 +165,11 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
   }
   std::string text = report(&status);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(text.rfind("Morvek run once: unreachable (exit status 2)\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Unreachable: the maintenance run (-E) of ", 0), 0u) << text;
+  EXPECT_NE(text.find(" did not run: Unable to contact The Quarn.\nrun once: unreachable (exit "
+                      "status 2)\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("why: Unable to contact The Quarn\n"), std::string::npos) << text;
   EXPECT_EQ(read(dir.root() + "/sendmail.args"), "-t -i\n");
   const std::string mail = read(dir.root() + "/mail.txt");
@@ -194,10 +200,23 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
   EXPECT_EQ(morvek.Wait(), 0) << morvek.Output();
   text = report(&status);
   EXPECT_EQ(status, 0);
-  EXPECT_NE(text.find("PurgLog               ran"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Completed: the maintenance run (-E) of 2025-12-23 ", 0), 0u) << text;
+  EXPECT_NE(text.find("\n  Purge Quarn Log: ran, "), std::string::npos) << text;
   EXPECT_NE(read(metrics).find("\nmorvek_last_run_success 1\n"), std::string::npos);
   const std::string history = read(backup + "/morvek-history.jsonl");
   EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2);
+  // [REPORT] HistoryNights: a value that is no count is said and the default kept; 1 keeps
+  // the newest night alone.
+  for (const auto& [nights, lines] : {std::pair{"0", 3}, {"1", 1}}) {
+    ASSERT_TRUE(WriteSetting(section::REPORT, key::HistoryNights, nights));
+    MorvekProcess again({"-E", "--headless"}, kAtThree);
+    EXPECT_EQ(again.Wait(), 0) << again.Output();
+    const bool said = again.Output().find("morvek: [REPORT] HistoryNights=0 is not a count from 1 "
+                                          "to 10000: 400 nights kept\n") != std::string::npos;
+    EXPECT_EQ(said, std::string(nights) == "0") << again.Output();
+    const std::string kept = read(backup + "/morvek-history.jsonl");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), lines);
+  }
   ::setenv("PATH", saved_path.c_str(), 1);
 }
 
@@ -300,6 +319,13 @@ TEST_F(HeadlessTest, ASecondMorvekOnTheSameWindowsDirectoryEndsWithFive) {
   EXPECT_EQ(window.Wait(SIGTERM), 5);
   EXPECT_NE(window.Output().find(line), std::string::npos) << window.Output();
 #endif
+  // Removing the lock file does not free the lock, nor hide who holds it.
+  ASSERT_EQ(::unlink((dir.root() + "/win/morvek.lock").c_str()), 0);
+  {
+    MorvekProcess second({"-E", "--headless"});
+    EXPECT_EQ(second.Wait(), 5) << second.Output();
+    EXPECT_EQ(second.Output(), line);
+  }
   EXPECT_EQ(service.Wait(SIGTERM), 0) << service.Output();
   MorvekProcess after({"--backup"});  // the lock went with the service
   EXPECT_EQ(after.Wait(), 0) << after.Output();

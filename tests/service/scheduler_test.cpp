@@ -221,16 +221,19 @@ struct TimeCase {
   const char* value;  // nullptr: key missing
   const char* shown_at_start;
   const char* shown_after_tick;
+  bool said;  // a value that is not a time of day stays in the status line
 };
 
 TEST_F(SchedulerTest, UnusableTimesScheduleNothingAndNeverRun) {
   const TimeCase cases[] = {
-      {nullptr, "<no event scheduled>", "<no event scheduled>"},
-      {"", "<no event scheduled>", "<no event scheduled>"},
-      {"7.30", "<no event scheduled>", "<no event scheduled>"},
-      {"7 :30", "<no event scheduled>", "<no event scheduled>"},
-      {"25:99", "25:99", "25:99:00"},  // formatted, never reached
-      {"-3:00", "-3:00", "-3:00"},     // no event; the tick leaves the field alone
+      {nullptr, "<no event scheduled>", "<no event scheduled>", false},
+      {"", "<no event scheduled>", "<no event scheduled>", false},
+      {"7.30", "<no event scheduled>", "<no event scheduled>", true},
+      {"7 :30", "<no event scheduled>", "<no event scheduled>", true},
+      {"0230", "<no event scheduled>", "<no event scheduled>", true},
+      {"25:99", "<no event scheduled>", "<no event scheduled>", true},
+      {"65538:1", "<no event scheduled>", "<no event scheduled>", true},  // not 2:01
+      {"-3:00", "-3:00", "-3:00", false},  // no event; the tick leaves the field alone
   };
   for (const TimeCase& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(missing)");
@@ -250,17 +253,15 @@ TEST_F(SchedulerTest, UnusableTimesScheduleNothingAndNeverRun) {
       clock.Advance(60);
     }
     EXPECT_EQ(host.texts[kEventId], c.shown_after_tick);
+    EXPECT_EQ(host.texts[kStatusId],
+              c.said ? "SCHEDULER Time=" + std::string(c.value) +
+                           " is not a time of day (0:00 to 23:59): no event is scheduled; "
+                           "Configure > Scheduler sets it"
+                     : "just waiting around...");
+    KeepStatus({});
     EXPECT_TRUE(runs.calls.empty());
     EXPECT_EQ(run_state.last_event_day, -1);
   }
-}
-
-TEST_F(SchedulerTest, TimeOverEightBitsWrapsIntoSixteenBits) {
-  SetTime("65538:1");  // 65538 in 16 bits is 2
-  clock.Set(At(2026, 6, 10, 1, 0, 0));
-  StartOfDay(host);
-  Tick();
-  EXPECT_EQ(host.texts[kEventId], "02:01:00");
 }
 
 TEST_F(SchedulerTest, ChangingTheTime) {

@@ -1,6 +1,7 @@
 // Settings that cannot work, through the built program: a Windows directory without
 // MORVEK.INI, directory settings that are not set, and what --check-settings names.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -105,6 +106,29 @@ TEST(SettingsFaultsTest, UnsetDirectoriesAreNeverTheCurrentDirectory) {
   }
   EXPECT_EQ(Entries(cwd / "none"), before);
   EXPECT_EQ(Entries(cwd.path()), std::vector<std::string>{"none"});
+}
+
+// A stored event time that is not a time of day is said once and schedules nothing; one
+// that the scheduler reads as a time ("2:5") is taken as before.
+TEST(SettingsFaultsTest, AnEventTimeThatIsNoTimeOfDayIsSaidOnce) {
+  SimDir dir;
+  const std::string said =
+      "morvek: SCHEDULER Time=25:99 is not a time of day (0:00 to 23:59): no event is "
+      "scheduled; Configure > Scheduler sets it\n";
+  {
+    ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::Time, "25:99"));
+    MorvekProcess morvek({"--headless"}, kBeforeTwo);
+    ASSERT_TRUE(morvek.WaitForLines("<no event scheduled>", 1)) << morvek.Output();
+    EXPECT_EQ(morvek.Wait(SIGTERM), 0);
+    const std::string out = morvek.Output();
+    ASSERT_NE(out.find(said), std::string::npos) << out;
+    EXPECT_EQ(out.find(said), out.rfind(said)) << out;
+  }
+  ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::Time, "2:5"));
+  MorvekProcess morvek({"--headless"}, kBeforeTwo);
+  ASSERT_TRUE(morvek.WaitForLines("morvek: system event at 02:05:00", 1)) << morvek.Output();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 0);
+  EXPECT_EQ(morvek.Output().find("not a time of day"), std::string::npos);
 }
 
 }  // namespace
