@@ -152,9 +152,14 @@ SetCheck CheckSet(const std::string& dir_host, std::string_view label,
                          "lines that are not entries of a manifest"});
   std::map<std::string, bool> seen;
   ForEachFile(platform::JoinPath(dir_host, "*.qrz"), [&](const std::string& name, int) {
+    // Anything but a regular file (a FIFO named like a backup) is no backup; it is
+    // never opened.
+    const std::string path = HostFile(dir_host, name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     if (progress) progress(name);
     seen[name] = true;
-    set.files.push_back(CheckFile(HostFile(dir_host, name), name, entries));
+    set.files.push_back(CheckFile(path, name, entries));
     return true;
   });
   for (const ManifestEntry& e : entries)
@@ -240,7 +245,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     Line line{b.label};
     ForEachFile(platform::JoinPath(b.dir_host, "*.qrz"), [&](const std::string& name, int) {
       struct stat st;
-      if (::stat(HostFile(b.dir_host, name).c_str(), &st) == 0) {
+      if (::stat(HostFile(b.dir_host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ++line.files;
         line.bytes += static_cast<std::uint64_t>(st.st_size);
       }

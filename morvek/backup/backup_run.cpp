@@ -1,5 +1,7 @@
 #include "morvek/backup/backup_run.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -82,7 +84,11 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
       BackupFile file{name, file_number, HostFile(qrd_dir, name),
                       HostFile(bu_dir, ReplaceLastChar(name, 'z')), std::nullopt};
       if (reuse) file.current = record.Current(file.target, name);
-      qrz_names.push_back(file.target.substr(file.target.rfind('/') + 1));
+      // The night's set names the database files: a FIFO or device named like one,
+      // never backed up, is not of it.
+      struct stat st;
+      if (::stat(file.source.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        qrz_names.push_back(file.target.substr(file.target.rfind('/') + 1));
       files.push_back(std::move(file));
       return true;
     });

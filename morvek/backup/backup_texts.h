@@ -35,6 +35,14 @@ inline constexpr char kStatusVerifying[] = "verifying %s...";
 inline constexpr char kStatusDecompressing[] = "decompressing %s...";
 inline constexpr char kStatusRestoring[] = "restoring %s...";
 inline constexpr char kStatusNotRegular[] = "%s is not a regular file, skipped...";
+// The end of a restore: how many files, of which night; where the databases it replaced
+// went (or that they were not kept: %s the history folder of the backup directory).
+inline constexpr char kStatusRestored[] = "restored %u files of the night of %s; ";
+inline constexpr char kRestoredKept[] = "the databases replaced are in %s";
+inline constexpr char kRestoredNothingKept[] = "no database was replaced";
+inline constexpr char kRestoredNotKept[] = "the databases replaced were not kept";
+inline constexpr char kStatusCannotKeepReplaced[] =
+    "no room in %s to keep the databases the restore replaces: they are not kept...";
 
 // Why a backup is not restored ("Cannot restore file." boxes), and the other boxes.
 inline constexpr char kCannotOpen[] = "%s cannot be opened.";

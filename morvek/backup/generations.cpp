@@ -35,39 +35,6 @@ bool SyncDirectory(const std::string& dir) {
   return ok;
 }
 
-// A copy of from at to, synced to the disk before it counts.
-bool CopySynced(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char block[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    if (!platform::WriteAll(out, block, static_cast<size_t>(n))) {
-      ok = false;
-      break;
-    }
-  }
-  ok = ok && ::fsync(out) == 0;
-  ok = (::close(out) == 0) && ok;
-  ::close(in);
-  if (!ok) ::unlink(to.c_str());
-  return ok;
-}
-
-// The file at from also at to: a hard link, or a synced copy where links fail.
-bool Keep(const std::string& from, const std::string& to) {
-  return ::link(from.c_str(), to.c_str()) == 0 || CopySynced(from, to);
-}
-
 void RemoveTree(const std::string& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
@@ -112,7 +79,7 @@ bool SaveGeneration(const std::string& bu_host, const std::string& history,
   for (const ManifestEntry* e : group) {
     names.insert(e->qrz_name);
     entries.push_back(*e);
-    ok = ok && Keep(HostFile(bu_host, e->qrz_name), platform::JoinPath(staging, e->qrz_name));
+    ok = ok && KeepFile(HostFile(bu_host, e->qrz_name), platform::JoinPath(staging, e->qrz_name));
   }
   std::string existing = platform::JoinPath(history, date);
   std::vector<ManifestEntry> kept;
@@ -126,7 +93,7 @@ bool SaveGeneration(const std::string& bu_host, const std::string& history,
     std::string name = item.path().filename().string();
     if (!ok) break;
     if (names.count(name) || name == kManifestName || !item.is_regular_file(ec)) continue;
-    ok = Keep(item.path().string(), platform::JoinPath(staging, name));
+    ok = KeepFile(item.path().string(), platform::JoinPath(staging, name));
     if (const ManifestEntry* e = FindEntry(kept, name)) entries.push_back(*e);
   }
   ok = ok && WriteManifest(platform::JoinPath(staging, kManifestName), entries, sets) &&
@@ -151,6 +118,53 @@ const ManifestEntry* Choose(const std::vector<const ManifestEntry*>& candidates,
 }
 
 }  // namespace
+
+bool CopySynced(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = platform::CreateFresh(to);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char block[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    if (!platform::WriteAll(out, block, static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && ::fsync(out) == 0;
+  ok = (::close(out) == 0) && ok;
+  ::close(in);
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+bool KeepFile(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str()) == 0 || CopySynced(from, to);
+}
+
+bool IsBeforeRestoreName(std::string_view name) {
+  if (name.substr(0, kBeforeRestorePrefix.size()) != kBeforeRestorePrefix) return false;
+  std::string_view stamp = name.substr(kBeforeRestorePrefix.size());
+  if (stamp.size() < 15 || !IsDate(stamp.substr(0, 10)) || stamp[10] != 'T') return false;
+  for (size_t i = 11; i < 15; ++i)
+    if (stamp[i] < '0' || stamp[i] > '9') return false;
+  if (stamp.size() == 15) return true;
+  if (stamp[15] != '-' || stamp.size() == 16) return false;
+  return stamp.substr(16).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string BeforeRestoreName(std::int64_t t) {
+  const std::string stamp = LocalStamp(t);  // YYYY-MM-DDTHH:MM:SS
+  return std::string(kBeforeRestorePrefix) + stamp.substr(0, 13) + stamp.substr(14, 2);
+}
 
 int ReadGenerations(Host& host) {
   std::string value;
@@ -184,7 +198,7 @@ std::vector<ManifestEntry> DescribeSet(std::string_view dir,
   ForEachFile(platform::JoinPath(dir, "*.qrz"), [&](const std::string& name, int) {
     std::string path = HostFile(dir, name);
     struct stat st;
-    if (!Recordable(name) || ::stat(path.c_str(), &st) != 0) return true;
+    if (!Recordable(name) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     std::vector<const ManifestEntry*> candidates;
     for (const ManifestEntry& e : known)
       if (e.qrz_name == name) candidates.push_back(&e);

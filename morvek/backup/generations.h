@@ -12,6 +12,7 @@
 // moment leaves every generation whole, old or new, and the current set untouched; the
 // new .qrz files then replace the current ones by rename. Once the run is complete, the
 // oldest folders beyond the setting are removed (renamed hidden first, then deleted).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,19 @@ std::string HistoryPath(const std::string& bu_host);
 
 // True for a name "YYYY-MM-DD".
 bool IsGenerationDate(std::string_view name);
+
+// The folders a restore keeps the databases it replaced in, history/before-restore-
+// YYYY-MM-DDTHHMM (with "-2", "-3" ... for a second one of the same minute); never pruned.
+inline constexpr std::string_view kBeforeRestorePrefix = "before-restore-";
+bool IsBeforeRestoreName(std::string_view name);
+// The name of such a folder for the time t.
+std::string BeforeRestoreName(std::int64_t t);
+
+// The file at from also at to (a new name): a hard link, or a copy synced to the disk
+// where links fail (as across file systems).
+bool KeepFile(const std::string& from, const std::string& to);
+// A copy of from at to (created fresh, platform::CreateFresh), synced to the disk.
+bool CopySynced(const std::string& from, const std::string& to);
 
 // The dated folders under history/, oldest first.
 std::vector<std::string> GenerationDates(const std::string& bu_host);

@@ -1,10 +1,12 @@
 #include "morvek/backup/restore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "morvek/report/account.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
 #include "platform/format.h"
@@ -33,24 +37,10 @@ namespace {
 // Incomplete: a rename failed (box shown); the other files were restored.
 enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
 
+using Progress = std::function<void(const std::string&)>;
 
-// Why the generation of date cannot be restored (each of its files is checked, with
-// "verifying %s..." in the status line); empty when every file is sound.
-std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_view date) {
-  std::string label(date);
-  std::string bu_host = platform::HostPath(bu_dir);
-  std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
-  if (!IsGenerationDate(date) || !platform::IsDirectory(folder)) {
-    const std::string dates = JoinComma(GenerationDates(bu_host));
-    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str()) +
-           (dates.empty() ? std::string(text::kNoGenerationsThere)
-                          : platform::Format(text::kGenerationsThere, dates.c_str()));
-  }
-  SetCheck set = CheckSet(folder, date, [&](const std::string& name) {
-    host.ShowStatus(StatusText(text::kStatusVerifying, name));
-  });
-  if (set.files.empty())
-    return platform::Format(text::kEmptyGeneration, label.c_str());
+// The faults of a checked set, each after a space, "; "-separated; empty when none.
+std::string Faults(const SetCheck& set) {
   std::string faults;
   for (const FileCheck& f : set.files) {
     if (f.state == FileState::Ok) continue;
@@ -59,22 +49,74 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
     if (f.state == FileState::Missing) faults += text::kFaultMissing;
     if (f.state == FileState::NotInManifest) faults += text::kFaultNotInManifest;
   }
-  if (!faults.empty())
+  return faults;
+}
+
+// " The generations there are: ...", or that there are none.
+std::string GenerationsThere(const std::string& bu_host) {
+  const std::string dates = JoinComma(GenerationDates(bu_host));
+  return dates.empty() ? std::string(text::kNoGenerationsThere)
+                       : platform::Format(text::kGenerationsThere, dates.c_str());
+}
+
+Progress Verifying(Host& host) {
+  return [&host](const std::string& name) {
+    host.ShowStatus(StatusText(text::kStatusVerifying, name));
+  };
+}
+
+// Why the generation of date cannot be restored (each of its files is checked, with
+// "verifying %s..." in the status line); empty when every file is sound and the set is
+// not incomplete.
+std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_view date) {
+  std::string label(date);
+  std::string bu_host = platform::HostPath(bu_dir);
+  std::string folder = platform::JoinPath(HistoryPath(bu_host), label);
+  if (!platform::IsDirectory(folder))
+    return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str()) +
+           GenerationsThere(bu_host);
+  if (IsBeforeRestoreName(date)) return std::string();  // database files, no manifest
+  SetCheck set = CheckSet(folder, date, Verifying(host));
+  if (set.files.empty())
+    return platform::Format(text::kEmptyGeneration, label.c_str());
+  if (std::string faults = Faults(set); !faults.empty())
     return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
-  if (set.completeness == Completeness::Incomplete) {
+  if (set.completeness == Completeness::Incomplete)
     return platform::Format(text::kGenerationIncomplete, label.c_str(),
                             JoinComma(set.missing).c_str());
+  return std::string();
+}
+
+// Why the backups in the backup directory cannot be restored, held against their
+// manifest as a generation is; empty when they may. Without a manifest (backups from
+// before there was one) that is said and they may. *night: the night they are of.
+std::string CheckCurrent(Host& host, const std::string& bu_dir, std::string* night) {
+  std::string bu_host = platform::HostPath(bu_dir);
+  if (!platform::PathExists(platform::JoinPath(bu_host, kManifestName))) {
+    const std::string said = StatusText(text::kStatusNotVerified, kManifestName);
+    host.ShowStatus(said);
+    host.Note(said, platform::Priority::Warning);
+    *night = SetCompleteness(bu_host, kCurrentSet).night;
+    return std::string();
   }
+  SetCheck set = CheckSet(bu_host, kCurrentSet, Verifying(host));
+  *night = set.night;
+  if (std::string faults = Faults(set); !faults.empty())
+    return platform::Format(text::kBackupFaults, bu_dir.c_str(), faults.c_str());
+  if (set.completeness == Completeness::Incomplete)
+    return platform::Format(text::kCurrentIncomplete, bu_dir.c_str(),
+                            JoinComma(set.missing).c_str(), set.night.c_str()) +
+           GenerationsThere(bu_host);
   return std::string();
 }
 
 // One backup to restore: where it is, the database file it replaces and the temporary
-// file in the data directory it is expanded into first.
+// file in the data directory it is expanded into first (host paths, names as on disk).
 struct Planned {
   std::string name;    // as found in the backup directory
-  std::string source;  // the .qrz
+  std::string source;  // the .qrz (the database file itself, from a before-restore folder)
   std::string target;  // the database file
-  std::string temp;    // target + ".new"
+  std::string temp;    // the database's name as built + ".new"
   int number = 0;
   uint64_t length = 0;  // as stated in the header
 };
@@ -82,7 +124,7 @@ struct Planned {
 // Why a backup is refused before anything is touched; empty when it may go. Sets the
 // stated length.
 std::string CheckBackup(const std::string& source, uint64_t* length) {
-  int fd = platform::OpenShared(source, platform::Access::Read, platform::Share::DenyNone);
+  int fd = platform::OpenRegular(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return StatusText(text::kCannotOpen, source);
   struct stat st;
   unsigned char header[4];
@@ -111,9 +153,14 @@ std::string CheckSpace(const std::vector<Planned>& plan, const std::string& qrd_
 
 // Expands one backup into its temporary file; why it was refused, or empty (also when
 // the codec failed: *failed).
-std::string ExpandOne(Host& host, const Planned& p, bool* failed, const char** failure) {
-  CodecResult expanded = DecompressFile(host, platform::HostPath(p.source),
-                                        platform::HostPath(p.temp), p.name, p.number, failure);
+std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* failed,
+                      const char** failure) {
+  // Created fresh: the codec opens it again by name, never through a link.
+  const int fresh = platform::CreateFresh(p.temp);
+  if (fresh < 0) return StatusText(text::kCannotWrite, p.temp);
+  platform::CloseFile(fresh);
+  if (raw) return CopySynced(p.source, p.temp) ? std::string() : StatusText(text::kCannotWrite, p.temp);
+  CodecResult expanded = DecompressFile(host, p.source, p.temp, p.name, p.number, failure);
   switch (expanded) {
     case CodecResult::Done: return std::string();
     case CodecResult::Failed: *failed = true; return std::string();
@@ -126,15 +173,43 @@ std::string ExpandOne(Host& host, const Planned& p, bool* failed, const char** f
 }
 
 void RemoveTemps(const std::vector<Planned>& plan) {
-  for (const Planned& p : plan) platform::RemoveFile(p.temp);
+  for (const Planned& p : plan) ::unlink(p.temp.c_str());
+}
+
+// Keeps the database files the plan replaces in history/before-restore-.../ (hard links,
+// else copies); its host path, or empty: none to keep, or (*lost, said) they could not be.
+std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std::string& bu_host,
+                         bool* lost) {
+  const std::string history = HistoryPath(bu_host);
+  const std::string name = BeforeRestoreName(platform::Now());
+  std::string folder = platform::JoinPath(history, name);
+  for (int n = 2; platform::PathExists(folder); ++n)
+    folder = platform::JoinPath(history, name + "-" + std::to_string(n));
+  bool ok = platform::MakeDirectories(history) && ::mkdir(folder.c_str(), 0777) == 0;
+  int kept = 0;
+  for (const Planned& p : plan) {
+    struct stat st;
+    if (!ok || ::lstat(p.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    ok = KeepFile(p.target, platform::JoinPath(folder, p.target.substr(p.target.rfind('/') + 1)));
+    kept += ok;
+  }
+  if (ok && kept > 0) return folder;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  *lost = !ok;
+  if (ok) return std::string();  // nothing was there to keep
+  const std::string said = StatusText(text::kStatusCannotKeepReplaced, history);
+  host.ShowStatus(said);
+  host.Note(said, platform::Priority::Warning);
+  return std::string();
 }
 
 void RemoveIndexFiles(Host& host, report::Account& account, const std::string& qrd_dir) {
   host.ShowStatus(text::kStatusRemovingIndexes);
   for (const char* index : {"*.qr2", "*.qra", "*.qrx"}) {
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
-      std::string path = platform::JoinPath(qrd_dir, name);
-      if (!platform::RemoveFile(path)) {
+      std::string path = HostFile(qrd_dir, name);
+      if (::unlink(path.c_str()) != 0) {
         account.End(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
         host.MessageBox(path, text::kCannotRemove, BoxIcon::Stop, BoxButtons::Ok);
       }
@@ -152,8 +227,9 @@ RestoreResult Refuse(Host& host, report::Account& account, const std::vector<Pla
   return RestoreResult::Refused;
 }
 
-// The restore from bu_dir; with a generation's date, from its folder once every file of
-// it verified.
+// The restore from bu_dir once its backups verify against their manifest; with a
+// generation's date, from its folder once every file of it verified; with a
+// before-restore folder's name, its database files.
 RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string_view generation) {
   if (run_state.busy_flag) {
     account.End(report::Outcome::Failed, report::kBusyReason);
@@ -169,15 +245,18 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
   }
-  if (!generation.empty()) {
-    std::string refusal = CheckGeneration(host, bu_dir, generation);
-    if (!refusal.empty()) {
-      account.End(report::Outcome::Failed, refusal);
-      host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
-      return RestoreResult::Refused;
-    }
-    bu_dir = platform::JoinPath(platform::JoinPath(bu_dir, kHistoryName), generation);
+  const std::string bu_host = platform::HostPath(bu_dir);
+  const bool raw = IsBeforeRestoreName(generation);
+  std::string night(generation);
+  std::string refusal = generation.empty() ? CheckCurrent(host, bu_dir, &night)
+                                           : CheckGeneration(host, bu_dir, generation);
+  if (!refusal.empty()) {
+    account.End(report::Outcome::Failed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
+    return RestoreResult::Refused;
   }
+  if (!generation.empty())
+    bu_dir = platform::JoinPath(platform::JoinPath(bu_dir, kHistoryName), generation);
   host.ShowStatus(text::kStatusCheckingServer);
   std::string qrd_dir = ReadDirectory(key::QRDDir);
   std::string probe_path = platform::JoinPath(qrd_dir, "system.qrd");
@@ -205,11 +284,13 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   // Every backup is checked, and expanded into its temporary file, before anything of
   // the data directory changes: a refusal or a halt until then touches nothing.
   std::vector<Planned> plan;
-  ForEachFile(platform::JoinPath(bu_dir, "*.qrz"), [&](const std::string& name, int number) {
-    Planned p{name, platform::JoinPath(bu_dir, name),
-              platform::JoinPath(qrd_dir, ReplaceLastChar(name, 'd')), "", number, 0};
-    p.temp = p.target + ".new";
-    if (!platform::IsRegularFile(p.source)) {
+  ForEachFile(platform::JoinPath(bu_dir, raw ? "*.qrd" : "*.qrz"), [&](const std::string& name,
+                                                                     int number) {
+    const std::string database = raw ? name : ReplaceLastChar(name, 'd');
+    Planned p{name, HostFile(bu_dir, name), HostFile(qrd_dir, database),
+              HostFile(qrd_dir, database + ".new"), number, 0};
+    struct stat st;
+    if (::lstat(p.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       host.ShowStatus(StatusText(text::kStatusNotRegular, name));
       host.Note(StatusText(text::kStatusNotRegular, name), platform::Priority::Warning);
       return true;
@@ -218,7 +299,11 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     return true;
   });
   for (Planned& p : plan) {
-    std::string refused = CheckBackup(p.source, &p.length);
+    struct stat st;
+    std::string refused = !raw                                  ? CheckBackup(p.source, &p.length)
+                          : ::stat(p.source.c_str(), &st) == 0 ? std::string()
+                                                               : StatusText(text::kCannotRead, p.source);
+    if (raw && refused.empty()) p.length = static_cast<uint64_t>(st.st_size);
     if (!refused.empty()) return Refuse(host, account, {}, refused);
   }
   if (std::string refused = CheckSpace(plan, qrd_dir); !refused.empty())
@@ -228,7 +313,7 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     host.ShowStatus(StatusText(text::kStatusDecompressing, p.name));
     bool failed = false;
     const char* failure = "";
-    std::string refused = ExpandOne(host, p, &failed, &failure);
+    std::string refused = ExpandOne(host, p, raw, &failed, &failure);
     if (failed) {
       RemoveTemps(plan);
       account.End(report::Outcome::Failed, failure);
@@ -245,20 +330,34 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     }
   }
 
-  // Every one is ready: the renames, one after the other, are never broken off. A rename
-  // that fails leaves that database file as it was and the others restored.
+  // Every one is ready: the databases it replaces kept, then the index files go (a kill
+  // after this leaves no stale index beside a new database), then the renames, one after
+  // the other, never broken off. A rename that fails leaves that database file as it was
+  // and the others restored.
+  bool lost = false;
+  const std::string kept = KeepReplaced(host, plan, bu_host, &lost);
+  RemoveIndexFiles(host, account, qrd_dir);
   bool incomplete = false;
+  unsigned restored = 0;
   for (const Planned& p : plan) {
     host.ShowStatus(StatusText(text::kStatusRestoring, p.name));
-    if (!platform::CommitFile(p.temp, p.target)) {
-      platform::RemoveFile(p.temp);
+    if (platform::CommitHostFile(p.temp, p.target)) {
+      ++restored;
+    } else {
+      ::unlink(p.temp.c_str());
       incomplete = true;
       const std::string why = StatusText(text::kCannotWrite, p.target);
       account.End(report::Outcome::Failed, why);
       host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
     }
   }
-  RemoveIndexFiles(host, account, qrd_dir);
+  const std::string done =
+      platform::Format(text::kStatusRestored, restored, night.empty() ? "?" : night.c_str()) +
+      (!kept.empty() ? platform::Format(text::kRestoredKept, kept.c_str())
+       : lost        ? std::string(text::kRestoredNotKept)
+                     : std::string(text::kRestoredNothingKept));
+  host.ShowStatus(done);
+  host.Note(done);
   if (incomplete) {
     run_state.halt_flag = 0;
     return RestoreResult::Incomplete;

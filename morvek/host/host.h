@@ -73,6 +73,13 @@ class Host {
   void ViewerAnswered(std::string_view path, platform::ViewerResult result);
   // A read-only window of the program's own with the text of the file at host_path;
   // false when there is none (no window system) or the file cannot be read.
+  // The safety brake held purges of a run the sysop can watch (the window): why, in
+  // words. True when the sysop chose to release the brake and run the purges now; a host
+  // without a sysop at hand says nothing and returns false.
+  virtual bool OfferBrakeRelease(std::string_view why) {
+    (void)why;
+    return false;
+  }
   virtual bool ShowPlainText(std::string_view host_path) {
     (void)host_path;
     return false;

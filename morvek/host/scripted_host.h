@@ -67,8 +67,13 @@ class ScriptedHost : public Host {
     }
   }
 
+  void Note(std::string_view text, platform::Priority = platform::Priority::Notice) override {
+    notes.emplace_back(text);
+  }
+
   std::map<int, std::string> texts;
   std::vector<std::string> statuses;
+  std::vector<std::string> notes;
   std::vector<RecordedBox> boxes;
   std::deque<BoxAnswer> answers;
   std::deque<std::function<void()>> posted;

@@ -99,7 +99,7 @@ void Account::AddEventUnlessNoted(const EventRow& row, bool on) {
     if (e.key == row.key) return;
   const std::optional<std::string> held = events.empty() ? std::nullopt : events.back().held;
   StartEvent(row, on && !held);
-  events.back().held = held;
+  if (on) events.back().held = held;  // an event that is off is never held
 }
 
 void Account::Held(std::string_view title, std::string_view why) {

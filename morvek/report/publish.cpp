@@ -7,6 +7,7 @@
 #include "morvek/report/mail.h"
 #include "morvek/report/mail_queue.h"
 #include "morvek/report/metrics.h"
+#include "morvek/report/ping.h"
 #include "morvek/report/record_json.h"
 #include "morvek/report/report_files.h"
 #include "morvek/report/report_page.h"
@@ -67,6 +68,7 @@ std::vector<std::string> Publish(const RunRecord& record) {
                           &error))
       problems.push_back(MailProblem(error));
   }
+  if (IsNight(record.kind)) PingNightEnded(record.exit_status);
   for (const std::string& line : problems)
     std::fprintf(stderr, text::kReportProblem,
                  platform::StandardErrorPrefix(platform::Priority::Error), line.c_str());

@@ -8,6 +8,7 @@ ReportSettings ReadReportSettings() {
   ReportSettings settings;
   settings.mail_to = ReadSetting(section::REPORT, key::MailTo);
   settings.metrics_file = ReadSetting(section::REPORT, key::MetricsFile);
+  settings.ping_url = ReadSetting(section::REPORT, key::PingURL);
   const std::optional<int64_t> nights =
       ParseCount(ReadSetting(section::REPORT, key::HistoryNights), kMostHistoryNights);
   if (nights && *nights >= 1)

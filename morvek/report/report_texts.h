@@ -28,6 +28,14 @@ inline constexpr char kMailGoesOnAlone[] =
 inline constexpr char kMailNotSent[] =
     "morvek: a report mail had not reached sendmail yet and is not sent\n";
 
+// [REPORT] PingURL: the journal's priority (platform::StandardErrorPrefix), then
+inline constexpr char kPingUrlUnusable[] =
+    "%smorvek: [REPORT] PingURL=%s is not an http:// or https:// URL: no ping sent\n";
+// URL, tries, what went wrong
+inline constexpr char kPingFailed[] = "%smorvek: the ping %s did not go through in %d tries: %s\n";
+inline constexpr char kPingNotSent[] =
+    "%smorvek: the ping %s had not gone through when the program ended\n";
+
 // --report.
 inline constexpr char kNoReportNoBackupDir[] =
     "morvek: no report: SYSTEM BUDir is not a directory\n";

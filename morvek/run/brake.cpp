@@ -166,10 +166,28 @@ void Brake::Start(RunContext& run, bool backup_incomplete) {
 void Brake::Held(RunContext& run, std::string_view title, const HoldReason& why) {
   held_any_ = true;
   if (!run.preview()) run.account().Held(title, why.words);
-  const std::string name(title);
   run.host().ShowStatus(Format(text::kStatusBrakeHeld, run.event(), why.brief.c_str()));
-  run.LogLine(Format(text::kLogBrakeHeld, name.c_str(), why.words.c_str()),
-              platform::Priority::Warning);
+  for (Group& group : held_)
+    if (group.why == why.words) {
+      group.titles.emplace_back(title);
+      return;
+    }
+  held_.push_back({why.words, {std::string(title)}});
+}
+
+void Brake::SayHeld(RunContext& run) {
+  if (held_.empty()) return;
+  // "A, B and C: why; D: other".
+  std::string what;
+  for (const Group& group : held_) {
+    if (!what.empty()) what += "; ";
+    for (size_t i = 0; i < group.titles.size(); ++i) {
+      if (i > 0) what += i + 1 == group.titles.size() ? " and " : ", ";
+      what += group.titles[i];
+    }
+    what += ": " + group.why;
+  }
+  run.LogLine(Format(text::kLogBrakeHeld, what.c_str()), platform::Priority::Warning);
 }
 
 void Brake::Record(RunContext& run) {

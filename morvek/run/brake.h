@@ -70,8 +70,11 @@ class Brake {
   const SafetySettings& settings() const { return settings_; }
   const BrakeReference& reference() const { return reference_; }
   bool released() const { return released_; }
-  // Says which event was held and why (status line, log) and remembers that one was.
+  // Says which event was held and why in the status line and keeps it for SayHeld.
   void Held(RunContext& run, std::string_view title, const HoldReason& why);
+  // After the events: one log line naming every held event with its reason, and the way
+  // to let the purges through.
+  void SayHeld(RunContext& run);
   bool held_any() const { return held_any_; }
   // After a completed run: records it as the reference unless the clock held it (a clock
   // that reads wrong must not become the reference). Not in a preview.
@@ -84,6 +87,11 @@ class Brake {
   bool clock_held_ = false;
   bool released_ = false;
   bool held_any_ = false;
+  struct Group {
+    std::string why;
+    std::vector<std::string> titles;
+  };
+  std::vector<Group> held_;  // the held events by reason, in the run's order
 };
 
 }  // namespace morvek

@@ -187,6 +187,7 @@ report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, bool backup_
     preview_brake->reference = brake.reference();
   }
   if (!RunEvents(run, brake)) return account.Close();
+  brake.SayHeld(run);
   brake.Record(run);
   if (!run.preview()) account.SetBases(CountBases());
   run.Finish();

@@ -164,7 +164,9 @@ inline constexpr char kStatusCounting[] = "safety brake counting %s...";
 // The status line has room for little: the event by its short name (kEvent...) and the
 // reason in brief there, the event's title and the reason in full in the log.
 inline constexpr char kStatusBrakeHeld[] = "brake held %s: %s...";
-inline constexpr char kLogBrakeHeld[] = "  %s held by the safety brake: %s.\n\n";
+inline constexpr char kLogBrakeHeld[] =
+    "  Held by the safety brake: %s. Once you have checked the board, morvek -E --headless "
+    "--release-brake runs the purges and makes that run the reference.\n\n";
 // The clock's reasons name the date they check against: kLastRunWords or kNewestBaseWords.
 inline constexpr char kWhyClockBack[] = "the clock reads %s, earlier than %s (%s)";
 inline constexpr char kWhyClockGap[] = "the clock reads %s, more than %ld days after %s (%s)";

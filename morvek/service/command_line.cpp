@@ -33,7 +33,8 @@ constexpr Option kOptions[] = {
     {"--restore", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Restore once and end"},
     {"--from", nullptr, "YYYY-MM-DD", "--restore", kSwitch,
-     "restore the generation of that date, once all of it verifies"},
+     "restore the generation of that date, once all of it verifies and is whole "
+     "(or a before-restore-YYYY-MM-DDTHHMM folder: undo that restore)"},
     {"--verify", nullptr, nullptr, nullptr, kAction | kHeadless,
      "check every backup and generation; exit 0 only when all are sound"},
     {"--list-backups", nullptr, nullptr, nullptr, kAction | kHeadless,
@@ -90,8 +91,10 @@ constexpr const char* kEnvironment =
     "  MORVEK.INI; beside them each run's record: morvek-history.jsonl,\n"
     "  morvek-report.json and the page morvek-report.html; what each backup holds:\n"
     "  morvek-manifest.txt (sha256sum -c checks the .qrz files); earlier nights'\n"
-    "  backups: history/YYYY-MM-DD/; the last --verify: morvek-checks.txt; the\n"
-    "  safety brake's last completed run: morvek.state; while a backup runs:\n"
+    "  backups: history/YYYY-MM-DD/; the databases a restore replaced:\n"
+    "  history/before-restore-YYYY-MM-DDTHHMM/; the last --verify:\n"
+    "  morvek-checks.txt; the safety brake's last completed run: morvek.state;\n"
+    "  while a backup runs:\n"
     "  qrd<N>.tmp, qrz<N>.new; while a restore runs: <database>.new beside each\n"
     "  database file; the one Morvek per Windows directory: morvek.lock in it (its\n"
     "  process id), else morvek-<hash>.lock in $XDG_RUNTIME_DIR/morvek or\n"
@@ -126,7 +129,14 @@ std::vector<HandSetting> HandSettings() {
       {"[SAFETY] MaxPurgeShare",
        "hold an event that would remove more than this percent of its base (default " +
            std::to_string(safety.max_purge_share) + ": off)"},
+      {"[SCHEDULER] RetryMinutes",
+       "start a system event that could not reach the server again after these minutes "
+       "(default 0: never)"},
+      {"[SCHEDULER] RetryLimit", "at most this many such retries a day (default 3)"},
       {"[REPORT] MailTo", "addresses for each run's report, by sendmail -t (default empty: none)"},
+      {"[REPORT] PingURL",
+       "a monitor's http(s) URL: GET URL/start as a night begins, then URL, or "
+       "URL/<exit status> when it did not complete (default empty: none)"},
       {"[REPORT] MetricsFile",
        "a Prometheus textfile-collector file, written after each run (default empty: none)"},
       {"[REPORT] HistoryNights",

@@ -1,7 +1,12 @@
 #include "morvek/service/conclude.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "morvek/host/run_control.h"
 #include "morvek/report/publish.h"
+#include "morvek/service/scheduler.h"
 
 namespace morvek {
 
@@ -18,6 +23,21 @@ Outcome EndingOf(const report::RunRecord& r) {
                                                                 : Outcome::Failed;
 }
 
+namespace {
+
+// Why the brake held the record's events, each reason once.
+std::string HeldWords(const report::RunRecord& r) {
+  std::vector<std::string> reasons;
+  for (const report::EventRecord& e : r.events)
+    if (e.held && std::find(reasons.begin(), reasons.end(), *e.held) == reasons.end())
+      reasons.push_back(*e.held);
+  std::string words;
+  for (const std::string& reason : reasons) words += (words.empty() ? "" : "; ") + reason;
+  return words;
+}
+
+}  // namespace
+
 void NoteEndOf(Host& host, Work work, const report::RunRecord& record) {
   NoteEnd(host, work, EndingOf(record));
 }
@@ -28,6 +48,13 @@ ExitStatus ExitStatusOf(const report::RunRecord& record) {
 
 void Conclude(Host& host, const report::RunRecord& record) {
   report::Publish(record);
+  // A held run the sysop watches: the box says why and offers the way through, run from
+  // the loop once this run is over.
+  if (record.outcome == report::Outcome::Held && !run_state.run_once &&
+      host.OfferBrakeRelease(HeldWords(record)))
+    host.Post([&host] {
+      if (std::optional<report::RunRecord> released = ReleasedRun(host)) Conclude(host, *released);
+    });
   if (record.program_ends) host.PostQuit(ExitStatus::Failure);
   if (record.outcome == report::Outcome::Halted && run_state.exit_flag)
     host.PostQuit(ExitStatus::Halted);

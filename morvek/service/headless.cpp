@@ -21,6 +21,7 @@
 #include "morvek/host/console_host.h"
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
+#include "morvek/report/ping.h"
 #include "morvek/report/report_command.h"
 #include "morvek/run/preview_report.h"
 #include "morvek/run/run_maintenance.h"
@@ -226,7 +227,8 @@ int RunHeadless(const CommandLine& cl) {
     run_state.fake_time = 1;
   }
 
-  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from"))) {
+  if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from")) &&
+      !IsBeforeRestoreName(cl.Value("--from"))) {
     std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
     return ExitCode(ExitStatus::Usage);
@@ -271,7 +273,9 @@ int RunHeadless(const CommandLine& cl) {
   // systemd's Type=notify: started once the scheduler waits.
   NotifyServiceStatus();
   platform::NotifyReady();
-  return ExitCode(RunTicks(host));
+  const ExitStatus status = RunTicks(host);
+  report::FinishPings(report::kPingGraceMs);
+  return ExitCode(status);
 }
 
 }  // namespace morvek

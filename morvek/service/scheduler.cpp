@@ -9,6 +9,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_notes.h"
 #include "morvek/report/account.h"
+#include "morvek/report/ping.h"
 #include "morvek/service/conclude.h"
 #include "morvek/service/check_data_directory.h"
 #include "morvek/service/night_summary.h"
@@ -16,6 +17,7 @@
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
+#include "platform/count.h"
 #include "platform/format.h"
 
 namespace morvek {
@@ -39,6 +41,73 @@ constexpr int kRescueMs = 2000;
 // not post a second one.
 bool run_once_pending = false;
 RunOnceFailure run_once_failure = RunOnceFailure::RetryNextTick;
+
+// The retry of the day's system event after it could not reach the server.
+struct Retry {
+  int16_t day = -1;  // the day of the event and its retries
+  int done = 0;      // retries started that day
+  bool armed = false;
+  bool pending = false;  // posted, not yet begun
+  int64_t at = 0;        // calendar seconds of the next one
+};
+Retry retry;
+
+constexpr int kMaxRetryMinutes = 1439;
+constexpr int kMaxRetryLimit = 99;
+
+// A [SCHEDULER] count; missing or empty, the default; a value that is not a count is said
+// (a warning) and the default used.
+int ReadRetryCount(Host& host, std::string_view key, int max) {
+  std::string value = ReadSetting(section::SCHEDULER, key);
+  const size_t first = value.find_first_not_of(" \t");
+  value = first == std::string::npos
+              ? ""
+              : value.substr(first, value.find_last_not_of(" \t") - first + 1);
+  const int used = DefaultNumber(section::SCHEDULER, key);
+  if (value.empty()) return used;
+  if (std::optional<int64_t> n = platform::ParseCount(value, max)) return static_cast<int>(*n);
+  host.Note(
+      platform::Format(text::kBadRetrySetting, std::string(key).c_str(), value.c_str(), max, used),
+      platform::Priority::Warning);
+  return used;
+}
+
+// After a system event of `day` ended: when it could not reach the server and
+// RetryMinutes is set, the next try is armed for that many minutes later, at most
+// RetryLimit times that day; each decision is a line for the console's reader.
+void PlanRetry(Host& host, report::Outcome outcome, int16_t day) {
+  if (retry.day != day) retry = Retry{day};
+  retry.armed = false;
+  if (outcome != report::Outcome::Unreachable) return;
+  const int minutes = ReadRetryCount(host, key::RetryMinutes, kMaxRetryMinutes);
+  if (minutes == 0) return;
+  const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
+  if (retry.done >= limit) {
+    if (limit > 0)
+      host.Note(platform::Format(text::kRetryGivenUp, limit), platform::Priority::Error);
+    return;
+  }
+  const int64_t at = platform::Now() + int64_t{minutes} * 60;
+  const std::tm when = platform::LocalTime(at);
+  if (when.tm_yday != day) {
+    host.Note(platform::Format(text::kRetryTooLate, minutes), platform::Priority::Error);
+    return;
+  }
+  retry.armed = true;
+  retry.at = at;
+  host.Note(platform::Format(text::kRetryArmed, when.tm_hour, when.tm_min, retry.done + 1, limit),
+            platform::Priority::Warning);
+}
+
+// The night's system event, pinged as it begins, concluded, and tried again when it
+// could not reach the server.
+void RunNight(Host& host, int16_t day) {
+  report::PingNightStarted();
+  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) {
+    Conclude(host, *night);
+    PlanRetry(host, night->outcome, day);
+  }
+}
 
 }  // namespace
 
@@ -79,12 +148,26 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
     if (run_state.last_event_day == day) run_state.last_event_day = day_before;
     return;
   }
-  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) Conclude(host, *night);
+  RunNight(host, day);
+}
+
+// A retry that came due, from the message loop.
+void StartRetry(Host& host) {
+  retry.pending = false;
+  if (run_state.busy_flag) {  // the next idle tick posts it again
+    retry.armed = true;
+    return;
+  }
+  const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
+  ++retry.done;
+  host.Note(platform::Format(text::kRetryStarts, retry.done, limit), platform::Priority::Warning);
+  RunNight(host, retry.day);
 }
 
 void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
+  report::PingNightStarted();
   report::RunRecord run = NotedMaintenanceRun(host, false);
   run.kind = report::Kind::RunOnce;
   Conclude(host, run);
@@ -166,6 +249,16 @@ void TimerTick(Host& host) {
     });
   }
 
+  if (retry.armed && run_state.busy_flag == 0 && run_state.run_once == 0) {
+    if (today != retry.day) {
+      retry.armed = false;  // the day is over: the next day has its own event
+    } else if (platform::Now() >= retry.at && !retry.pending) {
+      retry.armed = false;
+      retry.pending = true;
+      host.Post([&host] { StartRetry(host); });
+    }
+  }
+
   if (run_state.run_once == 1 && run_state.busy_flag == 0 && !run_once_pending) {
     run_once_pending = true;
     host.Post([&host] { StartRunOnce(host); });
@@ -202,6 +295,14 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
   return night;
 }
 
+std::optional<report::RunRecord> ReleasedRun(Host& host) {
+  if (run_state.busy_flag == 1) return std::nullopt;
+  run_state.release_brake = 1;
+  report::RunRecord run = NotedMaintenanceRun(host, false);
+  run.kind = report::Kind::Run;
+  return run;
+}
+
 bool ChangeEventTime(Host& host, std::string_view text) {
   if (!ParseEventTime(text)) {
     run_state.event_hour = run_state.event_minute = -1;
@@ -220,6 +321,7 @@ bool ChangeEventTime(Host& host, std::string_view text) {
 void SetRunOnceFailure(RunOnceFailure policy) { run_once_failure = policy; }
 
 void ResetScheduler() {
+  retry = Retry{};
   KeepStatus({});
   run_once_pending = false;
   run_once_failure = RunOnceFailure::RetryNextTick;

@@ -40,6 +40,9 @@ void TimerTick(Host& host);
 // night's record, of kind, which the caller concludes (conclude.h); nothing while busy_flag
 // is set. Also Run Now > System Event; does not touch last_event_day.
 std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind);
+// The maintenance run once with the safety brake released (as --release-brake), of kind
+// Run: what the sysop asked for after a held run. Nothing while busy_flag is set.
+std::optional<report::RunRecord> ReleasedRun(Host& host);
 
 // Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
 // straight into event_hour and event_minute. False when two numbers were not obtained or

@@ -47,6 +47,20 @@ inline constexpr char kBadFakeTime[] =
     "morvek: MORVEK_FAKE_TIME is not a number of seconds: '%s'\n";
 inline constexpr char kBadFromDate[] = "morvek: --from takes a date YYYY-MM-DD, not '%s'\n";
 
+// The retry of a system event that could not reach the server ([SCHEDULER] RetryMinutes).
+// hour, minute, the retry's number, RetryLimit
+inline constexpr char kRetryArmed[] =
+    "the server could not be reached: the system event starts again at %02d:%02d (retry %d of "
+    "%d)";
+inline constexpr char kRetryStarts[] = "system event retry %d of %d";  // number, RetryLimit
+inline constexpr char kRetryGivenUp[] =
+    "the server could not be reached after %d retries: no system event until the next day";
+inline constexpr char kRetryTooLate[] =
+    "the server could not be reached: a retry after %d minutes would fall on the next day";
+// key, value as set, the highest value, the value used
+inline constexpr char kBadRetrySetting[] =
+    "[SCHEDULER] %s=%s is not a number from 0 to %d: %d used";
+
 // The service's status line for the service manager (systemctl status), its parts
 // joined by kStatusJoin: "next system event 03:00; last night completed, 1,302 messages
 // purged".

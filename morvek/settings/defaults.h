@@ -29,6 +29,8 @@ inline constexpr SettingDefault kTable[] = {
     {s::SCHEDULER, k::Time, Program, "", 99},
     {s::SCHEDULER, k::RunMinimized, Program, "No", 99},
     {s::SCHEDULER, k::RunMinimized, Dialog, "No", 254},
+    {s::SCHEDULER, k::RetryMinutes, Program, "0", 20},  // 0: no retry
+    {s::SCHEDULER, k::RetryLimit, Program, "3", 20},
     // EVENTS: System Events dialog
     {s::EVENTS, k::PurgLog, Dialog, "No", 254},
     {s::EVENTS, k::PurgLog, Program, "No", 3},
@@ -144,6 +146,7 @@ inline constexpr SettingDefault kTable[] = {
     // REPORT
     {s::REPORT, k::MailTo, Program, "", 1023},
     {s::REPORT, k::MetricsFile, Program, "", 1023},
+    {s::REPORT, k::PingURL, Program, "", 1023},
     {s::REPORT, k::HistoryNights, Program, "400", 11},
     // SAFETY: the safety brake (no dialog)
     {s::SAFETY, k::ClockBrake, Program, "Yes", 20},

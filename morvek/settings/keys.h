@@ -29,6 +29,9 @@ namespace key {
 // SCHEDULER
 inline constexpr std::string_view Time = "Time";
 inline constexpr std::string_view RunMinimized = "RunMinimized";
+// SCHEDULER: the retry of a night that could not reach the server (no dialog)
+inline constexpr std::string_view RetryMinutes = "RetryMinutes";
+inline constexpr std::string_view RetryLimit = "RetryLimit";
 // EVENTS: System Events dialog
 inline constexpr std::string_view PurgLog = "PurgLog";
 inline constexpr std::string_view PurgLogAge = "PurgLogAge";
@@ -101,6 +104,7 @@ inline constexpr std::string_view BBS = "BBS";
 // REPORT: the run's report delivered beyond BUDir (no dialog; edited by hand)
 inline constexpr std::string_view MailTo = "MailTo";
 inline constexpr std::string_view MetricsFile = "MetricsFile";
+inline constexpr std::string_view PingURL = "PingURL";
 inline constexpr std::string_view HistoryNights = "HistoryNights";
 // SAFETY: the safety brake (no dialog; edited by hand)
 inline constexpr std::string_view ClockBrake = "ClockBrake";

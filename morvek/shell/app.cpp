@@ -14,6 +14,7 @@
 #include "morvek/host/exit_status.h"
 #include "morvek/host/run_control.h"
 #include "morvek/report/mail_queue.h"
+#include "morvek/report/ping.h"
 #include "morvek/resources/resources.h"
 #include "morvek/service/instance_guard.h"
 #include "morvek/shell/frame.h"
@@ -160,6 +161,7 @@ int TMorvekApp::Run() {
   std::optional<int> ended = frame->Client().Host().EndedWith();
   frame.reset();
   report::FinishMail(kMailGraceMs);
+  report::FinishPings(report::kPingGraceMs);
   return ended.value_or(status);
 }
 

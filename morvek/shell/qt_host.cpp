@@ -13,7 +13,9 @@
 #include "morvek/shell/frame.h"
 #include "morvek/shell/text_viewer.h"
 #include "morvek/shell/tmorvek.h"
+#include "morvek/shell/window_texts.h"
 #include "morvek/shell/window_position.h"
+#include "platform/format.h"
 #include "ui/message_box.h"
 
 namespace morvek {
@@ -148,6 +150,12 @@ void QtHost::ViewFile(std::string_view path) {
                      watch->deleteLater();
                      ViewerAnswered(file, result);
                    });
+}
+
+bool QtHost::OfferBrakeRelease(std::string_view why) {
+  const std::string words(why);
+  return MessageBox(platform::Format(text::kBrakeHeldBox, words.c_str()), text::kBrakeHeldCaption,
+                    BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
 }
 
 bool QtHost::ShowPlainText(std::string_view host_path) {

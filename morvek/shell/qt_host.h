@@ -32,6 +32,7 @@ class QtHost : public Host {
   void ViewFile(std::string_view path) override;
   // The file in a read-only window of the program's own, owned by the frame.
   bool ShowPlainText(std::string_view host_path) override;
+  bool OfferBrakeRelease(std::string_view why) override;
   // How long the desktop's handler has to say whether it found a program (tests make it
   // long, so that a loaded machine cannot turn their slow fake handler into a started one).
   void SetViewerWait(int ms) { viewer_wait_ms_ = ms; }

@@ -45,6 +45,12 @@ inline constexpr char kViewNoBackupDirectory[] = "There is no backup directory: 
 
 // A windowed start beside a Morvek that holds this Windows directory and shows no
 // window to come forward (a headless one): a stop box, then the start ends with 5.
+// A run whose purges the safety brake held: why, and the way to let them through.
+inline constexpr std::string_view kBrakeHeldCaption = "Safety Brake";
+inline constexpr char kBrakeHeldBox[] =
+    "The safety brake held tonight's purges: %s.\r\rIf you have checked the board and all is "
+    "well, release the brake and run the purges now? The run then becomes the brake's new "
+    "reference, as with morvek -E --headless --release-brake.";
 inline constexpr std::string_view kAlreadyRunningCaption = "Program Start Request";
 inline constexpr char kAlreadyRunning[] =
     "Lord Morvek is already running on this Windows directory (process %d).\rThis copy "

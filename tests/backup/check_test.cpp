@@ -223,14 +223,99 @@ TEST_F(CheckTest, PartOfANightIsAnIncompleteGenerationThatIsNeverRestored) {
   EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));
   EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRD"), msgs_now));
 
+  // A set made after its last check is not shown as sound from that check.
+  setenv("MORVEK_FAKE_TIME", std::to_string(kDec1 + 3 * 86400 + 12 * 3600).c_str(), 1);
+  EXPECT_EQ(Morvek({"--verify"}, 1).status, 1);
+  unsetenv("MORVEK_FAKE_TIME");
+  Night(5);
+  list = Morvek({"--list-backups"}, 1);
+  EXPECT_NE(row("current 2026-12-05").find(" complete    not checked since made"),
+            std::string::npos)
+      << list.output;
+  EXPECT_NE(row(Date(4)).find(" complete    not checked yet"), std::string::npos) << list.output;
+  EXPECT_NE(row(Date(2)).find(" complete    sound (2026-12-04T12:00:"), std::string::npos)
+      << list.output;
+
   // A date there is no generation of names the ones there are.
   Run missing = Morvek({"--restore", "--from", "2026-12-30"}, 2);
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("There is no generation of 2026-12-30 in " + backup.string() +
                                 ". Nothing was restored. The generations there are: "
-                                "2026-12-01, 2026-12-02, 2026-12-03."),
+                                "2026-12-01, 2026-12-02, 2026-12-03, 2026-12-04."),
             std::string::npos)
       << missing.output;
+}
+
+// The plain restore holds the backups against their manifest as --from does: a flipped
+// byte, or a set that a full disk left short of its night, refuses it whole.
+TEST_F(CheckTest, PlainRestoreRefusesWhatTheManifestDoesNotVouchFor) {
+  Night(1);
+  Night(2);
+  std::string users_now = Read(data / "USERS.QRD"), msgs_now = Read(data / "MSGS.QRD");
+  Write(data / "users.qr2", "index");
+  std::string packed = Read(backup / "USERS.QRz");
+  packed[packed.size() / 2] ^= 0x01;
+  Write(backup / "USERS.QRz", packed);
+
+  Run refused = Morvek({"--restore"}, 2);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("The backups in " + backup.string() +
+                                " do not verify: USERS.QRz: its SHA-256 differs from the "
+                                "manifest's. Nothing was restored."),
+            std::string::npos)
+      << refused.output;
+  EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));
+  EXPECT_TRUE(std::filesystem::exists(data / "users.qr2"));
+
+  // Sound again, but MSGS.QRz of night 3 did not fit: the set mixes two nights.
+  Night(2);
+  SetBackupCompressor(DiskFullForMsgs);
+  Night(3);
+  SetBackupCompressor(nullptr);
+  users_now = Read(data / "USERS.QRD");
+  msgs_now = Read(data / "MSGS.QRD");
+  refused = Morvek({"--restore"}, 2);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("they lack MSGS.QRz of the set of 2026-12-03. Nothing was "
+                                "restored. The generations there are: 2026-12-01, 2026-12-02."),
+            std::string::npos)
+      << refused.output;
+  EXPECT_TRUE(SameBytes(Read(data / "USERS.QRD"), users_now));
+  EXPECT_TRUE(SameBytes(Read(data / "MSGS.QRD"), msgs_now));
+}
+
+// A restore keeps the databases it replaces, says so, and --from that folder undoes it.
+TEST_F(CheckTest, ARestoreCanBeUndone) {
+  Night(1);
+  Night(2);
+  Write(data / "USERS.QRD", "the board's own, after the backup");
+  Write(data / "MSGS.QRD", "messages of today");
+
+  Run restored = Morvek({"--restore", "--from", Date(1)}, 2);
+  ASSERT_EQ(restored.status, 0) << restored.output;
+  EXPECT_EQ(Read(data / "MSGS.QRD"), "messages of night 1");
+  std::vector<std::string> folders;
+  for (const std::string& name : Names(backup / "history"))
+    if (name.rfind("before-restore-", 0) == 0) folders.push_back(name);
+  ASSERT_EQ(folders.size(), 1u);
+  const std::filesystem::path kept = backup / "history" / folders[0];
+  EXPECT_NE(restored.output.find("restored 2 files of the night of 2026-12-01; the databases "
+                                 "replaced are in " + kept.string() + "\n"),
+            std::string::npos)
+      << restored.output;
+  EXPECT_EQ(Read(kept / "USERS.QRD"), "the board's own, after the backup");
+
+  // Undone: the board as it was before that restore (whose own databases are kept too).
+  Run undone = Morvek({"--restore", "--from", folders[0]}, 2);
+  ASSERT_EQ(undone.status, 0) << undone.output;
+  EXPECT_EQ(Read(data / "USERS.QRD"), "the board's own, after the backup");
+  EXPECT_EQ(Read(data / "MSGS.QRD"), "messages of today");
+  EXPECT_NE(undone.output.find("restored 2 files of the night of " + folders[0]),
+            std::string::npos)
+      << undone.output;
+  // A name of neither kind is a usage fault; one of a folder that is not there, refused.
+  EXPECT_EQ(Morvek({"--restore", "--from", "before-restore-today"}, 2).status, 64);
+  EXPECT_EQ(Morvek({"--restore", "--from", "before-restore-2026-01-01T0000"}, 2).status, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec/codec.h"
+#include "morvek/backup/backup_run.h"
 #include "morvek/backup/restore.h"
 #include "morvek/report/account.h"
 #include "platform/file_commit.h"
@@ -43,7 +44,7 @@ TEST_F(RestoreTest, ServerHoldingSystemDatabaseRefusesAndChangesNothing) {
             "Quarn appears to be running.  Please shut down Quarn before attempting restore.");
   EXPECT_EQ(host.boxes[0].caption, "Restore HALTED!");
   EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_EQ(host.statuses, std::vector<std::string>{"checking Quarn..."});
+  EXPECT_EQ(host.statuses.back(), "checking Quarn...");
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "current"));
   EXPECT_EQ(Names(data), (std::set<std::string>{"system.qrd", "users.qrd", "users.qr2"}));
   EXPECT_EQ(run_state.busy_flag, 0);
@@ -82,14 +83,25 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   EXPECT_TRUE(SameBytes(Read(data / "system.qrd"), ""));
   EXPECT_TRUE(SameBytes(Read(data / "file.qrd"), "untouched: no backup"));
   EXPECT_TRUE(SameBytes(Read(data / "notes.txt"), "keep"));
-  // Every backup expanded first, then the renames, then the index files.
+  // Every backup expanded first, then the index files (a kill after them leaves no stale
+  // index beside a new database), then the renames; and what was done is said.
   std::vector<std::string> steps;
   for (const std::string& t : host.statuses)
     if (t.find("Decompress") == std::string::npos) steps.push_back(t);
+  ASSERT_EQ(Names(backup / "history").size(), 1u);
+  const std::filesystem::path before = backup / "history" / *Names(backup / "history").begin();
   EXPECT_EQ(steps, (std::vector<std::string>{
+                       "no morvek-manifest.txt in the backup directory: the backups are "
+                       "restored unverified...",
                        "checking Quarn...", "decompressing MSGS.QRZ...",
-                       "decompressing USERS.QRZ...", "restoring MSGS.QRZ...",
-                       "restoring USERS.QRZ...", "removing old indici..."}));
+                       "decompressing USERS.QRZ...", "removing old indici...",
+                       "restoring MSGS.QRZ...", "restoring USERS.QRZ...",
+                       "restored 2 files of the night of " + steps.back().substr(33, 10) +
+                           "; the databases replaced are in " + before.string()}));
+  // The database it replaced is kept (MSGS.QRd was not there before).
+  EXPECT_EQ(before.filename().string().rfind("before-restore-", 0), 0u);
+  EXPECT_EQ(Names(before), std::set<std::string>{"users.qrd"});
+  EXPECT_EQ(Read(before / "users.qrd"), "current users");
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(run_state.busy_flag, 0);
 }
@@ -213,6 +225,63 @@ TEST_F(RestoreTest, SpecialFilesArePassedOver) {
   EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
                       "evil.qrz is not a regular file, skipped..."),
             host.statuses.end());
+}
+
+// Links planted at the fixed temporary names (pointing out of both directories) are
+// never written through, nor renamed into place: the backup skips the file, the restore
+// refuses, and the files they point at stay as they were.
+TEST_F(RestoreTest, LinksAtTheTemporaryNamesAreNeverFollowed) {
+  const std::filesystem::path outside = root / "outside";
+  std::filesystem::create_directories(outside);
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(threads);
+    ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, threads));
+    std::filesystem::remove_all(backup);
+    std::filesystem::create_directories(backup);
+    Write(data / "USERS.QRD", Sample(30000, 1));
+    Write(data / "MSGS.QRD", Sample(3000, 2));
+    // Each name a run uses: the serial run's and each worker's and file number's.
+    for (const char* name : {"qrd.tmp", "qrz.new", "qrd1.tmp", "qrd2.tmp", "qrz1.new", "qrz2.new"}) {
+      Write(outside / name, "precious");
+      std::filesystem::create_symlink(outside / name, backup / name);
+    }
+    BackupNow(host);
+    for (const char* name : {"qrd.tmp", "qrz.new", "qrd1.tmp", "qrd2.tmp", "qrz1.new", "qrz2.new"})
+      EXPECT_EQ(Read(outside / name), "precious") << name;
+    for (const auto& e : std::filesystem::directory_iterator(backup)) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".QRz") != std::string::npos || name.find(".qrz") != std::string::npos)
+        EXPECT_FALSE(e.is_symlink()) << name;
+    }
+  }
+
+  std::filesystem::remove_all(backup);
+  std::filesystem::create_directories(backup);
+  Write(data / "users.qrd", "current");
+  Write(backup / "USERS.QRZ", Packed("restored"));
+  Write(outside / "victim", "precious");
+  std::filesystem::create_symlink(outside / "victim", data / "USERS.QRd.new");
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+  EXPECT_EQ(Read(outside / "victim"), "precious");
+  EXPECT_EQ(Read(data / "users.qrd"), "current");
+}
+
+// A name with a backslash is one name on the host: its database file is backed up and
+// restored under it, and the night's set is whole.
+TEST_F(RestoreTest, ANameWithABackslashIsBackedUpAndRestored) {
+  const std::string copy = Sample(9000, 5);
+  Write(data / "old\\copy.qrd", copy);
+  Write(data / "USERS.QRD", "users");
+  BackupNow(host);
+  ASSERT_TRUE(std::filesystem::exists(backup / "old\\copy.qrz")) << host.statuses.back();
+  EXPECT_TRUE(SameBytes(Expanded(backup / "old\\copy.qrz"), copy));
+  EXPECT_EQ(std::find(host.statuses.begin(), host.statuses.end(),
+                      "backup incomplete, skipped old\\copy.qrd..."),
+            host.statuses.end());
+
+  Write(data / "old\\copy.qrd", "changed");
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed) << host.statuses.back();
+  EXPECT_TRUE(SameBytes(Read(data / "old\\copy.qrd"), copy));
 }
 
 }  // namespace

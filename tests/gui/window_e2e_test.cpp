@@ -31,6 +31,9 @@
 #include "morvek/service/real_runs.h"
 #include "morvek/shell/window_position.h"
 #include "morvek/report/record_json.h"
+#include "morvek/run/brake.h"
+#include "morvek/run/server_time.h"
+#include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
 #include "tests/support/child_process.h"
@@ -169,6 +172,50 @@ TEST_F(WindowE2eTest, SystemEventBackupAndRestoreFromTheMenu) {
   // Each Run Now item left its record.
   EXPECT_EQ(Records(), (std::vector<std::string>{"run completed", "backup completed",
                                                   "restore completed"}));
+}
+
+// A Run Now > System Event the safety brake held says why in a box and offers the way
+// through: No leaves the purges held; Yes runs them at once with the brake released, and
+// that run becomes the reference.
+TEST_F(WindowE2eTest, AHeldRunOffersToReleaseTheBrake) {
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  const std::string old_reference = ReferenceText(ServerTime(platform::Now() - 60 * 86400));
+  std::ofstream(backup + "/morvek.state", std::ios::binary) << old_reference;
+  auto purges = [&] {
+    const std::vector<std::string> lines = dir.JournalLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("[purgelog(") != std::string::npos; });
+  };
+  Open();
+  for (const bool release : {false, true}) {
+    SCOPED_TRACE(release ? "Yes" : "No");
+    boxes.clear();
+    ui::SetNextAnswer(release ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+    RunCommand(CM_RUN_SYSEVENT);
+    // The released run is posted from the loop: wait for its record (at most 60 s).
+    const size_t records = release ? 3 : 1;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (Records().size() >= records && run_state.busy_flag == 0) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(boxes.size(), size_t(1)) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("Safety Brake: The safety brake held tonight's purges: the clock "
+                             "reads ",
+                             0),
+              0u)
+        << boxes[0];
+    EXPECT_NE(boxes[0].find("release the brake and run the purges now?"), std::string::npos);
+  }
+  EXPECT_EQ(Records(), (std::vector<std::string>{"run held", "run held", "run completed"}));
+  EXPECT_EQ(purges(), 1);
+  std::ifstream state(backup + "/morvek.state", std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(state), {}), old_reference);
+  EXPECT_NE(Log().find("  Safety brake released for this run."), std::string::npos);
 }
 
 // The status line keeps how the night ended, through the idle ticks, until the next run

@@ -25,11 +25,11 @@ for c in $codes; do
   need "*$c*" morvek.1 "$(cat "$man")"
   need "| $c |" sysop.md "$(cat "$guide")"
 done
-for name in Generations CodecThreads ClockBrake MaxGapDays BackupBrake MaxPurgeShare MailTo \
+for name in Generations CodecThreads ClockBrake MaxGapDays BackupBrake MaxPurgeShare MailTo PingURL \
             MetricsFile morvek.log morvek.state morvek-manifest.txt morvek-checks.txt \
             morvek-history.jsonl morvek-report.json morvek-report.html history/ \
             WINDIR DDE_DIR MORVEK_FAKE_TIME morvek.lock NOTIFY_SOCKET WATCHDOG_USEC \
-            JOURNAL_STREAM MONITOR_UNIT; do
+            JOURNAL_STREAM MONITOR_UNIT RetryMinutes RetryLimit; do
   need "$name" "--help" "$help"
   need "$name" morvek.1 "$(cat "$man")"
   need "$name" sysop.md "$(cat "$guide")"

@@ -16,6 +16,7 @@
 #include "morvek/report/mail.h"
 #include "morvek/report/mail_queue.h"
 #include "morvek/report/metrics.h"
+#include "morvek/report/ping.h"
 #include "morvek/report/record_json.h"
 #include "morvek/report/report_text.h"
 #include "report_fixture.h"
@@ -380,3 +381,27 @@ TEST(Mail, InTheBackgroundAFailureIsNamedAndTheEndWaitsWithABound) {
 }
 
 }  // namespace
+
+namespace morvek::report {
+namespace {
+
+TEST(Ping, TheTargetOfEachPing) {
+  struct Case {
+    const char* base;
+    const char* suffix;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"https://mon.example/ping/abc", "/start", "https://mon.example/ping/abc/start"},
+      {"https://mon.example/ping/abc/", "/2", "https://mon.example/ping/abc/2"},
+      {"https://mon.example/ping/abc/", "", "https://mon.example/ping/abc/"},
+      {"http://mon.example/p?key=1", "/start", "http://mon.example/p/start?key=1"},
+      {"ftp://mon.example/p", "", ""},
+      {"mon.example/p", "", ""},
+      {"https://mon.example/a b", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PingTarget(c.base, c.suffix), c.target) << c.base;
+}
+
+}  // namespace
+}  // namespace morvek::report

@@ -489,17 +489,31 @@ TEST_F(BrakePreviewTest, TheBrakeHoldsPurgesAndReleaseLetsOneRunThrough) {
     EXPECT_EQ(Run({"-E", "--headless"}), 6) << stderr_text;
     const std::vector<std::string> sent = Executed();
     for (const std::string& command : sent) EXPECT_EQ(command.rfind("[delete(", 0), std::string::npos) << command;
-    const std::string log = Log();
-    EXPECT_NE(log.find("  Perform purge on all public messages held by the safety brake: "),
-              std::string::npos) << log;
+    // One line names what was held and why, and the way through.
+    const std::string all = Log();  // this run's entry first, the earlier ones after it
+    const size_t begin = all.find("BEGIN ");
+    const std::string log = all.substr(begin, all.find("BEGIN ", begin + 1) - begin);
+    const std::string held = "  Held by the safety brake: ";
+    EXPECT_NE(log.find(held), std::string::npos) << log;
+    EXPECT_EQ(log.find(held), log.rfind(held)) << log;
+    const std::string line = log.substr(log.find(held), log.find('\r', log.find(held)) - log.find(held));
+    EXPECT_NE(line.find(". Once you have checked the board, morvek -E --headless --release-brake "
+                        "runs the purges and makes that run the reference."),
+              std::string::npos) << line;
     if (c.clock_held) {
       EXPECT_TRUE(sent.empty());
-      EXPECT_NE(log.find("  Purge Quarn Log held by the safety brake: the clock reads"),
-                std::string::npos) << log;
+      EXPECT_EQ(line.rfind(held + "Purge Quarn Log and Perform purge on all public messages: the "
+                                  "clock reads ",
+                           0),
+                0u)
+          << line;
+      EXPECT_EQ(line.find("the clock reads"), line.rfind("the clock reads")) << line;
       EXPECT_EQ(State(), reference) << "a wrong clock never becomes the reference";
     } else {
       EXPECT_EQ(sent.size(), 1u) << "the call log purge goes on";
-      EXPECT_NE(log.find("more than MaxPurgeShare 50%"), std::string::npos) << log;
+      EXPECT_EQ(line.rfind(held + "Perform purge on all public messages: it would remove ", 0), 0u)
+          << line;
+      EXPECT_NE(line.find("more than MaxPurgeShare 50%"), std::string::npos) << line;
       EXPECT_EQ(State(), ReferenceText(kNowMinutes));
     }
   }
@@ -549,6 +563,7 @@ TEST_F(BrakePreviewTest, LosingTheReferenceDoesNotDisarmTheClockBrake) {
       {"the backup disk not mounted", false, true, true, nullptr},
   };
   const std::string saved_copy = ReadAll(windows_copy);
+  Set(section::EVENTS, key::PurgNoCall, "Yes");  // event 4, with ExpMemChek off
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(backup + "/morvek.state");
@@ -563,6 +578,16 @@ TEST_F(BrakePreviewTest, LosingTheReferenceDoesNotDisarmTheClockBrake) {
     MorvekProcess morvek({"-E", "--headless"}, far_on);
     EXPECT_EQ(morvek.Wait(), 6) << morvek.Output();
     EXPECT_EQ(deletes(), 0u);
+    if (!c.backup_missing) {
+      // The report marks what was held, never an event that is off (ExpMemChek).
+      const nlohmann::json report =
+          nlohmann::json::parse(ReadAll(backup + "/morvek-report.json"), nullptr, false);
+      ASSERT_FALSE(report.is_discarded());
+      std::vector<std::string> held;
+      for (const auto& e : report["events"])
+        if (e.contains("held")) held.push_back(e["key"]);
+      EXPECT_EQ(held, (std::vector<std::string>{"PurgLog", "PurgNoCall", "PurgAllMssg"}));
+    }
     if (c.log) {
       EXPECT_NE(Log().find(c.log), std::string::npos) << Log();
     }
@@ -611,6 +636,23 @@ TEST_F(BrakePreviewTest, ADamagedReferenceAndABadSettingNeverBlockTheNight) {
   Set(section::SAFETY, key::MaxGapDays, "-3");
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
+  // The preview says what the run will say of them.
+  std::string out;
+  ASSERT_EQ(Run({"--headless", "--preview", "--json"}, &out), 0) << stderr_text;
+  const nlohmann::json preview = nlohmann::json::parse(out, nullptr, false);
+  std::vector<std::string> decisions;
+  for (const auto& d : preview["decisions"])
+    decisions.push_back(d["rule"].get<std::string>() + ": " + d["text"].get<std::string>());
+  EXPECT_EQ(decisions,
+            (std::vector<std::string>{
+                "safety_setting: Safety brake: [SAFETY] MaxGapDays=-3 is out of range; the "
+                "default 45 is used.",
+                "safety_brake: Safety brake: " + backup +
+                    "/morvek.state is damaged; it is written anew after this run.",
+                "safety_brake: Safety brake: earlier runs were recorded but neither copy of the "
+                "last completed run can be read; the clock is checked against the newest date "
+                "in the bases (" + ServerTimeText(ServerTime(SimDir::kNow)) + ")."}))
+      << out;
   EXPECT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_GT(Executed().size(), 100u);
   const std::string log = Log();
@@ -645,8 +687,9 @@ TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEv
         << morvek.Output();
     morvek.Wait(SIGTERM);
     EXPECT_TRUE(Executed().empty());
-    EXPECT_NE(Log().find("  Purge Quarn Log held by the safety brake: the backup before the run "
-                         "skipped a database file or found none."),
+    EXPECT_NE(Log().find("  Held by the safety brake: Purge Quarn Log and Perform purge on all "
+                         "public messages: the backup before the run skipped a database file or "
+                         "found none."),
               std::string::npos) << Log() << morvek.Output();
     EXPECT_NE(morvek.Output().find("morvek: backup did not complete\n"), std::string::npos)
         << morvek.Output();

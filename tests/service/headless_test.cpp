@@ -403,7 +403,7 @@ TEST_F(HeadlessTest, BackupAndRestoreCommands) {
     if (e.is_regular_file()) before[e.path().filename().string()] = ReadAll(e.path().string());
   MorvekProcess cut({"--headless", "--restore"});
   EXPECT_EQ(cut.Wait(), 1) << cut.Output();
-  EXPECT_NE(cut.Output().find("user.qrz is damaged: its stream "),
+  EXPECT_NE(cut.Output().find("user.qrz: its SHA-256 differs from the manifest's"),
             std::string::npos)
       << cut.Output();
   std::map<std::string, std::string> after;

@@ -205,7 +205,10 @@ TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
   EXPECT_EQ(runs.calls.size(), 2u);  // the window starts it again at each idle tick
   EXPECT_FALSE(host.quit_posted);
 
-  struct Case { report::Outcome result; ExitStatus status; };
+  struct Case {
+    report::Outcome result;
+    ExitStatus status;
+  };
   for (Case c : {Case{report::Outcome::Unreachable, ExitStatus::Unreachable},
                  Case{report::Outcome::Halted, ExitStatus::Halted}}) {
     host.quit_posted = false;
@@ -214,6 +217,78 @@ TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
     Tick();
     EXPECT_TRUE(host.quit_posted);
     EXPECT_EQ(host.quit_status, c.status);
+  }
+}
+
+// [SCHEDULER] RetryMinutes starts a system event that could not reach the server again,
+// at most RetryLimit times that day; each try is a note. Off by default.
+TEST_F(SchedulerTest, AnUnreachableServerIsTriedAgainWhenRetriesAreSet) {
+  struct Case {
+    const char* time;
+    const char* minutes;  // nullptr: key missing
+    const char* limit;
+    size_t up_at_call;  // the server answers from this run on (0: never)
+    Calls calls;
+    std::vector<std::string> notes;  // in order, among the others
+  };
+  const std::string gone_15 = "the server could not be reached: the system event starts again at ";
+  const Case cases[] = {
+      {"2:00", nullptr, nullptr, 0, {"maintenance 02:00:00"}, {}},
+      {"2:00",
+       "15",
+       nullptr,
+       3,
+       {"maintenance 02:00:00", "maintenance 02:15:00", "maintenance 02:30:00"},
+       {gone_15 + "02:15 (retry 1 of 3)", "system event retry 1 of 3",
+        gone_15 + "02:30 (retry 2 of 3)", "system event retry 2 of 3"}},
+      {"2:00",
+       "15",
+       "2",
+       0,
+       {"maintenance 02:00:00", "maintenance 02:15:00", "maintenance 02:30:00"},
+       {"system event retry 2 of 2",
+        "the server could not be reached after 2 retries: no system event until the next day"}},
+      {"23:50",
+       "15",
+       nullptr,
+       0,
+       {"maintenance 23:50:00"},
+       {"the server could not be reached: a retry after 15 minutes would fall on the next day"}},
+      {"2:00",
+       "soon",
+       nullptr,
+       0,
+       {"maintenance 02:00:00"},
+       {"[SCHEDULER] RetryMinutes=soon is not a number from 0 to 1439: 0 used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + " " + (c.minutes ? c.minutes : "-"));
+    fake::Reset();
+    runs.steps = 0;
+    ResetScheduler();
+    run_state.Reset();
+    host.notes.clear();
+    SetTime(c.time);
+    if (c.minutes) ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, c.minutes));
+    if (c.limit) ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, c.limit));
+    runs.run_result = report::Outcome::Unreachable;
+    runs.during = [&](Host&) {
+      if (c.up_at_call && runs.calls.size() >= c.up_at_call)
+        runs.run_result = report::Outcome::Completed;
+    };
+    const int hour = c.time[0] == '2' ? 1 : 23;
+    clock.Set(At(2026, 6, 10, hour, 49, 0));
+    StartOfDay(host);
+    TickUntil(At(2026, 6, 11, hour == 1 ? 1 : 12, 0, 0));  // into the next day, not its event
+    EXPECT_EQ(runs.calls, c.calls);
+    size_t at = 0;
+    for (const std::string& note : c.notes) {
+      auto found = std::find(host.notes.begin() + at, host.notes.end(), note);
+      ASSERT_NE(found, host.notes.end()) << note;
+      at = found - host.notes.begin();
+    }
+    ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, ""));
+    ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, ""));
   }
 }
 

@@ -2,18 +2,29 @@
 // systemd would listen on (bound here), the journal's stream (JOURNAL_STREAM naming the
 // test's pipe) and the dead-man's switch pinged over HTTP by a server of the test.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "morvek/host/run_control.h"
+#include "morvek/service/service_status.h"
 #include "morvek/settings/settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
@@ -38,6 +49,35 @@ class ServiceManagerTest : public ::testing::Test {
   }
   SimDir dir;
 };
+
+// The status line: the next event, then the last night's verdict in words a sysop reads
+// at a glance (counts grouped by thousands, zeros left out), or why it did not complete.
+TEST(ServiceStatus, NextEventAndLastNight) {
+  run_state.Reset();
+  run_state.event_hour = 3;
+  run_state.event_minute = 0;
+  report::RunRecord night;
+  using report::ItemCounts;
+  night.events = {{"PurgNoCall", true, ItemCounts{{Item::Users, 0}}, ItemCounts{}, 0.1},
+                  {"PurgAllMssg", true, ItemCounts{{Item::Messages, 1302}}, ItemCounts{}, 2.0}};
+  EXPECT_EQ(ServiceStatusText(night),
+            "next system event 03:00; last night completed, 1,302 messages purged");
+  night.events.push_back({"ExpMemChek", true, ItemCounts{{Item::Memberships, 1}}, ItemCounts{}, 0.1});
+  night.events.front().purged = ItemCounts{{Item::Users, 12}};
+  EXPECT_EQ(ServiceStatusText(night),
+            "next system event 03:00; last night completed, 12 callers, 1 members, "
+            "1,302 messages purged");
+  night.events.clear();
+  EXPECT_EQ(ServiceStatusText(night),
+            "next system event 03:00; last night completed, nothing purged");
+  night.outcome = report::Outcome::Unreachable;
+  night.reason = "Unable to contact The Quarn";
+  run_state.event_hour = -1;
+  EXPECT_EQ(ServiceStatusText(night),
+            "no system event scheduled; last night unreachable: Unable to contact The Quarn");
+  EXPECT_EQ(ServiceStatusText(std::nullopt), "no system event scheduled; no night yet");
+  run_state.Reset();
+}
 
 // A datagram socket where systemd's would be: NOTIFY_SOCKET names it.
 class NotifySocket {
@@ -136,6 +176,114 @@ TEST_F(ServiceManagerTest, AFailedNightIsAnErrorOnlyInTheJournal) {
               std::string::npos)
         << out;
     EXPECT_EQ(out.find('<') == std::string::npos, !journal) << out;
+  }
+}
+
+// A monitor's HTTP endpoint on the loopback: records the path of every GET and answers
+// 200, or holds every connection open without a word.
+class HttpServer {
+ public:
+  explicit HttpServer(bool answers) : answers_(answers) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      return;
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HttpServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(fd_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ping/n1"; }
+  std::vector<std::string> paths() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paths_;
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) != 1) continue;
+      int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      std::string request;
+      char buf[1024];
+      for (pollfd r{c, POLLIN, 0};
+           request.find("\r\n\r\n") == std::string::npos && ::poll(&r, 1, 5000) == 1;) {
+        ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+      const size_t sp = request.find(' ');
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (request.rfind("GET ", 0) == 0)
+          paths_.push_back(request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1));
+      }
+      if (!answers_) {
+        held_.push_back(c);
+        continue;
+      }
+      const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK";
+      (void)!::send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+      ::close(c);
+    }
+  }
+
+  bool answers_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+  std::vector<int> held_;
+};
+
+// [REPORT] PingURL: URL/start as the night begins, then URL when it completed or
+// URL/<exit status> when not; a monitor that never answers holds neither the night nor
+// the program's end for long, and what did not go through is said.
+TEST_F(ServiceManagerTest, EachNightPingsTheMonitor) {
+  struct Case {
+    bool server_up;
+    bool monitor_answers;
+    int status;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {true, true, 0, {"/ping/n1/start", "/ping/n1"}},
+      {false, true, 2, {"/ping/n1/start", "/ping/n1/2"}},
+      {true, false, 0, {"/ping/n1/start"}},  // each try hangs; the end's ping never goes out
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + (c.monitor_answers ? " answers" : " silent"));
+    HttpServer monitor(c.monitor_answers);
+    ASSERT_TRUE(WriteSetting(section::REPORT, key::PingURL, monitor.url()));
+    std::optional<SimProcess> sim;
+    if (c.server_up) {
+      sim.emplace(std::vector<std::string>{"--data", dir.data(), "--journal", dir.journal()});
+      ASSERT_TRUE(sim->ready());
+    }
+    MorvekProcess morvek({"-E", "--headless"});
+    EXPECT_EQ(morvek.Wait(), c.status) << morvek.Output();
+    std::vector<std::string> paths = monitor.paths();
+    if (!c.monitor_answers)  // how many tries the program's end lets through is not fixed
+      paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    EXPECT_EQ(paths, c.paths) << morvek.Output();
+    std::ifstream report(dir.root() + "/backup/morvek-report.json");
+    const std::string record(std::istreambuf_iterator<char>(report), {});
+    EXPECT_NE(record.find(c.status == 0 ? "\"completed\"" : "\"unreachable\""), std::string::npos);
+    const bool told =
+        morvek.Output().find("morvek: the ping " + monitor.url()) != std::string::npos;
+    EXPECT_EQ(told, !c.monitor_answers) << morvek.Output();
   }
 }
 
