@@ -25,13 +25,14 @@ namespace {
 constexpr const char* kSoundText = "sound";
 constexpr const char* kNotSoundText = "NOT sound";
 
-// When the .qrz files of a directory were made (of its entries: a file without an entry
-// by its modification time): "YYYY-MM-DD", or "first..last" when they were made on
-// several days (a file skipped since keeps its older backup); empty without a file.
-std::string MadeDates(const std::vector<ManifestEntry>& present) {
+// The nights whose sets the .qrz files of a directory are of (of their entries: a file
+// without an entry by its modification time): "YYYY-MM-DD", or "first..last" when they
+// are of several nights (a file skipped since keeps its older backup); empty without a
+// file.
+std::string Nights(const std::vector<ManifestEntry>& present) {
   std::string first, last;
   for (const ManifestEntry& e : present) {
-    const std::string date = e.MadeDate();
+    const std::string date = e.Night();
     if (first.empty() || date < first) first = date;
     if (date > last) last = date;
   }
@@ -255,7 +256,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     if (b.label == kCurrentSet) {
       std::vector<ManifestEntry> known;
       ReadManifest(ManifestPath(b.dir_host), &known);
-      const std::string made = MadeDates(DescribeSet(b.dir_host, known));
+      const std::string made = Nights(DescribeSet(b.dir_host, known));
       if (!made.empty()) line.set += " " + made;
     }
     line.whole = set.completeness == Completeness::Complete     ? text::kListComplete

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "codec/sha256.h"
@@ -41,8 +42,9 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
   int out_fd = platform::CreateFresh(platform::HostPath(temp));
   std::FILE* out = out_fd < 0 ? nullptr : Stream(out_fd, "wb");
   if (!out) {
+    const int error = errno;
     std::fclose(in);
-    return CopyResult::TempUnwritable;
+    return out_fd < 0 && error == EEXIST ? CopyResult::TempTaken : CopyResult::TempUnwritable;
   }
   host.ShowStatus(StatusText(text::kStatusReading, name));
   Sha256 hash;

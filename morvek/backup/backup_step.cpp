@@ -1,5 +1,7 @@
 #include "morvek/backup/backup_step.h"
 
+#include <cerrno>
+
 #include "morvek/backup/backup_run.h"
 #include "morvek/backup/backup_support.h"
 #include "morvek/backup/backup_texts.h"
@@ -52,8 +54,8 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
     prepared.skip = text::kSkipUnreadable;
     return prepared;
   }
-  if (copy == CopyResult::TempUnwritable) {
-    prepared.skip = text::kSkipUnwritable;
+  if (copy == CopyResult::TempUnwritable || copy == CopyResult::TempTaken) {
+    prepared.skip = copy == CopyResult::TempTaken ? text::kSkipTempTaken : text::kSkipUnwritable;
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
@@ -68,7 +70,7 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   // The codec opens it again by name, never through a link.
   const int fresh = platform::CreateFresh(platform::HostPath(new_target));
   if (fresh < 0) {
-    prepared.skip = text::kSkipUnwritable;
+    prepared.skip = errno == EEXIST ? text::kSkipTempTaken : text::kSkipUnwritable;
     return prepared;
   }
   platform::CloseFile(fresh);

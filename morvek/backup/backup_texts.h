@@ -12,6 +12,9 @@ inline constexpr char kStatusMirroring[] = "mirroring screens...";
 inline constexpr char kStatusBackupIncomplete[] = "backup incomplete, skipped %s...";
 inline constexpr char kSkipUnreadable[] = "cannot read %s, skipped...";
 inline constexpr char kSkipUnwritable[] = "cannot write the backup of %s, skipped...";
+inline constexpr char kSkipTempTaken[] =
+    "cannot write the backup of %s: a link or other non-file stands at a temporary name in "
+    "the backup directory, skipped...";
 inline constexpr char kSkipTooLarge[] = "%s is too large to back up, skipped...";
 inline constexpr char kSkipNotVerified[] = "the backup of %s does not verify, skipped...";
 inline constexpr char kSkipNoHistory[] = "cannot keep the last backup of %s in history, skipped...";
@@ -38,6 +41,7 @@ inline constexpr char kStatusNotRegular[] = "%s is not a regular file, skipped..
 // The end of a restore: how many files, of which night; where the databases it replaced
 // went (or that they were not kept: %s the history folder of the backup directory).
 inline constexpr char kStatusRestored[] = "restored %u files of the night of %s; ";
+inline constexpr char kStatusRestoredFrom[] = "restored %u files from %s; ";  // before-restore
 inline constexpr char kRestoredKept[] = "the databases replaced are in %s";
 inline constexpr char kRestoredNothingKept[] = "no database was replaced";
 inline constexpr char kRestoredNotKept[] = "the databases replaced were not kept";

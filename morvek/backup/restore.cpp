@@ -352,7 +352,8 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     }
   }
   const std::string done =
-      platform::Format(text::kStatusRestored, restored, night.empty() ? "?" : night.c_str()) +
+      platform::Format(raw ? text::kStatusRestoredFrom : text::kStatusRestored, restored,
+                       night.empty() ? "?" : night.c_str()) +
       (!kept.empty() ? platform::Format(text::kRestoredKept, kept.c_str())
        : lost        ? std::string(text::kRestoredNotKept)
                      : std::string(text::kRestoredNothingKept));

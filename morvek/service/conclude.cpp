@@ -33,7 +33,7 @@ std::string HeldWords(const report::RunRecord& r) {
       reasons.push_back(*e.held);
   std::string words;
   for (const std::string& reason : reasons) words += (words.empty() ? "" : "; ") + reason;
-  return words;
+  return words.empty() ? r.reason.value_or("") : words;
 }
 
 }  // namespace

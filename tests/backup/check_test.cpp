@@ -310,7 +310,7 @@ TEST_F(CheckTest, ARestoreCanBeUndone) {
   ASSERT_EQ(undone.status, 0) << undone.output;
   EXPECT_EQ(Read(data / "USERS.QRD"), "the board's own, after the backup");
   EXPECT_EQ(Read(data / "MSGS.QRD"), "messages of today");
-  EXPECT_NE(undone.output.find("restored 2 files of the night of " + folders[0]),
+  EXPECT_NE(undone.output.find("restored 2 files from " + folders[0] + "; "),
             std::string::npos)
       << undone.output;
   // A name of neither kind is a usage fault; one of a folder that is not there, refused.

@@ -245,7 +245,12 @@ TEST_F(RestoreTest, LinksAtTheTemporaryNamesAreNeverFollowed) {
       Write(outside / name, "precious");
       std::filesystem::create_symlink(outside / name, backup / name);
     }
+    host.statuses.clear();
     BackupNow(host);
+    EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
+                        "cannot write the backup of MSGS.QRD: a link or other non-file stands at "
+                        "a temporary name in the backup directory, skipped..."),
+              host.statuses.end());
     for (const char* name : {"qrd.tmp", "qrz.new", "qrd1.tmp", "qrd2.tmp", "qrz1.new", "qrz2.new"})
       EXPECT_EQ(Read(outside / name), "precious") << name;
     for (const auto& e : std::filesystem::directory_iterator(backup)) {

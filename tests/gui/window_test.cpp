@@ -342,6 +342,41 @@ class WindowTest : public QObject {
     QCOMPARE(run_state.busy_flag, int16_t(0));
   }
 
+  // A nightly event the safety brake held: the box says why and, on Yes, the maintenance
+  // run goes again at once with the brake released; on No nothing more runs.
+  void aHeldNightlyEventOffersTheRelease_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes runs it released") << true;
+    QTest::newRow("No leaves it held") << false;
+  }
+  void aHeldNightlyEventOffersTheRelease() {
+    QFETCH(bool, yes);
+    WriteSetting(section::SCHEDULER, key::Time, "10:01");
+    Frame& frame = Open();
+    frame.Client().Timer().setInterval(10);
+    QList<int> released;  // release_brake as each run saw it
+    fake::TheRuns().during = [&released](Host&) {
+      released << run_state.release_brake;
+      fake::TheRuns().run_result =
+          run_state.release_brake ? report::Outcome::Completed : report::Outcome::Held;
+      run_state.release_brake = 0;  // a run takes it once, as the brake does
+    };
+    ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+    clock_->Advance(60);
+    QTRY_COMPARE(boxes_.size(), size_t(1));
+    QCOMPARE(boxes_[0].caption, std::string("Safety Brake"));
+    QCOMPARE(boxes_[0].text.rfind("The safety brake held tonight's purges: fake.\r\r", 0), size_t(0));
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
+    if (yes) {
+      QTRY_COMPARE(released, (QList<int>{0, 1}));
+    } else {
+      QTest::qWait(100);
+      QCOMPARE(released, QList<int>{0});
+    }
+    QTRY_COMPARE(run_state.busy_flag, int16_t(0));
+    QCOMPARE(boxes_.size(), size_t(1));
+  }
+
   void haltWhileIdleOnlyInforms() {
     Frame& frame = Open();
     ui::SetNextAnswer(ui::BoxAnswer::Ok);
