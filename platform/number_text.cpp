@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <locale>
+
 namespace platform {
 
 std::string FixedPoint(double value, int decimals) {
@@ -11,5 +13,18 @@ std::string FixedPoint(double value, int decimals) {
 std::string ShortNumber(double value) { return fmt::format("{:g}", value); }
 
 std::string ExactNumber(double value) { return fmt::format("{:.17g}", value); }
+
+namespace {
+// The C locale's numbers with a comma between groups of three digits.
+struct Thousands : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+}  // namespace
+
+std::string GroupedNumber(int64_t value) {
+  static const std::locale grouped(std::locale::classic(), new Thousands);
+  return fmt::format(grouped, "{:L}", value);
+}
 
 }  // namespace platform

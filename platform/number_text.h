@@ -2,8 +2,10 @@
 // Floating-point numbers as text in the C locale, whatever the process's locale says (the
 // window's toolkit sets the C library's from the environment, and a decimal comma breaks
 // a chart's coordinates and the metrics file). The one place that writes them, for the
-// report, its page and charts, the metrics and the text report; built on libfmt, which
-// takes no locale unless asked. Integers need nothing of the kind: printf's %d has none.
+// report, its page and charts, the metrics and the text report, and counts grouped by
+// thousands; built on libfmt, which takes no locale unless asked. Plain integers need
+// nothing of the kind: printf's %d has no locale.
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -14,5 +16,7 @@ std::string FixedPoint(double value, int decimals);
 std::string ShortNumber(double value);
 // printf's "%.17g": enough digits to read back as the same double.
 std::string ExactNumber(double value);
+// A count for people to read, grouped by thousands with commas in every locale ("1,302").
+std::string GroupedNumber(int64_t value);
 
 }  // namespace platform

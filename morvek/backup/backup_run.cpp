@@ -16,10 +16,8 @@
 #include "morvek/backup/codec_texts.h"
 #include "morvek/host/run_end.h"
 #include "morvek/host/run_control.h"
-#include "morvek/run/event_log.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
-#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
 #include "platform/format.h"
@@ -129,31 +127,18 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
     host.ShowStatus(why + "...");
     host.Note(why, platform::Priority::Error);
     account.End(report::Outcome::Failed, why);
-    EventLog log;
-    log.Start(host, platform::Now());
-    if (log.enabled()) {
-      log.Line(platform::Format(text::kLogNoDatabaseFiles, shown.c_str()));
-      log.End(EventLog::Display::Never);
-    }
+    account.LogLine(platform::Format(text::kLogNoDatabaseFiles, shown.c_str()));
     return BackupOutcome::Empty;
   }
   if (skipped.empty()) return BackupOutcome::Completed;
   if (skipped_names) *skipped_names = skipped;
   host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
-  LogSkippedFiles(host, skipped);
-  return BackupOutcome::Incomplete;
-}
-
-void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped) {
-  EventLog log;
-  log.Start(host, platform::Now());
-  if (!log.enabled()) return;
   for (const std::string& name : skipped)
-    log.Line(platform::Format(text::kLogBackupSkipped, name.c_str()));
-  log.Line(skipped.size() == 1
-               ? std::string(text::kLogBackupIncompleteOne)
-               : platform::Format(text::kLogBackupIncomplete, static_cast<unsigned>(skipped.size())));
-  log.End(EventLog::Display::Never);
+    account.LogLine(platform::Format(text::kLogBackupSkipped, name.c_str()));
+  account.LogLine(skipped.size() == 1 ? std::string(text::kLogBackupIncompleteOne)
+                                      : platform::Format(text::kLogBackupIncomplete,
+                                                         static_cast<unsigned>(skipped.size())));
+  return BackupOutcome::Incomplete;
 }
 
 void MirrorScreens(Host& host) {

@@ -46,8 +46,6 @@ report::RunRecord EventBackup(Host& host);
 BackupOutcome BackupDatabases(Host& host, report::Account& account,
                               std::vector<std::string>* skipped_names = nullptr,
                               bool full = false);
-// When the event log is on: an entry of its own that names each skipped file.
-void LogSkippedFiles(Host& host, const std::vector<std::string>& skipped);
 void MirrorScreens(Host& host);
 
 // The compression step of BackupDatabases, CompressFile unless a test puts a faulty one

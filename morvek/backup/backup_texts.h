@@ -109,8 +109,8 @@ inline constexpr char kListNotCheckedSinceMade[] = "not checked since made";
 // --verify with not one backup to check: nothing verified is no sound backup.
 inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s\n";
 
-// A backup that skipped files: the event log, in an entry of its own (BEGIN ... END)
-// when the log is on, and the box at the end of Run Now > Backup.
+// A backup that skipped files: the system event's in the event log, the first lines of the
+// maintenance run's entry; the box at the end of Run Now > Backup.
 inline constexpr char kLogBackupSkipped[] = "    Backup of %s skipped; its old backup stays.\n";
 inline constexpr char kLogBackupIncomplete[] = "  Backup incomplete: %u database files skipped.\n\n";
 inline constexpr char kLogBackupIncompleteOne[] = "  Backup incomplete: 1 database file skipped.\n\n";

@@ -54,6 +54,8 @@ class Account {
   void BackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
                   double seconds, bool kept = false);
   void Skipped(std::string_view name, std::string_view reason);
+  // A line for the event log's entry of the maintenance run that follows.
+  void LogLine(std::string line) { record_.log_lines.push_back(std::move(line)); }
 
   // The finished record: the open event's time, the outcome (Completed when no end was
   // noted, Failed when a backup skipped a file), the exit status, the end time.

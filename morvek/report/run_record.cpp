@@ -7,6 +7,7 @@
 
 #include "morvek/settings/keys.h"
 #include "platform/clock.h"
+#include "platform/number_text.h"
 
 namespace morvek::report {
 
@@ -54,23 +55,13 @@ bool ParseOutcome(std::string_view name, Outcome* outcome) {
 std::string_view ItemName(Item item) { return kItemNames[static_cast<size_t>(item)]; }
 bool ParseItem(std::string_view name, Item* item) { return ParseName(kItemNames, name, item); }
 
-std::string Grouped(int64_t n) {
-  const std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
-
 std::string CountsText(const ItemCounts& counts) {
   std::string out;
   for (const auto& [item, n] : counts) {
     if (n == 0) continue;
     if (!out.empty()) out += ", ";
     const size_t i = static_cast<size_t>(item);
-    out += Grouped(n) + " " + std::string(n == 1 ? kItemNouns[i][0] : kItemNouns[i][1]);
+    out += platform::GroupedNumber(n) + " " + std::string(n == 1 ? kItemNouns[i][0] : kItemNouns[i][1]);
   }
   return out;
 }

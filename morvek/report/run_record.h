@@ -37,8 +37,6 @@ std::string CountsText(const ItemCounts& counts);
 struct EventRecord;
 std::string PurgedText(const EventRecord& event);
 std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused);
-// 1302 as "1,302", the same in every locale.
-std::string Grouped(int64_t n);
 
 // One event of the maintenance run, under its MORVEK.INI switch key. `purged` holds the
 // items the server accepted the commands of (a positive answer), by kind, `refused`
@@ -101,9 +99,11 @@ struct RunRecord {
   std::optional<uint32_t> server_time;  // the run's ServerNow, minutes of the server's clock
   std::optional<int64_t> host_time;     // the host's calendar time at the start
   // What the caller reacts to (not written): a failure that ends the program (the
-  // codec's box), a maintenance run that went to its end.
+  // codec's box), a maintenance run that went to its end, and what a backup has to say in
+  // the event log (the first lines of the entry of the maintenance run after it).
   bool program_ends = false;
   bool run_completed = false;
+  std::vector<std::string> log_lines;
 
   // The night's accepted and refused items by kind, over its events.
   ItemCounts Purged() const;

@@ -87,7 +87,7 @@ std::string CtimeText(int64_t calendar_time) {
   return buf;
 }
 
-void EventLog::Start(Host& host, int64_t start_time) {
+void EventLog::Start(Host& host, int64_t start_time, const std::vector<std::string>& first_lines) {
   start_time_ = start_time;
   host_ = &host;
   if (!ReadSwitch(section::LOGGING, key::LogEvent)) return;
@@ -117,6 +117,7 @@ void EventLog::Start(Host& host, int64_t start_time) {
     return;
   }
   Line(Format(text::kLogBegin, CtimeText(start_time_).c_str()));
+  for (const std::string& line : first_lines) Line(line);
   if (run_state.fake_time) Line(text::kLogFakeTime);
   if (std::string refused = RefusedNameLine(); !refused.empty()) {
     host.ShowStatus(Format(text::kStatusLogNameRefused, kLogNameDefault));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "morvek/host/host.h"
 
@@ -23,9 +24,9 @@ class EventLog {
   EventLog& operator=(const EventLog&) = delete;
 
   // Start of the log: when LogEvent is on, moves the old log to morvklog.bak, creates
-  // the log anew and writes the BEGIN line; shows "Cannot create or open log file." and
-  // stays disabled when it cannot.
-  void Start(Host& host, int64_t start_time);
+  // the log anew and writes the BEGIN line, then first_lines; shows "Cannot create or
+  // open log file." and stays disabled when it cannot.
+  void Start(Host& host, int64_t start_time, const std::vector<std::string>& first_lines = {});
   // The line a started log gives a LogFileName it refuses; empty when logging is off or
   // the name is taken.
   static std::string RefusedNameLine();

@@ -16,13 +16,13 @@ constexpr int kServerWait = 60;  // seconds per command or request
 constexpr int kCfText = 1;
 }  // namespace
 
-bool RunContext::Begin() {
+bool RunContext::Begin(const std::vector<std::string>& backup_lines) {
   busy_.emplace(host_);
   start_time_ = platform::Now();
   server_now_ = ServerTime(start_time_);
   account_.ServerTime(server_now_, start_time_);
   if (!preview_) {
-    log_.Start(host_, start_time_);
+    log_.Start(host_, start_time_, backup_lines);
   } else if (std::string refused = EventLog::RefusedNameLine(); !refused.empty()) {
     preview_->Decide(text::kRuleLogName, refused);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dde/dde_client.h"
 #include "morvek/host/host.h"
@@ -61,7 +62,8 @@ class RunContext {
 
   // Steps 1 to 5 of the run: busy, cursor, time, log, conversation. False when the server
   // did not answer; the run has then ended (box shown, flags cleared).
-  bool Begin();
+  // backup_lines: the lines of the backup before the run, first in its log entry.
+  bool Begin(const std::vector<std::string>& backup_lines = {});
   // The end of a completed run (steps 8 to 12).
   void Finish();
 

@@ -176,11 +176,11 @@ bool RunEvents(RunContext& run, Brake& brake) {
   return true;
 }
 
-report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, bool backup_incomplete) {
+report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, const BackupBefore& backup) {
   report::Account& account = run.account();
-  if (!run.Begin() || run.CheckHalt()) return account.Close();
+  if (!run.Begin(backup.log_lines) || run.CheckHalt()) return account.Close();
   Brake brake;
-  brake.Start(run, backup_incomplete);
+  brake.Start(run, backup.incomplete);
   if (preview_brake) {
     preview_brake->clock = brake.all_held().words;
     preview_brake->settings = brake.settings();
@@ -198,15 +198,15 @@ report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, bool backup_
 
 }  // namespace
 
-report::RunRecord RunMaintenance(Host& host, bool backup_incomplete) {
+report::RunRecord RunMaintenance(Host& host, const BackupBefore& backup) {
   RunContext run(host);
-  return Run(run, nullptr, backup_incomplete);
+  return Run(run, nullptr, backup);
 }
 
 report::RunRecord RunPreview(Host& host, Rehearsal& preview, PreviewBrake& brake,
                              int64_t* start_time) {
   RunContext run(host, &preview);
-  report::RunRecord outcome = Run(run, &brake, false);
+  report::RunRecord outcome = Run(run, &brake, {});
   *start_time = run.start_time();
   return outcome;
 }

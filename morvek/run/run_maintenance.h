@@ -2,6 +2,7 @@
 // The maintenance run: every configured event of the BBS once, in a fixed order.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "morvek/host/host.h"
 #include "morvek/report/run_record.h"
@@ -10,12 +11,19 @@
 
 namespace morvek {
 
+// What the system event's backup leaves the maintenance run after it: whether it skipped a
+// file or found none (the safety brake's rule), and what it says in the event log, the
+// first lines of the run's entry.
+struct BackupBefore {
+  bool incomplete = false;
+  std::vector<std::string> log_lines;
+};
+
 // Callers start it only while busy_flag is 0. Returns what the run did when it has ended:
 // completed, held (the safety brake held purges), halted, unreachable, or lost (the
 // conversation ended under the run: the server went, sent what the bus refuses, or left
-// kSilenceLimit calls in a row unanswered; the run stopped at once). backup_incomplete:
-// the system event's backup before it skipped a file or found none (the brake's rule).
-report::RunRecord RunMaintenance(Host& host, bool backup_incomplete = false);
+// kSilenceLimit calls in a row unanswered; the run stopped at once).
+report::RunRecord RunMaintenance(Host& host, const BackupBefore& backup = {});
 
 // What the brake of a previewed run saw.
 struct PreviewBrake {

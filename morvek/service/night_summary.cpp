@@ -5,6 +5,7 @@
 
 #include "morvek/service/service_texts.h"
 #include "platform/format.h"
+#include "platform/number_text.h"
 
 namespace morvek {
 
@@ -23,7 +24,7 @@ std::string PurgedCounts(const report::RunRecord& night) {
   for (const auto& kind : kinds) {
     if (!kind.n || *kind.n == 0) continue;
     if (!counts.empty()) counts += ", ";
-    counts += platform::Format(text::kStatusCount, report::Grouped(*kind.n).c_str(), kind.noun);
+    counts += platform::Format(text::kStatusCount, platform::GroupedNumber(*kind.n).c_str(), kind.noun);
   }
   return counts;
 }

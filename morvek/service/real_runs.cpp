@@ -4,8 +4,8 @@
 
 namespace morvek {
 
-report::RunRecord RealRuns::Maintenance(Host& host, bool backup_incomplete) {
-  return RunMaintenance(host, backup_incomplete);
+report::RunRecord RealRuns::Maintenance(Host& host, const BackupBefore& backup) {
+  return RunMaintenance(host, backup);
 }
 report::RunRecord RealRuns::EventBackup(Host& host) { return morvek::EventBackup(host); }
 report::RunRecord RealRuns::BackupNow(Host& host) { return morvek::BackupNow(host); }

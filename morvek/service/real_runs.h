@@ -7,7 +7,7 @@ namespace morvek {
 
 class RealRuns : public Runs {
  public:
-  report::RunRecord Maintenance(Host& host, bool backup_incomplete) override;
+  report::RunRecord Maintenance(Host& host, const BackupBefore& backup) override;
   report::RunRecord EventBackup(Host& host) override;
   report::RunRecord BackupNow(Host& host) override;
   report::RunRecord RestoreNow(Host& host) override;

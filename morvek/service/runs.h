@@ -12,7 +12,7 @@ class Runs {
  public:
   virtual ~Runs() = default;
   // Each returns what it did; the caller concludes it (conclude.h).
-  virtual report::RunRecord Maintenance(Host& host, bool backup_incomplete) = 0;
+  virtual report::RunRecord Maintenance(Host& host, const BackupBefore& backup) = 0;
   virtual report::RunRecord EventBackup(Host& host) = 0;  // the system event's backup
   virtual report::RunRecord BackupNow(Host& host) = 0;    // Run Now > Backup
   virtual report::RunRecord RestoreNow(Host& host) = 0;

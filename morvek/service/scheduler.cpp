@@ -25,9 +25,9 @@ namespace morvek {
 namespace {
 
 // RunMaintenance between its start and end notes.
-report::RunRecord NotedMaintenanceRun(Host& host, bool backup_incomplete) {
+report::RunRecord NotedMaintenanceRun(Host& host, const BackupBefore& backup = {}) {
   NoteStart(host, Work::MaintenanceRun);
-  report::RunRecord run = CurrentRuns().Maintenance(host, backup_incomplete);
+  report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
   if (run.run_completed)
     host.Note(platform::Format(text::kNotePurged,
@@ -168,7 +168,7 @@ void StartRunOnce(Host& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
   report::PingNightStarted();
-  report::RunRecord run = NotedMaintenanceRun(host, false);
+  report::RunRecord run = NotedMaintenanceRun(host);
   run.kind = report::Kind::RunOnce;
   Conclude(host, run);
   if (run.run_completed || run_once_failure != RunOnceFailure::EndProgram) return;
@@ -282,10 +282,11 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
     NoteEnd(host, Work::Backup, whole ? Outcome::Done : Outcome::Incomplete);
     // Skipped files, or none found: the run goes on, and its brake decides.
     const bool go_on = whole || (backup.outcome == report::Outcome::Failed && !backup.program_ends);
-    if (go_on && run_state.busy_flag == 0) run = NotedMaintenanceRun(host, !whole);
+    if (go_on && run_state.busy_flag == 0)
+      run = NotedMaintenanceRun(host, BackupBefore{!whole, backup.log_lines});
     night = report::SystemEventRecord(backup, run ? &*run : nullptr);
   } else {
-    run = NotedMaintenanceRun(host, false);
+    run = NotedMaintenanceRun(host);
     night = *run;
   }
   night.kind = kind;
@@ -298,7 +299,7 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
 std::optional<report::RunRecord> ReleasedRun(Host& host) {
   if (run_state.busy_flag == 1) return std::nullopt;
   run_state.release_brake = 1;
-  report::RunRecord run = NotedMaintenanceRun(host, false);
+  report::RunRecord run = NotedMaintenanceRun(host);
   run.kind = report::Kind::Run;
   return run;
 }

@@ -114,18 +114,18 @@ TEST_F(BackupRunTest, NoDatabaseFileIsNoBackup) {
                                       ": nothing was backed up"),
               std::string::npos)
         << host.boxes[0].text;
-    EXPECT_NE(Read(backup / "morvek.log")
-                  .find("  Backup incomplete: no database file in " + qrd + ".\r\n"),
-              std::string::npos);
     EXPECT_EQ(night.outcome, report::Outcome::Failed);
     EXPECT_EQ(night.reason, "backup incomplete, no database file in " + qrd);
 
     const report::RunRecord event = EventBackup(host);
     EXPECT_TRUE(WentThrough(event));
     EXPECT_EQ(event.outcome, report::Outcome::Failed);  // the purges go by the safety brake
+    // For the maintenance run's log entry: the backup writes no entry of its own.
+    EXPECT_EQ(event.log_lines, std::vector<std::string>{
+                                   "  Backup incomplete: no database file in " + qrd + ".\n\n"});
     EXPECT_EQ(run_state.busy_flag, 0);
   }
-  EXPECT_EQ(PartNames(backup), std::set<std::string>{"morvek.log"});
+  EXPECT_TRUE(PartNames(backup).empty());
 }
 
 TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
@@ -200,9 +200,9 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped A.QRD C.QRD...");
 }
 
-// Skipped files are not lost from view: Run Now > Backup ends with a box, and with the
-// log on each skipped file has a line in an entry of the backup's own; the system event's
-// backup shows no box and still counts as done.
+// Skipped files are not lost from view: Run Now > Backup ends with a box; the system
+// event's backup shows none, goes through and hands the maintenance run after it a line
+// per skipped file for its log entry. Neither writes an entry of its own.
 TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   ASSERT_TRUE(WriteSetting(section::BACKUP, key::CodecThreads, "1"));  // one temporary copy
   Write(data / "A.QRD", Sample(3000, 1));
@@ -216,20 +216,17 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   // The box names them: the status line that does is overwritten by the next tick.
   EXPECT_EQ(host.boxes[0].text,
             "The backup skipped these database files; their old backups stay:\rA.QRD C.QRD");
-  std::string log = Read(backup / "morvek.log");
-  EXPECT_NE(log.find("    Backup of A.QRD skipped; its old backup stays.\r\n"
-                     "    Backup of C.QRD skipped; its old backup stays.\r\n"
-                     "  Backup incomplete: 2 database files skipped.\r\n"),
-            std::string::npos)
-      << log;
 
   host.boxes.clear();
   const report::RunRecord event = EventBackup(host);
   EXPECT_TRUE(WentThrough(event));
   EXPECT_EQ(event.outcome, report::Outcome::Failed);  // the purges go by the safety brake
   EXPECT_TRUE(host.boxes.empty());
-  log = Read(backup / "morvek.log");
-  EXPECT_LT(log.find("Backup of A.QRD"), log.rfind("Backup of A.QRD")) << log;  // two entries
+  EXPECT_EQ(event.log_lines,
+            (std::vector<std::string>{"    Backup of A.QRD skipped; its old backup stays.\n",
+                                      "    Backup of C.QRD skipped; its old backup stays.\n",
+                                      "  Backup incomplete: 2 database files skipped.\n\n"}));
+  EXPECT_FALSE(std::filesystem::exists(backup / "morvek.log"));
 }
 
 // The codec returns its failure (it never ends the process): the backup stops and the

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/number_text.h"
 #include "tests/support/comma_locale.h"
@@ -42,6 +44,10 @@ TEST(NumberTextTest, WritesThePointUnderACommaLocale) {
     EXPECT_EQ(platform::ShortNumber(values[i]), short_form[i]);
     EXPECT_EQ(platform::ExactNumber(values[i]), exact[i]);
   }
+  // Counts for people: grouped by thousands with commas, whatever the locale groups with.
+  const std::pair<int64_t, const char*> counts[] = {
+      {0, "0"}, {999, "999"}, {1302, "1,302"}, {1000000, "1,000,000"}, {-1234567, "-1,234,567"}};
+  for (const auto& [n, text] : counts) EXPECT_EQ(platform::GroupedNumber(n), text);
   std::setlocale(LC_ALL, "C");
 }
 

@@ -14,6 +14,7 @@
 
 #include "morvek/report/record_json.h"
 #include "morvek/settings/settings.h"
+#include "platform/number_text.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/run/every_event.h"
 #include "tests/support/morvek_process.h"
@@ -146,8 +147,8 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
                          report::PurgedText(night.Purged(), night.Refused()) + "\n"),
             std::string::npos)
       << console;
-  EXPECT_NE(console.find(report::Grouped(messages.first) + " messages, " +
-                         report::Grouped(subjects.first) + " subjects"),
+  EXPECT_NE(console.find(platform::GroupedNumber(messages.first) + " messages, " +
+                         platform::GroupedNumber(subjects.first) + " subjects"),
             std::string::npos)
       << console;
   EXPECT_NE(ReadAll(backup + "/morvek.log").find("Public Message Items"), std::string::npos);

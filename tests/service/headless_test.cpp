@@ -275,6 +275,16 @@ TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
   EXPECT_NE(backup_run.Wait(), -1) << backup_run.Output();
   const std::string out = backup_run.Output();
   EXPECT_NE(out.find("cannot read evil.qrd, skipped..."), std::string::npos) << out;
+  // Run Now > Backup says so in its box and its report; it writes no log entry.
+  EXPECT_NE(out.find("[Backup incomplete] The backup skipped these database files; their old "
+                     "backups stay: evil.qrd"),
+            std::string::npos)
+      << out;
+  const nlohmann::json report =
+      nlohmann::json::parse(ReadAll(backup + "/morvek-report.json"), nullptr, false);
+  EXPECT_EQ(report.value("outcome", ""), "failed") << report;
+  EXPECT_EQ(report.value("reason", ""), "backup incomplete, skipped evil.qrd") << report;
+  EXPECT_FALSE(std::filesystem::exists(backup + "/morvek.log"));
   const std::vector<std::string> backups = Backups();
   EXPECT_NE(std::find(backups.begin(), backups.end(), "user.qrz"), backups.end());
   EXPECT_EQ(std::find(backups.begin(), backups.end(), "evil.qrz"), backups.end());
@@ -284,6 +294,29 @@ TEST_F(HeadlessTest, AFifoInTheDataDirectoryIsSkipped) {
   EXPECT_NE(restore.Output().find("morvek: evil.qrz is not a regular file, skipped...\n"),
             std::string::npos)
       << restore.Output();
+}
+
+// The system event's backup that skips a file says so in the night's one log entry, first
+// after its BEGIN line; the maintenance run's account follows.
+TEST_F(HeadlessTest, TheEventBackupsSkippedFilesOpenTheNightsLogEntry) {
+  ASSERT_EQ(::mkfifo((dir.data() + "/evil.qrd").c_str(), 0600), 0);
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::BuQRDs, "Yes"));
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"--headless"}, kBeforeTwo);
+  ASSERT_TRUE(morvek.WaitForLines("system event done", 1)) << morvek.Output();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
+  const std::string log = Log();
+  size_t begins = 0;
+  for (size_t at = log.find("BEGIN "); at != std::string::npos; at = log.find("BEGIN ", at + 1))
+    ++begins;
+  EXPECT_EQ(begins, 1u) << log;
+  const size_t after_begin = log.find("\r\n", log.find("BEGIN ")) + 2;
+  EXPECT_EQ(log.find("    Backup of evil.qrd skipped; its old backup stays.\r\n"
+                     "  Backup incomplete: 1 database file skipped.\r\n\r\n"),
+            after_begin)
+      << log;
+  EXPECT_NE(log.find("END Log File for"), std::string::npos) << log;
 }
 
 // One Morvek per Windows directory: beside a running service, every other mode that

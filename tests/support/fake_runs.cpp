@@ -58,8 +58,8 @@ report::RunRecord Ended(report::Kind kind, bool worked, report::Outcome outcome)
 
 }  // namespace
 
-report::RunRecord FakeRuns::Maintenance(Host& host, bool incomplete) {
-  backup_incomplete = incomplete;
+report::RunRecord FakeRuns::Maintenance(Host& host, const BackupBefore& backup) {
+  backup_incomplete = backup.incomplete;
   const bool worked = Work(host, "maintenance");
   run_state.halt_flag = 0;
   report::RunRecord run = Ended(report::Kind::Run, worked, run_result);

@@ -17,7 +17,8 @@ namespace fake {
 
 class FakeRuns : public morvek::Runs {
  public:
-  morvek::report::RunRecord Maintenance(morvek::Host& host, bool backup_incomplete) override;
+  morvek::report::RunRecord Maintenance(morvek::Host& host,
+                                        const morvek::BackupBefore& backup) override;
   morvek::report::RunRecord EventBackup(morvek::Host& host) override;
   morvek::report::RunRecord BackupNow(morvek::Host& host) override;
   morvek::report::RunRecord RestoreNow(morvek::Host& host) override;
