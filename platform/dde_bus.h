@@ -89,6 +89,9 @@ size_t MaxBodySize(uint16_t number);
 
 // The rendezvous directory: $DDE_DIR, else $XDG_RUNTIME_DIR/dde, else /tmp/dde-<uid>.
 std::string RendezvousDir();
+// How RendezvousDir() was chosen, for a message: "from $DDE_DIR", "the default: $DDE_DIR
+// is not set".
+const char* RendezvousSource();
 // Creates the directory with mode 0700 when missing, then checks it: a directory (not a
 // link), owned by this user, not writable by group or others. False with a message
 // naming the directory and the fault otherwise.

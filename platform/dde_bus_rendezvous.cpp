@@ -26,6 +26,11 @@ std::string RendezvousDir() {
   return "/tmp/dde-" + std::to_string(::getuid());
 }
 
+const char* RendezvousSource() {
+  const char* dir = std::getenv("DDE_DIR");
+  return dir && *dir ? "from $DDE_DIR" : "the default: $DDE_DIR is not set";
+}
+
 bool PrepareRendezvousDir(const std::string& dir, std::string* error) {
   std::string why;
   if (PrivateDirectory(dir, &why)) return true;

@@ -185,6 +185,26 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
   return CutToRoom(p.value, room);
 }
 
+bool ReadProfileEntries(std::string_view file, std::vector<ProfileEntry>* entries) {
+  entries->clear();
+  std::string path = ProfilePath(file);
+  std::string text;
+  if (path.empty() || ReadWholeFile(path, &text) != 0) return false;
+  std::string section;
+  int number = 0;
+  for (const Line& line : SplitLines(text)) {
+    ++number;
+    Parsed p = ParseLine(std::string_view(text).substr(line.begin, line.end - line.begin));
+    if (p.kind == LineKind::kSection) {
+      section = std::string(p.name);
+      entries->push_back({section, "", "", number});
+    } else if (p.kind == LineKind::kKey && !p.name.empty()) {
+      entries->push_back({section, std::string(p.name), std::string(p.value), number});
+    }
+  }
+  return true;
+}
+
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file) {
   // Names and values that would break the line structure are refused, not stored.

@@ -7,6 +7,7 @@
 // file is replaced atomically (temporary file in the same directory, then rename).
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,18 @@ std::string ProfilePath(std::string_view file);
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view default_value, int room,
                                     std::string_view file);
+
+// One key line of a settings file as the readers see it: its section (the nearest header
+// above it; empty before any), name and value, blanks cut; line counts from 1.
+struct ProfileEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+  int line = 0;
+};
+// Every key line of the file in order, and the section headers without keys as entries
+// with an empty key. False when the file cannot be read.
+bool ReadProfileEntries(std::string_view file, std::vector<ProfileEntry>* entries);
 
 // WritePrivateProfileString: stores one value, creating the directory, file, section and
 // key as needed. Returns false (old file untouched) when the file cannot be written.

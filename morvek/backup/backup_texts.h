@@ -45,8 +45,10 @@ inline constexpr char kStatusRestoredFrom[] = "restored %u files from %s; ";  //
 inline constexpr char kRestoredKept[] = "the databases replaced are in %s";
 inline constexpr char kRestoredNothingKept[] = "no database was replaced";
 inline constexpr char kRestoredNotKept[] = "the databases replaced were not kept";
+// %s: the history folder, then why ("No space left on device").
 inline constexpr char kStatusCannotKeepReplaced[] =
-    "no room in %s to keep the databases the restore replaces: they are not kept...";
+    "the databases the restore replaces cannot be kept in %s (%s): the restore goes on "
+    "without them...";
 
 // Why a backup is not restored ("Cannot restore file." boxes), and the other boxes.
 inline constexpr char kCannotOpen[] = "%s cannot be opened.";

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,7 +77,12 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
   if (!platform::IsDirectory(folder))
     return platform::Format(text::kNoGeneration, label.c_str(), bu_dir.c_str()) +
            GenerationsThere(bu_host);
-  if (IsBeforeRestoreName(date)) return std::string();  // database files, no manifest
+  if (IsBeforeRestoreName(date))  // database files, no manifest
+    return ForEachFile(platform::JoinPath(folder, "*.qrd"), [](const std::string&, int) {
+             return false;
+           })
+               ? platform::Format(text::kEmptyGeneration, label.c_str())
+               : std::string();
   SetCheck set = CheckSet(folder, date, Verifying(host));
   if (set.files.empty())
     return platform::Format(text::kEmptyGeneration, label.c_str());
@@ -186,11 +193,13 @@ std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std
   for (int n = 2; platform::PathExists(folder); ++n)
     folder = platform::JoinPath(history, name + "-" + std::to_string(n));
   bool ok = platform::MakeDirectories(history) && ::mkdir(folder.c_str(), 0777) == 0;
+  int error = ok ? 0 : errno;
   int kept = 0;
   for (const Planned& p : plan) {
     struct stat st;
     if (!ok || ::lstat(p.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     ok = KeepFile(p.target, platform::JoinPath(folder, p.target.substr(p.target.rfind('/') + 1)));
+    if (!ok) error = errno;
     kept += ok;
   }
   if (ok && kept > 0) return folder;
@@ -198,7 +207,8 @@ std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std
   std::filesystem::remove_all(folder, ec);
   *lost = !ok;
   if (ok) return std::string();  // nothing was there to keep
-  const std::string said = StatusText(text::kStatusCannotKeepReplaced, history);
+  const std::string said =
+      platform::Format(text::kStatusCannotKeepReplaced, history.c_str(), std::strerror(error));
   host.ShowStatus(said);
   host.Note(said, platform::Priority::Warning);
   return std::string();

@@ -86,9 +86,10 @@ HoldReason ClockWindow(const SafetySettings& settings, ServerTimeValue date,
   return {};
 }
 
-// A line of the brake: in the log, and in a preview's decisions.
+// A line of the brake (a setting not used, a reference not read): in the log, a warning
+// on the journal, and in a preview's decisions.
 void Say(RunContext& run, std::string_view line) {
-  run.LogLine(line);
+  run.LogLine(line, platform::Priority::Warning);
   run.NoteDecision(text::kRuleBrake, line);
 }
 
@@ -193,7 +194,7 @@ void Brake::SayHeld(RunContext& run) {
 void Brake::Record(RunContext& run) {
   if (run.preview() || clock_held_) return;
   for (const std::string& path : WriteReference(run.server_now()))
-    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()));
+    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()), platform::Priority::Warning);
 }
 
 }  // namespace morvek

@@ -105,7 +105,8 @@ void EventLog::Start(Host& host, int64_t start_time, const std::vector<std::stri
   log_path_ = DirectoryFile(key::BUDir, name);
   backup_path_ = DirectoryFile(key::BUDir, kBackupName);
   if (log_path_.empty())
-    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()));
+    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()),
+              platform::Priority::Warning);
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
   fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,

@@ -2,12 +2,13 @@
 
 #include "morvek/host/run_control.h"
 #include "morvek/host/run_end.h"
-#include "morvek/run/run_texts.h"
 #include "morvek/run/run_settings.h"
+#include "morvek/run/run_texts.h"
 #include "platform/clock.h"
-#include "platform/stop_request.h"
-#include "platform/path_join.h"
+#include "platform/dde_bus.h"
 #include "platform/dos_path.h"
+#include "platform/path_join.h"
+#include "platform/stop_request.h"
 
 namespace morvek {
 
@@ -26,12 +27,18 @@ bool RunContext::Begin(const std::vector<std::string>& backup_lines) {
   } else if (std::string refused = EventLog::RefusedNameLine(); !refused.empty()) {
     preview_->Decide(text::kRuleLogName, refused);
   }
-  conversation_ = std::make_unique<dde_client>(kMainWindowHandle, "QUARN", "QUARN");
+  conversation_ =
+      std::make_unique<dde_client>(kMainWindowHandle, text::kServerService, text::kServerService);
   if (conversation_->ok_flag && conversation_->dde_server) return true;
   account_.End(report::Outcome::Unreachable, text::kBoxUnreachable);
+  const std::string dir = platform::dde::RendezvousDir();
+  const char* source = platform::dde::RendezvousSource();
   host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
                    BoxButtons::Ok);
-  log_.EndEarly(text::kLogUnreachable);
+  host_.Note(Format(text::kNoteUnreachable, text::kServerService, dir.c_str(), source),
+             platform::Priority::Error);
+  log_.EndEarly(Format(text::kLogUnreachableWhere, text::kServerService, dir.c_str(), source) +
+                text::kLogUnreachable);
   busy_->End();
   run_state.halt_flag = 0;
   conversation_.reset();

@@ -141,6 +141,14 @@ inline constexpr char kLogSilent[] =
 // A run that stopped before its end: the last line of its entry (a lost conversation's
 // is kLogLost or kLogSilent).
 inline constexpr char kLogHalted[] = "  Run halted by the sysop; nothing more purged.\n\n";
+// Where the run looked for the server: service, rendezvous directory, how it was chosen.
+// The console's line, and the log's line before kLogUnreachable.
+inline constexpr char kServerService[] = "QUARN";
+inline constexpr char kNoteUnreachable[] =
+    "no server answered service %s in the rendezvous directory %s (%s): is The Quarn "
+    "running, with the same DDE_DIR?";
+inline constexpr char kLogUnreachableWhere[] =
+    "  No server answered service %s in the rendezvous directory %s (%s).\n";
 inline constexpr char kLogUnreachable[] =
     "  Unable to contact The Quarn; run stopped, nothing purged.\n\n";
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";

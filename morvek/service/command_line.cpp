@@ -24,8 +24,7 @@ using platform::Option;
 constexpr Option kOptions[] = {
     {"--headless", nullptr, nullptr, nullptr, kHeadless,
      "run without a window: the daily event (a service)"},
-    {"-E", nullptr, nullptr, nullptr, kAction,
-     "run the maintenance run once (no backup) and end"},
+    {"-E", nullptr, nullptr, nullptr, kAction, "run the maintenance run once (no backup) and end"},
     {"--backup", nullptr, nullptr, nullptr, kAction | kHeadless,
      "run Run Now > Backup once and end"},
     {"--full", nullptr, nullptr, "--backup", kSwitch,
@@ -35,6 +34,9 @@ constexpr Option kOptions[] = {
     {"--from", nullptr, "YYYY-MM-DD", "--restore", kSwitch,
      "restore the generation of that date, once all of it verifies and is whole "
      "(or a before-restore-YYYY-MM-DDTHHMM folder: undo that restore)"},
+    {"--check-settings", nullptr, nullptr, nullptr, kAction | kHeadless,
+     "list what in MORVEK.INI, WIN.INI and the environment would make a night do less "
+     "than it says, one line each; exit 0 only when nothing; changes nothing"},
     {"--verify", nullptr, nullptr, nullptr, kAction | kHeadless,
      "check every backup and generation; exit 0 only when all are sound"},
     {"--list-backups", nullptr, nullptr, nullptr, kAction | kHeadless,
@@ -153,7 +155,8 @@ constexpr StatusLine kExitStatuses[] = {
     {ExitStatus::Done, "done"},
     {ExitStatus::Failure,
      "failure: codec, a file not read or written, a backup that skipped a\n"
-     "      file, found none or does not verify, --verify finding a file not sound"},
+     "      file, found none or does not verify, --verify finding a file not sound,\n"
+     "      no MORVEK.INI in the Windows directory, --check-settings finding a fault"},
     {ExitStatus::Unreachable, "the BBS server could not be reached or was lost in the run"},
     {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
     {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},

@@ -32,13 +32,14 @@
 #include "morvek/service/scheduler.h"
 #include "morvek/service/service_status.h"
 #include "morvek/service/service_texts.h"
+#include "morvek/service/settings_check.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/journal_stream.h"
-#include "platform/service_notify.h"
 #include "platform/profile.h"
+#include "platform/service_notify.h"
 
 namespace morvek {
 
@@ -199,6 +200,8 @@ ConsoleOutput OutputFor(const CommandLine& cl) {
 
 int RunHeadless(const CommandLine& cl) {
   Mode mode = ModeOf(cl);
+  // Reads only, and names a missing settings file among the rest.
+  if (cl.Has("--check-settings")) return CheckSettingsCommand();
   // Without its settings file a night would do nothing and pass for done: said before
   // anything (the lock file too) is made in the Windows directory.
   if (!SettingsFilePresent()) {
@@ -267,6 +270,11 @@ int RunHeadless(const CommandLine& cl) {
       break;
   }
 
+  // The service says once what would make its nights do less than the settings say (the
+  // scheduler says a bad event time itself).
+  if (!run_state.run_once)
+    for (const std::string& line : SettingsProblems(false))
+      host.Note(line, platform::Priority::Warning);
   StartOfDay(host);
   AnnounceSchedule();
   SetRunOnceFailure(RunOnceFailure::EndProgram);

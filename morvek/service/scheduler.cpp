@@ -321,6 +321,11 @@ bool ChangeEventTime(Host& host, std::string_view text) {
 
 void SetRunOnceFailure(RunOnceFailure policy) { run_once_failure = policy; }
 
+std::optional<int64_t> PendingRetry() {
+  if (!retry.armed && !retry.pending) return std::nullopt;
+  return retry.at;
+}
+
 void ResetScheduler() {
   retry = Retry{};
   KeepStatus({});

@@ -8,6 +8,7 @@
 // returned (a toolkit timer does not fire again while its handler runs) and nested ticks
 // keep the clock going during the run. last_event_day is set in the tick, before anything
 // pumps, and a run-once start that is posted but not yet begun is never posted twice.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ std::string EventTimeText();
 // (2 server unreachable, 3 halted) through Host::PostQuit.
 enum class RunOnceFailure { RetryNextTick, EndProgram };
 void SetRunOnceFailure(RunOnceFailure policy);
+
+// When the retry of today's system event (RetryMinutes) starts, in calendar seconds;
+// nullopt when none is due.
+std::optional<int64_t> PendingRetry();
 
 // Puts the scheduler's own state (the pending run-once start, the failure policy) back to
 // its initial value; run_state.Reset() covers the rest. For tests.

@@ -7,8 +7,10 @@
 #include "morvek/host/run_control.h"
 #include "morvek/report/report_files.h"
 #include "morvek/service/night_summary.h"
+#include "morvek/service/scheduler.h"
 #include "morvek/service/service_texts.h"
 #include "morvek/settings/keys.h"
+#include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/service_notify.h"
 
@@ -23,6 +25,10 @@ std::string PurgedText(const report::RunRecord& night) {
 }
 
 std::string NextEventText() {
+  if (const std::optional<int64_t> retry = PendingRetry()) {
+    const std::tm at = platform::LocalTime(*retry);
+    return platform::Format(text::kStatusRetryAt, at.tm_hour, at.tm_min);
+  }
   if (run_state.event_hour < 0) return text::kStatusNoEvent;
   return platform::Format(text::kStatusNextEvent, run_state.event_hour, run_state.event_minute);
 }

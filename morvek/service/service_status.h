@@ -9,7 +9,8 @@
 namespace morvek {
 
 // "next system event 03:00; last night completed, 1,302 messages purged", from the
-// scheduler's event time and the last night's record (nullopt: no night yet). A night
+// scheduler's event time (a retry's when one is due: "system event retry at 03:15") and
+// the last night's record (nullopt: no night yet). A night
 // that did not complete gives its reason instead of counts.
 std::string ServiceStatusText(const std::optional<report::RunRecord>& last_night);
 

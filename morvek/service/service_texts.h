@@ -66,6 +66,7 @@ inline constexpr char kBadRetrySetting[] =
 // purged".
 inline constexpr char kStatusNextEvent[] = "next system event %02d:%02d";  // hour, minute
 inline constexpr char kStatusNoEvent[] = "no system event scheduled";
+inline constexpr char kStatusRetryAt[] = "system event retry at %02d:%02d";  // hour, minute
 inline constexpr char kStatusRunning[] = "system event running";
 inline constexpr char kStatusJoin[] = "; ";
 inline constexpr char kStatusNoNight[] = "no night yet";
@@ -80,5 +81,40 @@ inline constexpr char kNightEndCounts[] = "%s: %s purged";
 inline constexpr char kNightNothing[] = "nothing";
 inline constexpr char kNightWhy[] = " (%s)";     // the record's reason when it did not complete
 inline constexpr char kStatusCount[] = "%s %s";  // the number grouped by thousands, noun
+
+// --check-settings: one line per problem on standard output, the summary on standard
+// error. A MORVEK.INI line: its number, then section, key and value as the file has them.
+inline constexpr char kCheckWhere[] = "MORVEK.INI line %d: [%s] %s=%s ";
+inline constexpr char kCheckCut[] = "is cut to \"%s\" (the run reads %d characters)";
+inline constexpr char kCheckReadAsZero[] = "is no number: the run reads 0";
+inline constexpr char kCheckReadAsNo[] = "is neither Yes nor No: the run reads No";
+inline constexpr char kCheckUnknownSection[] =
+    "MORVEK.INI line %d: [%s] is no section Morvek reads";
+inline constexpr char kCheckDidYouMeanSection[] = " (did you mean [%s]?): its keys are ignored";
+inline constexpr char kCheckSecondSection[] =
+    "MORVEK.INI line %d: a second [%s]: its keys are ignored (only the one of line %d is read)";
+inline constexpr char kCheckUnknownKey[] = "MORVEK.INI line %d: [%s] %s is no key Morvek reads";
+inline constexpr char kCheckDidYouMeanKey[] = " (did you mean %s?): it is ignored";
+inline constexpr char kCheckBelongsIn[] = " there: it belongs in [%s]";
+inline constexpr char kCheckIgnored[] = ": it is ignored";
+inline constexpr char kCheckSecondKey[] =
+    "MORVEK.INI line %d: [%s] %s again: it is ignored (only the one of line %d is read)";
+inline constexpr char kCheckOutOfRange[] = "[%s] %s=%s is out of range: the default %s is used";
+inline constexpr char kCheckLogName[] =
+    "[LOGGING] LogFileName=%s is no plain file name in the backup directory: the log is %s";
+inline constexpr char kCheckNotSet[] = "[SYSTEM] %s is not set: %s sets it";
+inline constexpr char kCheckUnmapped[] =
+    "[SYSTEM] %s=%s is on a drive that WIN.INI [Drives] does not map";
+inline constexpr char kCheckMissing[] = "[SYSTEM] %s=%s does not exist (%s)";
+inline constexpr char kCheckNoDatabase[] = "[SYSTEM] %s=%s holds no database file (*.qrd)";
+inline constexpr char kCheckNoRendezvous[] =
+    "the rendezvous directory %s (%s) does not exist: no server runs there";
+inline constexpr char kCheckNoServer[] =
+    "no server answers service %s in the rendezvous directory %s (%s)";
+inline constexpr char kCheckNoSettingsFile[] =
+    "there is no MORVEK.INI in %s (the Windows directory, %s)";
+inline constexpr char kCheckNone[] = "morvek: %s: no problem found\n";
+inline constexpr char kCheckFound[] = "morvek: %s: %u problems found\n";
+inline constexpr char kCheckFoundOne[] = "morvek: %s: 1 problem found\n";
 
 }  // namespace morvek::text

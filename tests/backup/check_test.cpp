@@ -316,6 +316,10 @@ TEST_F(CheckTest, ARestoreCanBeUndone) {
   // A name of neither kind is a usage fault; one of a folder that is not there, refused.
   EXPECT_EQ(Morvek({"--restore", "--from", "before-restore-today"}, 2).status, 64);
   EXPECT_EQ(Morvek({"--restore", "--from", "before-restore-2026-01-01T0000"}, 2).status, 1);
+  std::filesystem::create_directory(backup / "history" / "before-restore-2026-01-01T0000");
+  Run empty = Morvek({"--restore", "--from", "before-restore-2026-01-01T0000"}, 2);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.output.find("holds no backup"), std::string::npos) << empty.output;
 }
 
 }  // namespace

@@ -289,5 +289,21 @@ TEST_F(RestoreTest, ANameWithABackslashIsBackedUpAndRestored) {
   EXPECT_TRUE(SameBytes(Read(data / "old\\copy.qrd"), copy));
 }
 
+// When the databases it replaces cannot be kept, the restore says so and goes on.
+TEST_F(RestoreTest, DatabasesThatCannotBeKeptAreSaid) {
+  Write(data / "users.qrd", "current");
+  Write(backup / "USERS.QRZ", Packed("restored"));
+  Write(backup / "history", "in the way");
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
+  EXPECT_EQ(Read(data / "users.qrd"), "restored");
+  const std::string history = (backup / "history").string();
+  EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
+                      "the databases the restore replaces cannot be kept in " + history +
+                          " (Not a directory): the restore goes on without them..."),
+            host.statuses.end());
+  EXPECT_EQ(host.statuses.back().substr(host.statuses.back().find(';')),
+            "; the databases replaced were not kept");
+}
+
 }  // namespace
 }  // namespace morvek

@@ -88,7 +88,8 @@ TEST_F(RunTest, ServerUnreachable) {
   EXPECT_EQ(host.boxes[0].text, "Unable to contact The Quarn");
   EXPECT_EQ(host.boxes[0].caption, "System Error");
   EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_EQ(Log(), Begin() + text::kLogUnreachable);
+  EXPECT_EQ(Log(), Begin() + "  No server answered service QUARN in the rendezvous directory " +
+                       std::getenv("DDE_DIR") + " (from $DDE_DIR).\n" + text::kLogUnreachable);
   EXPECT_FALSE(host.frame_destroyed);
   EXPECT_TRUE(host.statuses.empty());
 }

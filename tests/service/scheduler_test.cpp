@@ -290,6 +290,21 @@ TEST_F(SchedulerTest, AnUnreachableServerIsTriedAgainWhenRetriesAreSet) {
     ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, ""));
     ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, ""));
   }
+
+  // A retry that is due is what the service's status line names next.
+  fake::Reset();
+  runs.steps = 0;
+  ResetScheduler();
+  run_state.Reset();
+  SetTime("2:00");
+  ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, "15"));
+  runs.run_result = report::Outcome::Unreachable;
+  clock.Set(At(2026, 6, 10, 1, 59, 58));
+  StartOfDay(host);
+  EXPECT_FALSE(PendingRetry());
+  TickUntil(At(2026, 6, 10, 2, 1, 0));
+  ASSERT_TRUE(PendingRetry());
+  EXPECT_EQ(*PendingRetry(), At(2026, 6, 10, 2, 15, 0));
 }
 
 struct TimeCase {
