@@ -157,8 +157,10 @@ void Brake::Start(RunContext& run, bool backup_incomplete) {
     return;
   if (backup_incomplete) {
     all_held_ = {text::kWhyBackup, text::kBriefBackup};
-  } else if (reference_.backed_up && !BackupPresent()) {
-    // The last completed run saw a backup in BUDir, now gone or empty: an unmounted disk.
+  } else if (reference_.backed_up && (!BackupPresent() || BackupCopyMissing())) {
+    // The last completed run saw a backup in BUDir, which is gone, empty or without its
+    // copy of the reference (tonight's backup went onto an empty mount point): an
+    // unmounted disk.
     const std::string dir = ReadValue(section::SYSTEM, key::BUDir);
     all_held_ = {Format(text::kWhyNoBackup, dir.c_str()), text::kBriefNoBackup};
   }
