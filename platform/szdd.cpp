@@ -26,7 +26,7 @@ std::string TempBeside(const std::string& target) {
 bool CopyBytes(const std::string& source, const std::string& temp) {
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return false;
-  UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!out.valid()) return false;
   char buffer[65536];
   bool ok = true;
@@ -73,7 +73,11 @@ LzCopyResult LZCopyFile(std::string_view source_path, std::string_view target_pa
   struct stat src;
   if (::stat(source.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return LzCopyResult::Failed;
 
+  // Made fresh, never through a link planted at its fixed name.
   std::string temp = TempBeside(target);
+  const int fresh = CreateFresh(temp);
+  if (fresh < 0) return LzCopyResult::Failed;
+  ::close(fresh);
   int expanded = Expand(source, temp);
   LzCopyResult result = LzCopyResult::Expanded;
   if (expanded <= 0) {

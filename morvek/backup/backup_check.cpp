@@ -115,6 +115,18 @@ std::map<std::string, std::string> ReadChecks(const std::string& bu_host) {
   return checks;
 }
 
+// The regular files of dir that match pattern: how many, how many bytes.
+void CountFiles(const std::string& dir, const char* pattern, int* files, std::uint64_t* bytes) {
+  ForEachFile(platform::JoinPath(dir, pattern), [&](const std::string& name, int) {
+    struct stat st;
+    if (::stat(HostFile(dir, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      ++*files;
+      *bytes += static_cast<std::uint64_t>(st.st_size);
+    }
+    return true;
+  });
+}
+
 }  // namespace
 
 bool SetCheck::Sound() const {
@@ -244,14 +256,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
   size_t width = 12;
   for (const BackupSet& b : BackupSets(bu_host)) {
     Line line{b.label};
-    ForEachFile(platform::JoinPath(b.dir_host, "*.qrz"), [&](const std::string& name, int) {
-      struct stat st;
-      if (::stat(HostFile(b.dir_host, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        ++line.files;
-        line.bytes += static_cast<std::uint64_t>(st.st_size);
-      }
-      return true;
-    });
+    CountFiles(b.dir_host, "*.qrz", &line.files, &line.bytes);
     const SetCheck set = SetCompleteness(b.dir_host, b.label);
     if (b.label == kCurrentSet) {
       std::vector<ManifestEntry> known;
@@ -262,7 +267,7 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
     line.whole = set.completeness == Completeness::Complete     ? text::kListComplete
                  : set.completeness == Completeness::Incomplete ? text::kListIncomplete
                                                                 : text::kListNotKnown;
-    line.last = "not checked yet";
+    line.last = text::kListNotCheckedYet;
     if (auto it = checks.find(b.label); it != checks.end()) {
       size_t tab = it->second.find('\t');
       if (tab != std::string::npos)
@@ -270,6 +275,16 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
                         ? text::kListNotCheckedSinceMade
                         : it->second.substr(tab + 1) + " (" + it->second.substr(0, tab) + ")";
     }
+    width = std::max(width, line.set.size());
+    lines.push_back(std::move(line));
+  }
+  // The databases restores replaced, for --restore --from; never checked.
+  const std::string history = HistoryPath(bu_host);
+  for (const std::string& name : BeforeRestoreFolders(bu_host)) {
+    Line line{name};
+    CountFiles(platform::JoinPath(history, name), "*.qrd", &line.files, &line.bytes);
+    line.whole = text::kListBeforeRestore;
+    line.last = text::kListNotChecked;
     width = std::max(width, line.set.size());
     lines.push_back(std::move(line));
   }

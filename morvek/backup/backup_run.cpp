@@ -63,7 +63,7 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
     const std::string why =
         platform::Format(text::kBackupNoDirectory, DirectoryShown(key::BUDir).c_str());
     host.ShowStatus(why + "...");
-    host.Note(why);
+    host.Note(why, platform::Priority::Error);
     account.End(report::Outcome::Failed, why);
     return BackupOutcome::Empty;
   }

@@ -107,6 +107,10 @@ inline constexpr char kListComplete[] = "complete";
 inline constexpr char kListIncomplete[] = "incomplete";
 inline constexpr char kListNotKnown[] = "not known";
 inline constexpr char kListNotCheckedSinceMade[] = "not checked since made";
+inline constexpr char kListNotCheckedYet[] = "not checked yet";
+// A before-restore folder's row: database files, which --verify does not check.
+inline constexpr char kListBeforeRestore[] = "databases";
+inline constexpr char kListNotChecked[] = "-";
 
 // --verify with not one backup to check: nothing verified is no sound backup.
 inline constexpr char kNoBackupsToVerify[] = "morvek: no backups to verify in %s\n";

@@ -181,15 +181,29 @@ std::string HistoryPath(const std::string& bu_host) {
 
 bool IsGenerationDate(std::string_view name) { return IsDate(name); }
 
-std::vector<std::string> GenerationDates(const std::string& bu_host) {
-  std::vector<std::string> dates;
+namespace {
+
+// The folders under history/ whose names pass kind, in name order.
+std::vector<std::string> HistoryFolders(const std::string& bu_host,
+                                        bool (*kind)(std::string_view)) {
+  std::vector<std::string> names;
   std::error_code ec;
   for (const auto& item : fs::directory_iterator(HistoryPath(bu_host), ec)) {
     std::string name = item.path().filename().string();
-    if (IsGenerationDate(name) && item.is_directory(ec)) dates.push_back(name);
+    if (kind(name) && item.is_directory(ec)) names.push_back(name);
   }
-  std::sort(dates.begin(), dates.end());
-  return dates;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> GenerationDates(const std::string& bu_host) {
+  return HistoryFolders(bu_host, IsGenerationDate);
+}
+
+std::vector<std::string> BeforeRestoreFolders(const std::string& bu_host) {
+  return HistoryFolders(bu_host, IsBeforeRestoreName);
 }
 
 std::vector<ManifestEntry> DescribeSet(std::string_view dir,

@@ -54,6 +54,8 @@ bool CopySynced(const std::string& from, const std::string& to);
 
 // The dated folders under history/, oldest first.
 std::vector<std::string> GenerationDates(const std::string& bu_host);
+// The before-restore folders under history/, oldest first.
+std::vector<std::string> BeforeRestoreFolders(const std::string& bu_host);
 
 // The .qrz files of a directory (DOS or host path), each with its entry from known: the
 // one of its name, or among several the one of its size and then of its SHA-256. A file

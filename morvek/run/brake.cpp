@@ -86,9 +86,10 @@ HoldReason ClockWindow(const SafetySettings& settings, ServerTimeValue date,
   return {};
 }
 
-// A line of the brake: in the log, and in a preview's decisions.
+// A line of the brake (a setting not used, a reference not read): in the log, a warning
+// on the journal, and in a preview's decisions.
 void Say(RunContext& run, std::string_view line) {
-  run.LogLine(line);
+  run.LogLine(line, platform::Priority::Warning);
   run.NoteDecision(text::kRuleBrake, line);
 }
 
@@ -156,8 +157,10 @@ void Brake::Start(RunContext& run, bool backup_incomplete) {
     return;
   if (backup_incomplete) {
     all_held_ = {text::kWhyBackup, text::kBriefBackup};
-  } else if (reference_.backed_up && !BackupPresent()) {
-    // The last completed run saw a backup in BUDir, now gone or empty: an unmounted disk.
+  } else if (reference_.backed_up && (!BackupPresent() || BackupCopyMissing())) {
+    // The last completed run saw a backup in BUDir, which is gone, empty or without its
+    // copy of the reference (tonight's backup went onto an empty mount point): an
+    // unmounted disk.
     const std::string dir = ReadValue(section::SYSTEM, key::BUDir);
     all_held_ = {Format(text::kWhyNoBackup, dir.c_str()), text::kBriefNoBackup};
   }
@@ -193,7 +196,7 @@ void Brake::SayHeld(RunContext& run) {
 void Brake::Record(RunContext& run) {
   if (run.preview() || clock_held_) return;
   for (const std::string& path : WriteReference(run.server_now()))
-    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()));
+    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()), platform::Priority::Warning);
 }
 
 }  // namespace morvek

@@ -132,6 +132,11 @@ bool BackupPresent() {
   return finder.First(DirectoryFile(key::BUDir, "*.qrz"), 0, &found);
 }
 
+bool BackupCopyMissing() {
+  return BackupDirectorySet() && ReadReferenceAt(platform::HostPath(BackupReferencePath())).state ==
+                                     BrakeReference::State::kMissing;
+}
+
 std::optional<ServerTimeValue> NewestBaseDate() {
   ServerTimeValue newest = 0;
   auto take = [&](ServerTimeValue date) { newest = std::max(newest, date); };

@@ -40,6 +40,8 @@ std::string ReferenceText(ServerTimeValue server_now, bool backed_up = false);
 bool RunsRecorded();
 // Whether BUDir holds a backup (a .qrz file).
 bool BackupPresent();
+// Whether BUDir is set and holds no copy of the reference (a dangling link counts as none).
+bool BackupCopyMissing();
 // The newest date in the bases: the newest call, caller activity or message (one pass
 // over calllog.qrd, user.qrd and message.qrd); nullopt when they hold none.
 std::optional<ServerTimeValue> NewestBaseDate();

@@ -72,6 +72,27 @@ class TextReader {
   size_t at_ = 0;
 };
 
+// Appends the bytes of the file from to the file to; false when not all of them went.
+bool AppendFile(const std::string& to, const std::string& from) {
+  int in = platform::OpenShared(from, platform::Access::Read, platform::Share::DenyNone);
+  if (in < 0) return false;
+  int out = platform::OpenShared(to, platform::Access::Write, platform::Share::DenyNone);
+  bool ok = out >= 0 && ::lseek(out, 0, SEEK_END) >= 0;
+  char buf[8192];
+  while (ok) {
+    ssize_t got = ::read(in, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = platform::WriteAll(out, buf, static_cast<size_t>(got));
+  }
+  if (out >= 0) platform::CloseFile(out);
+  platform::CloseFile(in);
+  return ok;
+}
+
 }  // namespace
 
 std::string CtimeText(int64_t calendar_time) {
@@ -105,7 +126,16 @@ void EventLog::Start(Host& host, int64_t start_time, const std::vector<std::stri
   log_path_ = DirectoryFile(key::BUDir, name);
   backup_path_ = DirectoryFile(key::BUDir, kBackupName);
   if (log_path_.empty())
-    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()));
+    host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()),
+              platform::Priority::Warning);
+  // A run that never came to its end (killed, the power lost) left the earlier runs in
+  // morvklog.bak alone: they go back behind its entry before the log moves there.
+  if (!backup_path_.empty() && platform::PathExists(backup_path_)) {
+    if (!platform::PathExists(log_path_))
+      platform::RenameFile(backup_path_, log_path_);
+    else if (!AppendFile(log_path_, backup_path_))
+      platform::RenameFile(backup_path_, log_path_);  // the earlier runs rather than its entry
+  }
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
   fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,

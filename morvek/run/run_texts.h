@@ -183,8 +183,8 @@ inline constexpr char kNewestBaseWords[] = "the newest date in the bases";
 inline constexpr char kWhyBackup[] =
     "the backup before the run skipped a database file or found none";
 inline constexpr char kWhyNoBackup[] =
-    "the last completed run saw a backup in %s, which is not there now or holds none (a backup "
-    "disk not mounted?)";
+    "the last completed run saw a backup in %s, which is not there now, holds none or lacks "
+    "the brake's copy of that run (a backup disk not mounted?)";
 inline constexpr char kBriefClockBack[] = "clock before last run";
 inline constexpr char kBriefClockGap[] = "%ld+ days since last run";
 inline constexpr char kBriefClockBackBases[] = "clock before newest base date";

@@ -305,6 +305,15 @@ TEST_F(CheckTest, ARestoreCanBeUndone) {
       << restored.output;
   EXPECT_EQ(Read(kept / "USERS.QRD"), "the board's own, after the backup");
 
+  // --list-backups shows it after the generations, with its database files.
+  Run list = Morvek({"--list-backups"}, 1);
+  size_t at = list.output.find("\n" + folders[0] + " ");
+  ASSERT_NE(at, std::string::npos) << list.output;
+  EXPECT_NE(list.output.substr(at, list.output.find('\n', at + 1) - at).find(" 2 "),
+            std::string::npos)
+      << list.output;
+  EXPECT_GT(at, list.output.find("\n" + Date(1) + " ")) << list.output;
+
   // Undone: the board as it was before that restore (whose own databases are kept too).
   Run undone = Morvek({"--restore", "--from", folders[0]}, 2);
   ASSERT_EQ(undone.status, 0) << undone.output;

@@ -89,5 +89,17 @@ TEST_F(MirrorTest, ExpansionCopyResults) {
   for (const auto& name : Names(backup)) EXPECT_EQ(name.find(".lztmp"), std::string::npos);
 }
 
+// A link planted at the copy's temporary name is never written through nor renamed into
+// place: that file fails, the one it points at is untouched.
+TEST_F(MirrorTest, LinkAtTheTemporaryNameIsNeverFollowed) {
+  Write(screens / "PLAIN.TXT", "plain");
+  Write(root / "victim", "precious");
+  std::filesystem::create_symlink(root / "victim", backup / ".PLAIN.TXT.lztmp");
+  EXPECT_EQ(platform::LZCopyFile((screens / "PLAIN.TXT").string(), (backup / "PLAIN.TXT").string()),
+            platform::LzCopyResult::Failed);
+  EXPECT_EQ(Read(root / "victim"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(backup / "PLAIN.TXT"));
+}
+
 }  // namespace
 }  // namespace morvek

@@ -400,6 +400,9 @@ TEST_F(WindowE2eTest, ThePageAndMetricsOfAWindowedRunUnderACommaLocaleUsePoints)
   EXPECT_TRUE(std::regex_search(page, std::regex("=\"-?[0-9]+\\.[0-9]\""))) << page;
   EXPECT_FALSE(std::regex_search(page, std::regex("=\"-?[0-9]+,[0-9]+\""))) << page;
 
+  // The history's JSON reads back (a decimal comma would make it damaged).
+  EXPECT_EQ(Records(), (std::vector<std::string>{"run once completed", "run once completed"}));
+
   const std::string text = morvek_test::ReadFile(metrics);
   ASSERT_NE(text.find("morvek_run_duration_seconds"), std::string::npos) << text;
   std::istringstream lines(text);

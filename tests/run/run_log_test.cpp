@@ -106,7 +106,7 @@ TEST_F(LogTest, LimitOfZeroOrNotANumberCarriesNothing) {
   }
 }
 
-TEST_F(LogTest, CloseLeavesTheBlockWithoutEndAndThePreviousLogInTheBackupCopy) {
+TEST_F(LogTest, ABlockNeverEndedKeepsThePreviousLogForTheNextRun) {
   WriteFile(tree.log(), "old\r\n");
   EventLog log;
   log.Start(host, run_test::kStartTime);
@@ -115,10 +115,12 @@ TEST_F(LogTest, CloseLeavesTheBlockWithoutEndAndThePreviousLogInTheBackupCopy) {
   EXPECT_EQ(ReadFile(tree.log()), Crlf(std::string("\nBEGIN Lord Morvek System Event Log for ") +
                                        kCtime + "  a line\n"));
   EXPECT_EQ(ReadFile(tree.backup() / "morvklog.bak"), "old\r\n");
-  // The next run deletes that backup copy: the halted block is carried, "old" is gone.
-  const std::string halted = ReadFile(tree.log());
+  // The next run puts that backup copy back behind the block (a killed run's) and carries
+  // both.
+  const std::string killed = ReadFile(tree.log());
   RunLog({});
-  EXPECT_EQ(ReadFile(tree.log()), Crlf(Block()) + halted);
+  EXPECT_EQ(ReadFile(tree.log()), Crlf(Block()) + killed + "old\r\n");
+  EXPECT_FALSE(fs::exists(tree.backup() / "morvklog.bak"));
 }
 
 // A log name that would leave the backup directory is refused once, in the status line

@@ -404,9 +404,9 @@ TEST_F(BrakePreviewTest, APreviewSaysWhichLibrariesASafetyRuleKeeps) {
   }
 }
 
-// Files the run leaves on disk without a word: a name from the server that is not a plain
-// file name, and a name that no file has exactly while two differ from it in case. The
-// preview lists their commands, no file, and why.
+// Files the run leaves on disk: a name from the server that is not a plain file name, a
+// name that no file has exactly while two differ from it in case, and a name with
+// wildcards (said in the log too). The preview lists their commands, no file, and why.
 TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
   const std::string library = dir.root() + "/lib";
   fs::create_directories(library);
@@ -427,8 +427,10 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
     f.name = name;
     return quarn::Encode(f);
   };
+  std::ofstream(library + "/*.ZIP") << "d";  // a file of a name with wildcards: kept too
   WriteBase(quarn::PageRule::kBase, "file",
-            {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip"), file(3, "subdir.zip")});
+            {file(1, "..\\ESCAPE.ZIP"), file(2, "pair.zip"), file(3, "subdir.zip"),
+             file(4, "*.ZIP")});
   Set(section::EVENTS, key::PurgLog, "No");
   Set(section::EVENTS, key::PurgAllMssg, "No");
   Set(section::EVENTS, key::PurgAllFile, "Yes");
@@ -449,18 +451,20 @@ TEST_F(BrakePreviewTest, APreviewSaysWhyAFileStaysOnDisk) {
             "this log is morvek.log.");
   ASSERT_EQ(preview["events"].size(), 1u) << out;
   EXPECT_EQ(Commands(preview), (std::vector<std::string>{"[delete(file,1)]", "[delete(file,2)]",
-                                                         "[delete(file,3)]"}));
+                                                         "[delete(file,3)]", "[delete(file,4)]"}));
   EXPECT_TRUE(preview["events"][0]["files"].empty()) << out;
   EXPECT_EQ(Decisions(preview),
             (std::vector<std::string>{
                 "unsafe_file_name: The Quarn names file #1 \"..\\ESCAPE.ZIP\", not a plain file "
                 "name: not deleted on disk.",
                 "ambiguous_file_name: No file is named L:\\pair.zip exactly and several differ "
-                "from it only in case: none of them deleted on disk."}));
+                "from it only in case: none of them deleted on disk.",
+                "wildcard_file_name: The Quarn names file #4 \"*.ZIP\", a name with wildcards: "
+                "not deleted on disk."}));
 
   ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_EQ(Executed(), Commands(preview));
-  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/lib/SUBDIR.ZIP", "/ESCAPE.ZIP"})
+  for (const char* f : {"/lib/PAIR.ZIP", "/lib/Pair.Zip", "/lib/SUBDIR.ZIP", "/ESCAPE.ZIP", "/lib/*.ZIP"})
     EXPECT_TRUE(fs::exists(dir.root() + f)) << f;
 }
 
@@ -626,7 +630,8 @@ TEST_F(BrakePreviewTest, LosingTheReferenceDoesNotDisarmTheClockBrake) {
   EXPECT_EQ(deletes(), 0u);
   const std::string log = ReadAll(empty_mount + "/morvek.log");
   EXPECT_NE(log.find("the last completed run saw a backup in " + empty_mount +
-                     ", which is not there now or holds none (a backup disk not mounted?)"),
+                     ", which is not there now, holds none or lacks the brake's copy of that run "
+                     "(a backup disk not mounted?)"),
             std::string::npos)
       << log;
 }
@@ -694,6 +699,36 @@ TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEv
     EXPECT_NE(morvek.Output().find("morvek: backup did not complete\n"), std::string::npos)
         << morvek.Output();
   }
+}
+
+// The backup disk not mounted: tonight's backup goes whole onto the empty mount point,
+// which lacks the reference that last night's run left beside its backup: held.
+TEST_F(BrakePreviewTest, AnUnmountedBackupDiskHoldsThePurgesOfTheSystemEvent) {
+  SimDir board;  // a small one of its own: the backup is made for real
+  board.Generate(20, 60, 20);
+  const std::string mount_point = board.root() + "/mnt";
+  fs::create_directories(mount_point);
+  Set(section::SYSTEM, key::QRDDir, board.data());
+  Set(section::SYSTEM, key::BUDir, mount_point);
+  Set(section::LOGGING, key::LogEvent, "Yes");
+  Set(section::EVENTS, key::PurgLog, "Yes");
+  Set(section::EVENTS, key::BuQRDs, "Yes");
+  Set(section::SCHEDULER, key::Time, "2:00");
+  std::ofstream(board.root() + "/win/morvek.state", std::ios::binary)
+      << ReferenceText(kNowMinutes - 1440, true);
+  SimProcess sim({"--data", board.data(), "--journal", board.journal()});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
+  ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged (", 1))
+      << morvek.Output();
+  morvek.Wait(SIGTERM);
+  EXPECT_TRUE(Executed(board).empty());
+  const std::string log = ReadAll(mount_point + "/morvek.log");
+  EXPECT_NE(log.find("  Held by the safety brake: Purge Quarn Log: the last completed run saw a "
+                     "backup in " + mount_point + ", which is not there now, holds none or lacks "
+                     "the brake's copy of that run (a backup disk not mounted?)."),
+            std::string::npos)
+      << log << morvek.Output();
 }
 
 }  // namespace

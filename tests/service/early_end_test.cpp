@@ -147,5 +147,41 @@ TEST_F(EarlyEndTest, ANightWithTheServerDownKeepsTheEarlierAccounts) {
   EXPECT_EQ(entry.find("END Log File for"), std::string::npos) << entry;
 }
 
+// A run killed in the middle (no chance to end its log) leaves the earlier accounts in
+// morvklog.bak alone; the next run puts them back behind the killed run's entry.
+TEST_F(EarlyEndTest, ARunKilledInTheMiddleLosesNoEarlierAccount) {
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgNoCall, "No"));
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgLog, "Yes"));
+  const int64_t first = std::stoll(kBeforeTwo);
+  auto good_night = [&](int n) {
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
+    ASSERT_TRUE(sim.ready());
+    MorvekProcess morvek({"-E", "--headless"}, std::to_string(first + n * 86400));
+    EXPECT_EQ(morvek.Wait(), 0) << "night " << n << ": " << morvek.Output();
+  };
+  good_night(0);
+  {
+    SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "60000"});
+    ASSERT_TRUE(sim.ready());
+    MorvekProcess morvek({"-E", "--headless", "--verbose"}, std::to_string(first + 86400));
+    ASSERT_TRUE(morvek.WaitForLines("purging BBS log...", 1)) << morvek.Output();
+    EXPECT_EQ(morvek.Wait(SIGKILL), -1);
+  }
+  EXPECT_TRUE(std::filesystem::exists(backup + "/morvklog.bak"));
+  good_night(2);
+
+  const std::string log = Log();
+  EXPECT_FALSE(std::filesystem::exists(backup + "/morvklog.bak"));
+  std::vector<std::string> begins;
+  const std::regex begin("BEGIN Lord Morvek System Event Log for ([^\r]*)");
+  for (std::sregex_iterator it(log.begin(), log.end(), begin), end; it != end; ++it)
+    begins.push_back((*it)[1]);
+  EXPECT_EQ(begins,
+            (std::vector<std::string>{"Thu Dec 25 01:59:57 2025", "Wed Dec 24 01:59:57 2025",
+                                      "Tue Dec 23 01:59:57 2025"}))
+      << log;
+  EXPECT_EQ(Count(log, "END Log File for"), 2) << log;
+}
+
 }  // namespace
 }  // namespace morvek
