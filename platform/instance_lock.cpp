@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +53,9 @@ pid_t ReadHolder(int fd) {
 int BindDirectoryName(const std::string& windows_dir, bool* held, pid_t* holder) {
   *held = false;
   char name[64];
-  const int length = std::snprintf(name, sizeof name, "morvek-%u-%016llx",
-                                   static_cast<unsigned>(::getuid()),
-                                   static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
+  const int length =
+      std::snprintf(name, sizeof name, "morvek-%u-%016llx", static_cast<unsigned>(::getuid()),
+                    static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path + 1, name, static_cast<size_t>(length));  // sun_path[0] 0: abstract

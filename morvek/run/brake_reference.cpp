@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "morvek/report/report_files.h"
-#include "morvek/run/brake.h"
 #include "morvek/run/base_readers.h"
+#include "morvek/run/brake.h"
 #include "morvek/run/run_context.h"
 #include "morvek/run/run_settings.h"
 #include "morvek/settings/directories.h"
@@ -22,7 +22,8 @@ namespace morvek {
 namespace {
 
 constexpr char kStateName[] = "morvek.state";
-constexpr char kStateHeader[] = "; Morvek's safety brake: the last completed run. Written by Morvek.";
+constexpr char kStateHeader[] =
+    "; Morvek's safety brake: the last completed run. Written by Morvek.";
 constexpr char kLastRunKey[] = "LastRun=";
 constexpr char kBackedUpLine[] = "BackedUp=Yes\n";
 
@@ -53,8 +54,8 @@ std::string ReferenceShownPath() {
 }
 
 std::string ReferenceText(ServerTimeValue server_now, bool backed_up) {
-  return std::string(kStateHeader) + "\n" + kLastRunKey + std::to_string(server_now) + "\n" +
-         "; " + ServerTimeText(server_now) + "\n" + (backed_up ? kBackedUpLine : "");
+  return std::string(kStateHeader) + "\n" + kLastRunKey + std::to_string(server_now) + "\n" + "; " +
+         ServerTimeText(server_now) + "\n" + (backed_up ? kBackedUpLine : "");
 }
 
 BrakeReference ReadReferenceAt(const std::string& host_path) {
@@ -94,7 +95,8 @@ BrakeReference ReadReference() {
     const BrakeReference copy = ReadReferenceAt(path);
     if (copy.state == BrakeReference::State::kPresent) {
       const bool backed_up = best.backed_up || copy.backed_up;
-      if (best.state != BrakeReference::State::kPresent || copy.last_run > best.last_run) best = copy;
+      if (best.state != BrakeReference::State::kPresent || copy.last_run > best.last_run)
+        best = copy;
       best.backed_up = backed_up;
     } else if (copy.state == BrakeReference::State::kDamaged &&
                best.state == BrakeReference::State::kMissing) {

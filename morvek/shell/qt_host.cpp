@@ -13,8 +13,8 @@
 #include "morvek/shell/frame.h"
 #include "morvek/shell/text_viewer.h"
 #include "morvek/shell/tmorvek.h"
-#include "morvek/shell/window_texts.h"
 #include "morvek/shell/window_position.h"
+#include "morvek/shell/window_texts.h"
 #include "platform/format.h"
 #include "ui/message_box.h"
 
