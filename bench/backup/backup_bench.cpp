@@ -8,7 +8,10 @@
 // coder), 2 and 8 (files at once and codec threads on that budget of cores), every .qrz
 // held to the serial run's. Also times the copy step alone with a host whose message pump costs as
 // much as a pass of a real event loop, to show what copying and pumping add to the run.
+// Then the nights a sysop sees (BM_Nights): a full backup, a typical night and a night
+// with nothing changed, on all cores and on 2, beside tar with gzip, pigz and zstd.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +22,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "morvek/backup/backup_check.h"
 #include "morvek/backup/backup_copy.h"
 #include "morvek/backup/backup_run.h"
 #include "morvek/host/run_control.h"
 #include "morvek/settings/settings.h"
+#include "platform/clock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,6 +130,8 @@ void Fill(Tree& t) {
   fs::create_directories(t.root / "win");
   morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::QRDDir, t.data.string());
   morvek::WriteSetting(morvek::section::SYSTEM, morvek::key::BUDir, t.backup.string());
+  // Every run compresses every file, as a full backup does; the nights below reuse.
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::Reuse, "No");
 
   morvek::ChildProcess generate({QUARN_SIM_BIN, "--generate", generated.string(), "--users",
                                  "20000", "--messages", "100000", "--files", "20000", "--seed",
@@ -283,6 +291,144 @@ void BM_CopyStep(benchmark::State& state) {
   state.counters["pumps"] = static_cast<double>(host.pumps);
 }
 
+// What a sysop sees, side by side in one run: a full backup (an empty backup directory),
+// a typical night (after a day of quarn-sim --grow: the bases it changes are compressed,
+// the others kept) and a night with nothing changed, each on all the cores this process
+// may use and on 2 of them, beside tar with gzip, pigz and zstd over the same directory
+// (a column is left out when its tool is missing). [BACKUP] Reuse on, Generations 7, the
+// default codec threads. Each figure is the fastest of a few runs (the machine is shared).
+struct NightRow {
+  std::string what;
+  int cores = 0;
+  double seconds = 0;
+  std::string files;  // compressed / kept
+};
+std::vector<NightRow> g_nights;
+std::map<int, std::map<std::string, double>> g_packers;  // by cores, by packer
+double g_week_ratio = 0;                                  // BUDir after a week / one set
+int64_t g_grow_now = 1700000000;
+
+struct Packer {
+  const char* label;
+  const char* tool;     // the program tar needs
+  const char* options;  // tar's
+};
+constexpr Packer kPackers[] = {
+    {"tar -czf", "gzip", "-czf"}, {"tar -I pigz", "pigz", "-I pigz -cf"}, {"tar --zstd", "zstd", "--zstd -cf"}};
+
+bool HaveTool(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The bytes of the files under dir, each inode once.
+uint64_t UniqueBytes(const fs::path& dir) {
+  std::set<std::pair<dev_t, ino_t>> seen;
+  uint64_t total = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    struct stat st;
+    if (lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        seen.insert({st.st_dev, st.st_ino}).second)
+      total += static_cast<uint64_t>(st.st_size);
+  }
+  return total;
+}
+
+// A day of a live board added to the data directory, dated a day after the last.
+void Grow(Tree& t) {
+  g_grow_now += 86400;
+  morvek::ChildProcess grow({QUARN_SIM_BIN, "--grow", t.data.string(), "--now",
+                             std::to_string(g_grow_now)},
+                            1);
+  if (!grow.started() || grow.Finish() != 0) std::abort();
+}
+
+// The nights' clock: each backup on the night after the last day grown.
+platform::FakeClock g_night_clock;
+
+// One backup run; *files: how many files were compressed and kept.
+double Night(bool full, std::string* files) {
+  BenchHost host;
+  g_night_clock.Set(g_grow_now + 3 * 3600);
+  morvek::run_state.Reset();
+  auto start = std::chrono::steady_clock::now();
+  morvek::report::RunRecord night = morvek::BackupNow(host, full);
+  double s = Seconds(start);
+  int kept = 0;
+  for (const auto& f : night.backup_files) kept += f.kept;
+  *files = std::to_string(night.backup_files.size() - kept) + " / " + std::to_string(kept);
+  return s;
+}
+
+void Nights(Tree& t, int cores, int repeats) {
+  std::string files;
+  double full = 0, typical = 0, nothing = 0;
+  std::string full_files, typical_files, nothing_files;
+  for (int i = 0; i < repeats; ++i) {
+    fs::remove_all(t.backup);
+    fs::create_directories(t.backup);
+    double s = Night(true, &files);
+    if (full == 0 || s < full) full = s, full_files = files;
+  }
+  for (int i = 0; i < repeats; ++i) {
+    double s = Night(false, &files);
+    if (nothing == 0 || s < nothing) nothing = s, nothing_files = files;
+  }
+  for (int i = 0; i < repeats; ++i) {
+    Grow(t);
+    double s = Night(false, &files);
+    if (typical == 0 || s < typical) typical = s, typical_files = files;
+  }
+  g_nights.push_back({"full backup", cores, full, full_files});
+  g_nights.push_back({"typical night", cores, typical, typical_files});
+  g_nights.push_back({"nothing changed", cores, nothing, nothing_files});
+  for (const Packer& p : kPackers) {
+    if (!HaveTool(p.tool)) continue;
+    fs::path out = t.root / "data.tar";
+    // The database files, as the backup takes them (--grow also writes index files).
+    std::string command = "cd '" + t.data.string() + "' && tar " + p.options + " '" +
+                          out.string() + "' *.qrd";
+    double best = 0;
+    for (int i = 0; i < repeats; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      if (std::system(command.c_str()) != 0) std::abort();
+      double s = Seconds(start);
+      if (best == 0 || s < best) best = s;
+    }
+    fs::remove(out);
+    g_packers[cores][p.label] = best;
+  }
+}
+
+void BM_Nights(benchmark::State& state) {
+  Tree& t = TheTree();
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::Reuse, "Yes");
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::Generations, "7");
+  cpu_set_t all;
+  sched_getaffinity(0, sizeof all, &all);
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), ++n;
+  platform::SetClock(&g_night_clock);
+  for (auto _ : state) {
+    Nights(t, CPU_COUNT(&all), 2);
+    // A week of typical nights: what the backup directory then holds against one set.
+    for (int n = 0; n < 7; ++n) {
+      Grow(t);
+      std::string files;
+      Night(false, &files);
+    }
+    g_week_ratio = static_cast<double>(UniqueBytes(t.backup)) /
+                   static_cast<double>(DirBytes(t.backup, ".qrz"));
+    // On 2 cores: this thread and every thread and child it starts from now on.
+    sched_setaffinity(0, sizeof two, &two);
+    Nights(t, 2, 2);
+    sched_setaffinity(0, sizeof all, &all);
+  }
+  platform::SetClock(nullptr);
+  morvek::WriteSetting(morvek::section::BACKUP, morvek::key::Reuse, "No");
+}
+
 BENCHMARK(BM_BackupNowPlain)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackupNowVerified)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackupNowVerifiedGenerations)
@@ -293,6 +439,7 @@ BENCHMARK(BM_VerifyBackups)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_BackupNowThreads)->Arg(1)->Arg(2)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TarGzip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Nights)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -300,6 +447,27 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!g_nights.empty()) {
+    std::printf("\n%-16s %5s %9s %18s", "night", "cores", "morvek", "compressed / kept");
+    for (const Packer& p : kPackers) std::printf(" %12s", p.label);
+    std::printf(" %16s\n", "morvek / tar -czf");
+    for (const NightRow& row : g_nights) {
+      std::printf("%-16s %5d %8.2fs %18s", row.what.c_str(), row.cores, row.seconds,
+                  row.files.c_str());
+      const auto& packers = g_packers[row.cores];
+      for (const Packer& p : kPackers) {
+        auto it = packers.find(p.label);
+        if (it == packers.end()) std::printf(" %12s", "-");
+        else std::printf(" %11.2fs", it->second);
+      }
+      auto gz = packers.find("tar -czf");
+      if (gz != packers.end()) std::printf(" %16.3f", row.seconds / gz->second);
+      std::printf("\n");
+    }
+    std::printf("backup directory after a week of typical nights (7 generations): %.2f times "
+                "one set\n",
+                g_week_ratio);
+  }
   for (const auto& [threads, seconds] : g_threads_s) {
     if (g_tar_s > 0)
       std::printf("CodecThreads %d: verified BackupNow %.2f s, %.2f times tar -czf's %.2f s\n",

@@ -33,20 +33,23 @@ std::FILE* Stream(int fd, const char* mode) {
 }  // namespace
 
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,
-                      std::string_view name, SourceFacts* facts) {
+                      std::string_view name, SourceFacts* facts, bool shown) {
   // Deny none takes no lock: the plain open of the name as listed.
   int in_fd = platform::OpenRegular(std::string(source).c_str(), O_RDONLY | O_CLOEXEC);
   if (in_fd < 0) return CopyResult::SourceUnreadable;
   std::FILE* in = Stream(in_fd, "rb");
   if (!in) return CopyResult::SourceUnreadable;
-  int out_fd = platform::CreateFresh(platform::HostPath(temp));
-  std::FILE* out = out_fd < 0 ? nullptr : Stream(out_fd, "wb");
-  if (!out) {
-    const int error = errno;
-    std::fclose(in);
-    return out_fd < 0 && error == EEXIST ? CopyResult::TempTaken : CopyResult::TempUnwritable;
+  std::FILE* out = nullptr;
+  if (!temp.empty()) {
+    int out_fd = platform::CreateFresh(platform::HostPath(temp));
+    out = out_fd < 0 ? nullptr : Stream(out_fd, "wb");
+    if (!out) {
+      const int error = errno;
+      std::fclose(in);
+      return out_fd < 0 && error == EEXIST ? CopyResult::TempTaken : CopyResult::TempUnwritable;
+    }
   }
-  host.ShowStatus(StatusText(text::kStatusReading, name));
+  if (shown) host.ShowStatus(StatusText(text::kStatusReading, name));
   Sha256 hash;
   std::uint64_t copied = 0;
   if (facts) {
@@ -67,7 +70,7 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
       copied += n;
     }
     host.PumpMessages();
-    if (std::fwrite(piece, 1, n, out) != n) {
+    if (out && std::fwrite(piece, 1, n, out) != n) {
       result = CopyResult::TempUnwritable;
       break;
     }
@@ -78,7 +81,8 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     facts->sha256 = hash.HexDigest();
     if (facts->sha256.empty() && result == CopyResult::Copied) result = CopyResult::SourceUnreadable;
   }
-  if (std::fclose(out) != 0 && result == CopyResult::Copied) result = CopyResult::TempUnwritable;
+  if (out && std::fclose(out) != 0 && result == CopyResult::Copied)
+    result = CopyResult::TempUnwritable;
   return result;
 }
 

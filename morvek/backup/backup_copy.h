@@ -27,8 +27,9 @@ struct SourceFacts {
 // Opens source (a host path, taken as it is: deny none) and creates temp anew
 // (platform::CreateFresh: never through a link), shows "reading %s..." with name, and copies in pieces of 1,024 bytes, letting waiting messages through after each
 // piece read and before writing it. Nothing is written unless both files opened. With
-// facts, the bytes copied are counted and hashed on the way.
+// facts, the bytes copied are counted and hashed on the way. An empty temp reads and
+// hashes only; shown false leaves the status line as it is.
 CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp,
-                      std::string_view name, SourceFacts* facts = nullptr);
+                      std::string_view name, SourceFacts* facts = nullptr, bool shown = true);
 
 }  // namespace morvek

@@ -50,11 +50,8 @@ struct Expected {
 };
 Expected ExpectedBytes(const BackupFile& file) {
   struct stat st;
-  if (::stat(file.source.c_str(), &st) != 0) return {};
+  if (::stat(file.source.c_str(), &st) != 0 || LooksUnchanged(file)) return {};
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-  if (file.current && file.current->source_size == size &&
-      file.current->source_mtime == LocalStamp(st.st_mtime))
-    return {};
   std::uint64_t last = file.current ? file.current->qrz_size : SizeOf(file.target);
   return {last > 0 ? last : size, size};
 }

@@ -1,5 +1,7 @@
 #include "morvek/backup/backup_step.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "morvek/backup/backup_run.h"
@@ -42,6 +44,13 @@ bool Unchanged(const BackupFile& file, const SourceFacts& read) {
 
 }  // namespace
 
+bool LooksUnchanged(const BackupFile& file) {
+  struct stat st;
+  return file.current && ::stat(file.source.c_str(), &st) == 0 &&
+         file.current->source_size == static_cast<std::uint64_t>(st.st_size) &&
+         file.current->source_mtime == LocalStamp(st.st_mtime);
+}
+
 PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& temp_copy,
                          const std::string& new_target, int threads,
                          const std::function<void()>& compressed) {
@@ -49,7 +58,17 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   const int file_number = file.number;
   PreparedFile prepared;
   const uint32_t tick = platform::TickCount();
-  CopyResult copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read);
+  // A file that looks unchanged is read and hashed only, and copied (read again) only
+  // when its hash says it changed after all.
+  const bool probe = checks && LooksUnchanged(file);
+  bool kept = false;
+  CopyResult copy = CopyResult::Copied;
+  if (probe) {
+    copy = CopyToTemp(host, file.source, "", name, &prepared.read);
+    kept = copy == CopyResult::Copied && Unchanged(file, prepared.read);
+  }
+  if (!kept && copy == CopyResult::Copied)
+    copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read, !probe);
   if (copy == CopyResult::SourceUnreadable) {
     prepared.skip = text::kSkipUnreadable;
     return prepared;
@@ -59,7 +78,7 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
-  if (checks && Unchanged(file, prepared.read)) {
+  if (kept || (checks && !probe && Unchanged(file, prepared.read))) {
     if (compressed) compressed();
     ShowCompressionEnd(host, name, file_number, prepared.read.size);
     prepared.kept = true;

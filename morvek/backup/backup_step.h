@@ -25,6 +25,10 @@ struct BackupFile {
   std::optional<ManifestEntry> current;
 };
 
+// Whether the source at file.source has the size and modification time file.current
+// records: likely kept, for estimates of the work ahead (only the hash decides).
+bool LooksUnchanged(const BackupFile& file);
+
 // What the preparation made of one database file.
 struct PreparedFile {
   const char* skip = nullptr;  // the status text that names the file as skipped

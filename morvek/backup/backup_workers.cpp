@@ -73,7 +73,7 @@ class FileHost : public Host {
 
 struct Job {
   const BackupFile* file = nullptr;
-  std::uint64_t size = 0;
+  std::uint64_t size = 0;  // the bytes it will likely compress
   std::string new_target;
   std::unique_ptr<FileHost> host;
   PreparedFile prepared;
@@ -200,7 +200,9 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account&
   for (std::size_t i = 0; i < files.size(); ++i) {
     jobs[i].file = &files[i];
     jobs[i].host = std::make_unique<FileHost>(mutex, cancel);
-    jobs[i].size = SizeOf(files[i].source);
+    // What it will likely compress: nothing when it looks unchanged (it then goes after
+    // the others, on one thread).
+    jobs[i].size = LooksUnchanged(files[i]) ? 0 : SizeOf(files[i].source);
     jobs[i].new_target =
         platform::JoinPath(bu_dir, "qrz" + std::to_string(files[i].number) + ".new");
   }

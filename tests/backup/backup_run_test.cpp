@@ -189,12 +189,12 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
   EXPECT_EQ(night.skipped[0].reason, "cannot read B.QRD, skipped...");
 
   // The temporary copy cannot be created (a directory holds its name): nothing is
-  // written, every old .qrz stays.
+  // written, every old .qrz stays (a full backup: none is kept as unchanged).
   host.statuses.clear();
   host.on_pump = nullptr;
   std::filesystem::create_directory(backup / "qrd.tmp");
   Write(backup / "C.QRz", "previous C");
-  EXPECT_TRUE(WentThrough(BackupNow(host)));
+  EXPECT_TRUE(WentThrough(BackupNow(host, /*full=*/true)));
   EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
   EXPECT_EQ(StatusIndex("compressing"), -1);
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped A.QRD C.QRD...");
