@@ -100,6 +100,12 @@ TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
                    "damaged: history/2026-12-04/USERS.QRz: does not expand to its source's bytes"))
       << verify.output;
   EXPECT_EQ(Lines(verify.output, "ok: "), 11) << verify.output;
+  // The summary ends the output and names the damaged files again.
+  EXPECT_TRUE(Says(verify.output,
+                   "summary: 11 sound, 2 damaged, 1 missing, 1 not in the manifest, 1 incomplete "
+                   "sets; damaged: history/2026-12-04/USERS.QRz, history/2026-12-03/USERS.QRz"))
+      << verify.output;
+  EXPECT_EQ(verify.output.rfind("summary: "), verify.output.rfind('\n', verify.output.size() - 2) + 1);
 
   list = Morvek({"--list-backups"}, 1);
   EXPECT_EQ(Lines(list.output, "2026-12-01"), 1);
