@@ -26,7 +26,7 @@ volatile std::sig_atomic_t g_signal = 0;
 // DDE wait, then a check). One thread: the handler only interrupts it.
 void OnSignal(int) {
   g_signal = 1;
-  platform::RequestStop();  // ends a DDE wait at once
+  platform::RequestStop();  // a DDE wait ends within a second
   if (run_state.busy_flag) {
     run_state.halt_flag = 1;
     run_state.exit_flag = 1;

@@ -1,7 +1,7 @@
 #include "morvek/run/brake.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "morvek/host/run_control.h"
@@ -9,9 +9,6 @@
 #include "morvek/run/run_context.h"
 #include "morvek/run/run_settings.h"
 #include "morvek/run/run_texts.h"
-#include "platform/atomic_file.h"
-#include "platform/dos_path.h"
-#include "platform/path_join.h"
 
 namespace morvek {
 

@@ -14,7 +14,6 @@
 #include "platform/atomic_file.h"
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
-#include "platform/path_join.h"
 #include "platform/profile.h"
 
 namespace morvek {

@@ -41,7 +41,7 @@ int g_stop_fds[2] = {-1, -1};
 void OnStopSignal(int) {
   char c = 1;
   [[maybe_unused]] ssize_t n = ::write(g_stop_fds[1], &c, 1);
-  platform::RequestStop();  // ends a DDE wait, which runs outside the event loop
+  platform::RequestStop();  // a DDE wait, outside the event loop, ends within a second
 }
 
 bool InstallStopSignals() {

@@ -42,6 +42,14 @@ class EarlyEndTest : public ::testing::Test {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
     return n;
   }
+  // The start times of the log's entries, newest first.
+  static std::vector<std::string> Begins(const std::string& log) {
+    std::vector<std::string> begins;
+    const std::regex begin("BEGIN Lord Morvek System Event Log for ([^\r]*)");
+    for (std::sregex_iterator it(log.begin(), log.end(), begin), end; it != end; ++it)
+      begins.push_back((*it)[1]);
+    return begins;
+  }
   int JournalCount(const std::string& word) const {
     std::vector<std::string> lines = dir.JournalLines();
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
@@ -129,14 +137,10 @@ TEST_F(EarlyEndTest, ANightWithTheServerDownKeepsTheEarlierAccounts) {
   const std::string log = Log();
   EXPECT_LE(log.size(), 8u * 1024) << log;
   EXPECT_FALSE(std::filesystem::exists(backup + "/morvklog.bak"));
-  std::vector<std::string> begins;
-  const std::regex begin("BEGIN Lord Morvek System Event Log for ([^\r]*)");
-  for (std::sregex_iterator it(log.begin(), log.end(), begin), end; it != end; ++it)
-    begins.push_back((*it)[1]);
-  EXPECT_EQ(begins, (std::vector<std::string>{
-                        "Sat Dec 27 01:59:57 2025", "Fri Dec 26 01:59:57 2025",
-                        "Thu Dec 25 01:59:57 2025", "Wed Dec 24 01:59:57 2025",
-                        "Tue Dec 23 01:59:57 2025"}))
+  EXPECT_EQ(Begins(log),
+            (std::vector<std::string>{"Sat Dec 27 01:59:57 2025", "Fri Dec 26 01:59:57 2025",
+                                      "Thu Dec 25 01:59:57 2025", "Wed Dec 24 01:59:57 2025",
+                                      "Tue Dec 23 01:59:57 2025"}))
       << log;
   EXPECT_EQ(Count(log, "END Log File for"), 4) << log;
   const size_t down = log.find("Fri Dec 26 01:59:57 2025");
@@ -172,11 +176,7 @@ TEST_F(EarlyEndTest, ARunKilledInTheMiddleLosesNoEarlierAccount) {
 
   const std::string log = Log();
   EXPECT_FALSE(std::filesystem::exists(backup + "/morvklog.bak"));
-  std::vector<std::string> begins;
-  const std::regex begin("BEGIN Lord Morvek System Event Log for ([^\r]*)");
-  for (std::sregex_iterator it(log.begin(), log.end(), begin), end; it != end; ++it)
-    begins.push_back((*it)[1]);
-  EXPECT_EQ(begins,
+  EXPECT_EQ(Begins(log),
             (std::vector<std::string>{"Thu Dec 25 01:59:57 2025", "Wed Dec 24 01:59:57 2025",
                                       "Tue Dec 23 01:59:57 2025"}))
       << log;
