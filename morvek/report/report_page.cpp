@@ -184,7 +184,7 @@ std::string Headline(const PageRuns& runs) {
       out += "<tr><td>" + Esc(EventTitle(e.key)) + "</td><td>" +
              (e.held ? "held: " + Esc(*e.held) : e.ran ? "yes" : "off") +
              "</td><td class=\"n\">" +
-             (e.purged ? std::to_string(*e.purged) : std::string("-")) + "</td><td class=\"n\">" +
+             (e.purged ? Esc(PurgedText(e)) : std::string("-")) + "</td><td class=\"n\">" +
              (e.ran ? Esc(HumanSeconds(e.seconds)) : std::string()) + "</td></tr>";
     out += "</table>";
   }
@@ -206,7 +206,8 @@ std::string Headline(const PageRuns& runs) {
       return n ? std::to_string(*n) : std::string("-");
     };
     out += "<p>bases: " + cell(r.bases.users) + " users, " + cell(r.bases.messages) +
-           " messages, " + cell(r.bases.files) + " files</p>";
+           " messages, " + cell(r.bases.subjects) + " subjects, " + cell(r.bases.files) +
+           " files</p>";
   }
   return out;
 }

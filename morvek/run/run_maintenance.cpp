@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "morvek/host/run_control.h"
-#include "morvek/run/base_readers.h"
+#include "morvek/run/base_counts.h"
 #include "morvek/run/brake.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_context.h"
@@ -20,54 +20,21 @@ bool On(std::string_view switch_key) { return ReadSwitch(section::EVENTS, switch
 
 // An event is reached: its switch, noted in the run's record. names_items: its commands
 // name the items they purge (the record counts them).
-bool Reach(RunContext& run, std::string_view switch_key, bool names_items) {
+bool Reach(RunContext& run, std::string_view switch_key, bool files_on_disk = false) {
   const bool on = On(switch_key);
-  run.account().StartEvent(switch_key, on, names_items);
+  run.account().StartEvent(*EventOfKey(switch_key), on, files_on_disk);
   return on;
 }
-
-// The base whose share of records the brake counts before a purge event acts.
-enum class Counted { kNone, kUsers, kMessages, kFiles };
 
 struct Step {
   std::string_view key;
   std::string title;
-  Counted base;
+  CountedBase base;
 };
 
-// Records of a base as the readers see them, less those a recorded run has removed.
-uint64_t CountRecords(RunContext& run, Counted base) {
-  static constexpr const char* kNames[] = {"", "user.qrd", "message.qrd", "file.qrd"};
-  BaseFile file;
-  if (!file.Open(RunContext::BasePath(kNames[static_cast<int>(base)]))) return 0;
-  uint64_t count = 0;
-  if (base == Counted::kUsers) {
-    UserScan(file, [&](const UserRecord& u) {
-      if (!run.Gone(GoneTable::kUser, u.user_id)) ++count;
-      return true;
-    });
-  } else {
-    const bool messages = base == Counted::kMessages;
-    int16_t page = 0;
-    BasePass(file, page, messages ? kMessageFieldsNoDate : kFileIdsBytes,
-             [&](const uint8_t* body) {
-               if (!run.Gone(messages ? GoneTable::kMessage : GoneTable::kFile, Le32(body)))
-                 ++count;
-               return true;
-             });
-  }
-  // A whole base read: its count goes on the run's record too (a preview keeps none).
-  if (!run.preview())
-    run.account().BaseCount(base == Counted::kUsers      ? report::Account::Base::Users
-                            : base == Counted::kMessages ? report::Account::Base::Messages
-                                                         : report::Account::Base::Files,
-                            count);
-  return count;
-}
-
-GoneTable TableOf(Counted base) {
-  if (base == Counted::kUsers) return GoneTable::kUser;
-  return base == Counted::kMessages ? GoneTable::kMessage : GoneTable::kFile;
+GoneTable TableOf(CountedBase base) {
+  if (base == CountedBase::kUsers) return GoneTable::kUser;
+  return base == CountedBase::kMessages ? GoneTable::kMessage : GoneTable::kFile;
 }
 
 // One purge event under the brake. It acts at once when the brake has nothing to check;
@@ -75,7 +42,7 @@ GoneTable TableOf(Counted base) {
 // event), and acts, or in a preview adopts what it recorded, only when nothing holds it.
 Flow Purge(RunContext& run, Brake& brake, const Step& step, const std::function<Flow()>& body) {
   Rehearsal* outer = run.rehearsal();
-  const bool count = brake.counts_share() && step.base != Counted::kNone;
+  const bool count = brake.counts_share() && step.base != CountedBase::kNone;
   if (!brake.all_held().holds() && !count) {
     if (outer) {
       run.host().ShowStatus(Format(text::kStatusRecording, step.title.c_str()));
@@ -123,27 +90,27 @@ Flow Simple(void (*event)(RunContext&), RunContext& run) {
 
 // Runs the events 1 to 11; false when a halt check ended the run.
 bool RunEvents(RunContext& run, Brake& brake) {
-  auto purge = [&](std::string_view key, std::string title, Counted base,
+  auto purge = [&](std::string_view key, std::string title, CountedBase base,
                    const std::function<Flow()>& body) {
     return Purge(run, brake, Step{key, std::move(title), base}, body) == Flow::kHalted;
   };
   run.SetEvent(text::kEventPurgLog);
-  if (Reach(run, key::PurgLog, false) &&
-      purge(key::PurgLog, text::kTitlePurgLog, Counted::kNone, [&] {
+  if (Reach(run, key::PurgLog) &&
+      purge(key::PurgLog, text::kTitlePurgLog, CountedBase::kNone, [&] {
         return Simple(PurgeCallLog, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgRMail);
-  if (Reach(run, key::PurgRMail, false) &&
-      purge(key::PurgRMail, text::kTitlePurgRMail, Counted::kNone, [&] {
+  if (Reach(run, key::PurgRMail) &&
+      purge(key::PurgRMail, text::kTitlePurgRMail, CountedBase::kNone, [&] {
         return Simple(PurgeReadMail, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgUMail);
-  if (Reach(run, key::PurgUMail, false) &&
-      purge(key::PurgUMail, text::kTitlePurgUMail, Counted::kNone, [&] {
+  if (Reach(run, key::PurgUMail) &&
+      purge(key::PurgUMail, text::kTitlePurgUMail, CountedBase::kNone, [&] {
         return Simple(PurgeUnreadMail, run);
       }))
     return false;
@@ -151,57 +118,57 @@ bool RunEvents(RunContext& run, Brake& brake) {
   {
     run.SetEvent(text::kEventUsers);
     // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
-    const bool no_call = Reach(run, key::PurgNoCall, true);
+    const bool no_call = Reach(run, key::PurgNoCall);
     const bool expired = On(key::ExpMemChek);
     std::string title = no_call ? text::kTitlePurgNoCall : text::kTitleExpMemChek;
     if (no_call && expired) title += std::string(" / ") + text::kTitleExpMemChek;
     if ((no_call || expired) &&
-        purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, Counted::kUsers,
+        purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, CountedBase::kUsers,
               [&] { return PurgeUsers(run, no_call, expired); }))
       return false;
-    run.account().AddEventUnlessNoted(key::ExpMemChek, expired);  // held, or both off
+    run.account().AddEventUnlessNoted(Event(EventId::ExpMemChek), expired);  // held, or both off
   }
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadMsgs);
-  if (Reach(run, key::SilenceInfidels, true) &&
-      purge(key::SilenceInfidels, text::kTitleSilenceInfidels, Counted::kMessages,
+  if (Reach(run, key::SilenceInfidels) &&
+      purge(key::SilenceInfidels, text::kTitleSilenceInfidels, CountedBase::kMessages,
             [&] { return SilenceInfidels(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventOldMsgs);
-  if (Reach(run, key::PurgAllMssg, true) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
-                                    Counted::kMessages, [&] { return PurgeAllMessages(run); }))
+  if (Reach(run, key::PurgAllMssg) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
+                                    CountedBase::kMessages, [&] { return PurgeAllMessages(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredMsgs);
-  if (Reach(run, key::PurgFilterMssg, true) &&
-      purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, Counted::kMessages,
+  if (Reach(run, key::PurgFilterMssg) &&
+      purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, CountedBase::kMessages,
             [&] { return PurgeFilteredMessages(run); }))
     return false;
   if (run.CheckHalt()) return false;
   // DontFileAround serves both old-file purges; it is read once, before the first.
   const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
   run.SetEvent(text::kEventOldFiles);
-  if (Reach(run, key::PurgAllFile, true) &&
-      purge(key::PurgAllFile, text::kTitlePurgAllFile, Counted::kFiles,
+  if (Reach(run, key::PurgAllFile, delete_on_disk) &&
+      purge(key::PurgAllFile, text::kTitlePurgAllFile, CountedBase::kFiles,
             [&] { return PurgeAllFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredFiles);
-  if (Reach(run, key::PurgFilterFile, true) &&
-      purge(key::PurgFilterFile, text::kTitlePurgFilterFile, Counted::kFiles,
+  if (Reach(run, key::PurgFilterFile, delete_on_disk) &&
+      purge(key::PurgFilterFile, text::kTitlePurgFilterFile, CountedBase::kFiles,
             [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadFiles);
-  if (Reach(run, key::LoseOldFileRefs, true) &&
-      purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, Counted::kFiles,
+  if (Reach(run, key::LoseOldFileRefs) &&
+      purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, CountedBase::kFiles,
             [&] { return LoseOldFileRefs(run); }))
     return false;
   if (run.CheckHalt()) return false;
   // The external program is no purge: the brake never holds it. It talks to no server:
   // a lost conversation is seen above.
-  if (Reach(run, key::RunProg, false)) {
+  if (Reach(run, key::RunProg)) {
     if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, text::kTitleRunProg);
     RunExternalProgram(run);
   }
@@ -222,6 +189,7 @@ report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, const Backup
   if (!RunEvents(run, brake)) return account.Close();
   brake.SayHeld(run);
   brake.Record(run);
+  if (!run.preview()) account.SetBases(CountBases());
   run.Finish();
   report::RunRecord outcome = account.Close();
   outcome.run_completed = true;

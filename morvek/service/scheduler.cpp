@@ -29,6 +29,9 @@ report::RunRecord NotedMaintenanceRun(Host& host, const BackupBefore& backup = {
   NoteStart(host, Work::MaintenanceRun);
   report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
+  if (run.run_completed)
+    host.Note(platform::Format(text::kNotePurged,
+                               report::PurgedText(run.Purged(), run.Refused()).c_str()));
   return run;
 }
 

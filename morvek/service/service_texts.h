@@ -72,6 +72,8 @@ inline constexpr char kStatusJoin[] = "; ";
 inline constexpr char kStatusNoNight[] = "no night yet";
 inline constexpr char kStatusLastNight[] = "last night %s";         // outcome
 inline constexpr char kStatusLastNightWhy[] = "last night %s: %s";  // outcome, reason
+// The console's line after a maintenance run: what the server accepted, by kind.
+inline constexpr char kNotePurged[] = "purged %s";  // "12 callers, 1,302 messages; refused 3 subjects"
 inline constexpr char kStatusPurged[] = ", %s purged";  // counts: "12 callers, 1,302 messages"
 inline constexpr char kStatusNothingPurged[] = ", nothing purged";
 // The window's status line after a night, until the next run: the end line, the counts.
