@@ -4,7 +4,7 @@
 
 #include "morvek/report/report_text.h"
 #include "morvek/report/svg_chart.h"
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/format.h"
 
 namespace morvek::report {

@@ -1,6 +1,6 @@
 #include "morvek/report/report_text.h"
 
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/number_text.h"
