@@ -13,6 +13,8 @@ inline constexpr std::string_view kWaiting = "just waiting around...";
 inline constexpr char kBadEventTime[] =
     "SCHEDULER Time=%s is not a time of day (0:00 to 23:59): no event is scheduled; "
     "Configure > Scheduler sets it";
+// The same in brief for the status line's two short lines.
+inline constexpr char kStatusBadEventTime[] = "Time=%s is no time of day: Configure > Scheduler";
 inline constexpr std::string_view kFooling = "just fooling around!";
 inline constexpr std::string_view kRescue = "coming to the rescue!";
 

@@ -4,6 +4,8 @@
 // what quarn-sim --stats shows gone; the bases are the board after the night.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -184,6 +186,33 @@ TEST_F(CountsTest, BasesAreCountedWhenTheUserScanStopsAtAFullBatch) {
   EXPECT_EQ(night.bases.users, after.at("users"));
   EXPECT_EQ(night.bases.messages, after.at("messages"));
   EXPECT_EQ(night.bases.files, after.at("files"));
+}
+
+// A Run Now backup after the night is listed under it: the report's top and --report
+// stay the night's, and --report ends with the night's status.
+TEST_F(CountsTest, TheReportLeadsWithTheNight) {
+  int status = -1;
+  std::string console;
+  Night({}, &status, &console);
+  ASSERT_EQ(status, 0) << console;
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.root() + "/none"));  // backs up nothing
+  {
+    MorvekProcess backup_now({"--headless", "--backup"});
+    ASSERT_EQ(backup_now.Wait(), 1) << backup_now.Output();
+  }
+  std::string out;
+  FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
+  for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
+  const int st = p ? ::pclose(p) : -1;
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << out;
+  EXPECT_EQ(out.rfind("Completed: the maintenance run (-E) of ", 0), 0u) << out;
+  EXPECT_NE(out.find("\nsince then:\n  Failed: Run Now > Backup of "), std::string::npos) << out;
+  const std::string page = ReadAll(backup + "/morvek-report.html");
+  const size_t verdict = page.find("id=\"verdict\"");
+  ASSERT_NE(verdict, std::string::npos);
+  EXPECT_NE(page.find("the maintenance run (-E)", verdict), std::string::npos);
+  EXPECT_LT(page.find("the maintenance run (-E)", verdict), page.find("Since then:"));
+  EXPECT_LT(page.find("Since then:"), page.find("Run Now &gt; Backup"));
 }
 
 }  // namespace
