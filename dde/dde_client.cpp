@@ -148,7 +148,7 @@ void dde_client::close() {
 bool dde_client::connected() { return ok_flag == 1 && server_exists(); }
 
 int dde_client::execute(std::string_view command_str, int wait_time) {
-  answered_ = false;
+  answered_ = accepted_ = false;
   if (ok_flag != 1 || !server_exists()) return 0;
   if (command_str.size() + 1 > bus::kMaxValue) return 0;
   last_message = bus::kExecute;
@@ -157,6 +157,7 @@ int dde_client::execute(std::string_view command_str, int wait_time) {
   ack_flag = 0;
   if (wait_time != 0) result = wait(wait_time);
   answered_ = result == 1;
+  accepted_ = answered_ && (wait_time == 0 || ack_flag == 1);
   ack_flag = 0;
   return result;
 }

@@ -75,6 +75,9 @@ class dde_client {
   // Whether the last execute or data had an answer (positive or negative) within its
   // wait; an execute sent without waiting counts as answered.
   bool answered() const { return answered_; }
+  // Whether the last execute's answer was a positive ACK (an execute sent without
+  // waiting counts as accepted).
+  bool accepted() const { return accepted_; }
 
   // Fields, in the old declaration order.
   uint16_t last_message = 0;
@@ -101,4 +104,5 @@ class dde_client {
   std::string request_item_;  // the item of the last request
   bool passed_over_ = false;  // window_proc passed the message over as a late answer
   bool answered_ = false;
+  bool accepted_ = false;
 };

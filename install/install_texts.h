@@ -10,6 +10,18 @@ inline constexpr std::string_view kCaptionSystemError = "System Error";
 inline constexpr std::string_view kCaptionHalted = "Procedure Halted";
 inline constexpr std::string_view kCaptionComplete = "Complete";
 inline constexpr std::string_view kCannotStart = "Unable to initiate Install program.";
+// --help: the usage and what the program does; the options' lines follow.
+inline constexpr char kUsage[] =
+    "usage: morvek-install [--help] [--version]\n"
+    "\n"
+    "Installs Morvek from the archive morvek.z (in the current directory, else beside\n"
+    "this program): its window asks for the directories, writes SYSTEM MorvekDir,\n"
+    "QRDDir, BUDir, PriPhone and BBSName into MORVEK.INI in the Windows directory\n"
+    "($WINDIR, else ~/.config/vandrel), copies the program's files and asks the\n"
+    "program-group server (progman, on $DDE_DIR) for the menu entries. It needs a\n"
+    "display: without one it ends with status 1.\n"
+    "\n"
+    "Options:\n";
 inline constexpr std::string_view kArchiveMissing =
     "Unable to locate MORVEK.Z install file.  Installation halted.";
 inline constexpr std::string_view kIncomplete = "Warning!  Installation incomplete.";

@@ -277,11 +277,28 @@ std::string MakeSystem(const GenerateOptions& o, uint32_t now) {
   return page;
 }
 
+// The board's keys in the Windows directory's settings files; a key that is there already
+// is kept unless o.force, and each is named in *said.
 bool WriteProfiles(const GenerateOptions& o, const std::string& dir, const std::string& drives,
-                   std::string* error) {
-  auto put = [&](const char* section, std::string key, const std::string& value,
-                 const char* file) {
-    if (platform::WritePrivateProfileString(section, key, value, file)) return true;
+                   std::string* said, std::string* error) {
+  auto put = [&](const char* section, std::string key, const std::string& value, const char* file) {
+    constexpr char kMissing[] = "\x01";
+    constexpr int kRoom = 4096;
+    const std::string stored =
+        platform::GetPrivateProfileString(section, key, kMissing, kRoom, file);
+    const std::string entry = std::string(file) + " [" + section + "] " + key + "=";
+    if (stored != kMissing && !o.force) {
+      if (stored != value)
+        *said +=
+            "\n  kept " + entry + stored + " (the board's is " + value + "; --force writes it)";
+      else
+        *said += "\n  kept " + entry + stored;
+      return true;
+    }
+    if (platform::WritePrivateProfileString(section, key, value, file)) {
+      *said += "\n  wrote " + entry + value;
+      return true;
+    }
     *error = std::string("cannot write ") + file + " in " + platform::WindowsDirectory();
     return false;
   };
@@ -349,7 +366,8 @@ bool Generate(const GenerateOptions& o, std::string* summary, std::string* error
     if (!WriteFile(Join(dir, InfoOf(table).file_name), bytes, error)) return false;
   }
   if (!WriteFile(Join(dir, kSystemFile), MakeSystem(o, now), error)) return false;
-  if (!WriteProfiles(o, dir, drives, error)) return false;
+  std::string settings_said;
+  if (!WriteProfiles(o, dir, drives, &settings_said, error)) return false;
 
   BbsData data;
   std::string warnings;
@@ -361,8 +379,8 @@ bool Generate(const GenerateOptions& o, std::string* summary, std::string* error
              std::to_string(o.files) + " files in " + std::to_string(libraries.size()) +
              " libraries (" + std::to_string(counts.on_disk) + " on disk, " +
              std::to_string(counts.missing) + " missing, " + std::to_string(counts.hidden) +
-             " hidden), " + std::to_string(mail) + " mail, " + std::to_string(calls) +
-             " calls";
+             " hidden), " + std::to_string(mail) + " mail, " + std::to_string(calls) + " calls" +
+             settings_said;
   return true;
 }
 

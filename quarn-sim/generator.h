@@ -24,13 +24,18 @@ struct GenerateOptions {
   int64_t now = -1;    // calendar time the data is made around; -1: the clock's
   std::string bbs_name = "Vandrel Sample BBS";
   std::string phone = "555-0163";
+  // Replace keys that WIN.INI, QUARN.INI and VANDREL.INI already have; without it they
+  // are kept (a sysop's own drive map stays).
+  bool force = false;
 };
 
 constexpr uint32_t kMinutesPerDay = 1440;
 
 // Writes the data directory, the library trees under DIR/drives and the WIN.INI,
 // QUARN.INI and VANDREL.INI entries in the Windows directory in effect. False with a
-// message on the first failure. *summary gets one line of counts.
+// message on the first failure. *summary gets one line of counts, then one line for each
+// settings key: "  wrote WIN.INI [Drives] D=...", or "  kept WIN.INI [Drives] D=... (the
+// board's is ...; --force writes it)".
 bool Generate(const GenerateOptions& options, std::string* summary, std::string* error);
 
 }  // namespace quarn

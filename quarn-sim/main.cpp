@@ -23,7 +23,7 @@ constexpr const char kUsage[] =
     "usage: quarn-sim --data DIR [--journal FILE] [--name SOCKET] [--delay-ms N]\n"
     "                 [--silent] [--refuse] [--exit-after N] [--idle-limit SECONDS]\n"
     "       quarn-sim --generate DIR [--users N] [--messages N] [--files N] [--mail N]\n"
-    "                 [--calls N] [--seed S] [--now SECONDS] [--bbs-name TEXT]\n"
+    "                 [--calls N] [--seed S] [--now SECONDS] [--bbs-name TEXT] [--force]\n"
     "       quarn-sim --grow DIR [--users N] [--calls N] [--messages N] [--files N]\n"
     "                 [--mail N] [--seed S] [--now SECONDS]   (the server stopped)\n"
     "       quarn-sim --stats DIR [--now SECONDS]\n"
@@ -62,6 +62,8 @@ constexpr platform::Option kOptions[] = {
     {"--calls", nullptr, "N", "--generate --grow", kSwitch, "call-log entries to make"},
     {"--seed", nullptr, "S", "--generate --grow", kSwitch, "the seed of the data"},
     {"--bbs-name", nullptr, "TEXT", "--generate", kSwitch, "the board's name"},
+    {"--force", nullptr, nullptr, "--generate", kSwitch,
+     "replace the keys WIN.INI, QUARN.INI and VANDREL.INI already have (kept without it)"},
     {"--now", nullptr, "SECONDS", "--generate --grow --stats", kSwitch,
      "the time the data is made or counted at"},
     {"--help", "-h", nullptr, nullptr, kSwitch, "show this text and end"},
@@ -157,6 +159,8 @@ int main(int argc, char** argv) {
         generate.seed = grow.seed = static_cast<uint64_t>(number);
     } else if (option == "--bbs-name") {
       generate.bbs_name = given.value;
+    } else if (option == "--force") {
+      generate.force = true;
     } else if (option == "--now") {
       if (!(status = count("--now", 0x7FFFFFFF))) now = number;
     }

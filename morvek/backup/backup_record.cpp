@@ -108,7 +108,18 @@ void BackupRecord::MakeRoom(const std::vector<BackupFile>& files, int workers) {
   }
 }
 
-void BackupRecord::Keep(const std::string& target) { kept_.insert(BaseName(target)); }
+bool BackupRecord::SaveOnce() {
+  if (generations_ == 0 || saved_) return true;
+  saved_ = SaveGenerations(bu_host_, entries_, sets_);
+  return saved_;
+}
+
+const char* BackupRecord::Keep(const std::string& target) {
+  if (bare_) return nullptr;
+  if (!SaveOnce()) return text::kSkipNoHistory;
+  kept_.insert(BaseName(target));
+  return nullptr;
+}
 
 std::vector<ManifestEntry> BackupRecord::Tonight() const {
   std::vector<ManifestEntry> entries = entries_;
@@ -137,11 +148,7 @@ const char* BackupRecord::Replace(const std::string& new_target, const std::stri
   if (bare_) return platform::CommitHostFile(new_host, target) ? nullptr : text::kSkipUnwritable;
   entry.qrz_name = BaseName(target);
   entry.night = night_;
-  if (generations_ > 0 && !saved_) {
-    if (!SaveGenerations(bu_host_, entries_, sets_))
-      return text::kSkipNoHistory;
-    saved_ = true;
-  }
+  if (!SaveOnce()) return text::kSkipNoHistory;
   bool recordable = Recordable(entry.qrz_name);
   if (recordable) {
     std::vector<ManifestEntry> both = Tonight();

@@ -37,9 +37,11 @@ class BackupRecord {
   void MakeRoom(const std::vector<BackupFile>& files, int workers);
 
   // The .qrz at target (a host path) is kept: it belongs to the run's night's set from
-  // the next write of the manifest on (the generation saved before the first
-  // replacement still takes it as of its own night).
-  void Keep(const std::string& target);
+  // the next write of the manifest on. As before a replacement, the current set is saved
+  // as the generation of its night first, once per run (so a night that changes nothing
+  // still leaves the night before it in history/). Returns the status text that names
+  // the file as skipped, or nullptr.
+  const char* Keep(const std::string& target);
 
   // The .qrz names (as in the backup directory) of every database file the run lists.
   void SetOut(const std::vector<std::string>& qrz_names);
@@ -59,6 +61,8 @@ class BackupRecord {
  private:
   // What the sysop must hear of the manifest: the status line and a note.
   void Tell(const std::string& text);
+  // The current set saved as generations, once per run (true when there are none to keep).
+  bool SaveOnce();
   // The entries with the kept files of the run's night.
   std::vector<ManifestEntry> Tonight() const;
 

@@ -118,7 +118,7 @@ const char* CommitFile(BackupRecord& record, report::Account& account, const Pre
                        const std::string& new_target, const BackupFile& file) {
   const std::string& name = file.name;
   if (prepared.kept) {
-    record.Keep(file.target);
+    if (const char* skip = record.Keep(file.target)) return skip;
     account.BackupFile(name, prepared.read.size, prepared.written.size, prepared.seconds,
                        /*kept=*/true);
     return nullptr;

@@ -43,21 +43,32 @@ void Account::SetExitStatus(int exit_status) {
   record_.exit_status = exit_status;
 }
 
-void Account::StartEvent(std::string_view key, bool ran, bool names_items) {
+void Account::StartEvent(const EventRow& row, bool ran, bool files_on_disk) {
   EndEvent();
   EventRecord event;
-  event.key = std::string(key);
+  event.key = std::string(row.key);
   event.ran = ran;
-  if (ran && names_items) event.purged = 0;
+  if (ran && row.names_items()) {
+    event.purged.emplace();
+    for (size_t i = 0; i < row.kind_count; ++i)
+      if (row.kinds[i] != Item::Files || files_on_disk) (*event.purged)[row.kinds[i]] = 0;
+    event.refused = event.purged;
+  }
   record_.events.push_back(std::move(event));
   event_open_ = true;
   event_tick_ = platform::TickCount();
 }
 
-void Account::CountPurged() {
+void Account::Count(Item item, uint32_t id, bool accepted) {
   if (!event_open_) return;
-  std::optional<int64_t>& purged = record_.events.back().purged;
-  if (purged) ++*purged;
+  EventRecord& event = record_.events.back();
+  if (!event.purged) return;
+  if (item == Item::Subjects) {
+    if (accepted && !subjects_accepted_.insert(id).second) return;
+    if (!accepted && (subjects_accepted_.count(id) || !subjects_refused_.insert(id).second))
+      return;
+  }
+  ++(*(accepted ? event.purged : event.refused))[item];
 }
 
 void Account::EndEvent() {
@@ -71,13 +82,6 @@ void Account::ServerTime(uint32_t server_now, int64_t host_now) {
   record_.host_time = host_now;
 }
 
-void Account::BaseCount(Base base, int64_t records) {
-  BaseCounts& b = record_.bases;
-  std::optional<int64_t>& slot =
-      base == Base::Users ? b.users : base == Base::Messages ? b.messages : b.files;
-  if (!slot) slot = records;  // the first full scan of the run counts
-}
-
 void Account::BackupFile(std::string_view name, uint64_t source_bytes, uint64_t qrz_bytes,
                          double seconds, bool kept) {
   record_.has_backup = true;
@@ -89,12 +93,12 @@ void Account::Skipped(std::string_view name, std::string_view reason) {
   record_.skipped.push_back({std::string(name), std::string(reason)});
 }
 
-void Account::AddEventUnlessNoted(std::string_view key, bool on) {
+void Account::AddEventUnlessNoted(const EventRow& row, bool on) {
   std::vector<EventRecord>& events = record_.events;
   for (const EventRecord& e : events)
-    if (e.key == key) return;
+    if (e.key == row.key) return;
   const std::optional<std::string> held = events.empty() ? std::nullopt : events.back().held;
-  StartEvent(key, on && !held, true);
+  StartEvent(row, on && !held);
   if (on) events.back().held = held;  // an event that is off is never held
 }
 
@@ -103,6 +107,7 @@ void Account::Held(std::string_view title, std::string_view why) {
     EventRecord& event = record_.events.back();
     event.ran = false;
     event.purged.reset();
+    event.refused.reset();
     event.held = std::string(why);
   }
   End(Outcome::Held, std::string(title) + ": " + std::string(why));

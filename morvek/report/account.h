@@ -5,6 +5,7 @@
 // service's Conclude). Nothing is read for the account alone: counts come from the scans
 // and the answers the run has anyway.
 #include <cstdint>
+#include <set>
 #include <string_view>
 
 #include "morvek/report/run_record.h"
@@ -30,19 +31,23 @@ class Account {
   void EndProgram() { record_.program_ends = true; }
 
   // One event of the maintenance run: StartEvent when it is reached (ran or not), then
-  // CountPurged per item named, EndEvent when it is over.
-  void StartEvent(std::string_view key, bool ran, bool names_items);
+  // Count per item its commands name, EndEvent when it is over. files_on_disk: the event
+  // deletes files on disk (DontFileAround), so it touches Item::Files.
+  void StartEvent(const EventRow& event, bool ran, bool files_on_disk = false);
   // An event that shares the scan of the one before it, when it was not started (the two
   // were held together, or both are off): added with that one's hold.
-  void AddEventUnlessNoted(std::string_view key, bool on);
+  void AddEventUnlessNoted(const EventRow& event, bool on);
   // The safety brake held the current event: it does not run; the run's outcome is held.
   void Held(std::string_view title, std::string_view why);
-  void CountPurged();
+  // The server's answer to a command that names an item: accepted (a positive answer)
+  // or refused (a negative one). A subject counts once a night, however many batches
+  // name it.
+  void Count(Item item, uint32_t id, bool accepted);
   void EndEvent();
 
   void ServerTime(uint32_t server_now, int64_t host_now);
-  enum class Base { Users, Messages, Files };
-  void BaseCount(Base base, int64_t records);
+  // The bases at the end of a completed run.
+  void SetBases(const BaseCounts& bases) { record_.bases = bases; }
 
   void BackupStarted() { record_.has_backup = true; }
   // kept: the file was unchanged and its last .qrz stays (not compressed).
@@ -61,6 +66,7 @@ class Account {
   bool end_noted_ = false;
   bool exit_noted_ = false;
   bool event_open_ = false;
+  std::set<uint32_t> subjects_accepted_, subjects_refused_;
   uint32_t event_tick_ = 0;
   uint32_t start_tick_ = 0;
 };

@@ -75,31 +75,40 @@ std::string MetricsText(const History& history) {
   }
 
   std::map<std::string, int64_t> purged;
+  ItemCounts by_kind;
   const RunRecord* last_backup = nullptr;
   BaseCounts bases;
   for (const RunRecord& r : history.records) {
     for (const EventRecord& e : r.events)
-      if (e.purged) purged[e.key] += *e.purged;
+      if (e.purged) purged[e.key] += e.PurgedItems();
+    for (const auto& [item, n] : r.Purged()) by_kind[item] += n;
     if (!r.backup_files.empty()) last_backup = &r;
     if (r.bases.users) bases.users = r.bases.users;
     if (r.bases.messages) bases.messages = r.bases.messages;
+    if (r.bases.subjects) bases.subjects = r.bases.subjects;
     if (r.bases.files) bases.files = r.bases.files;
   }
   if (!purged.empty()) {
     Family(out, "morvek_items_purged_total", "counter",
-           "Items the events' commands named, over the whole history.");
+           "Items the server accepted the events' commands for, over the whole history.");
     for (const auto& [event, n] : purged)
       Sample(out, "morvek_items_purged_total", "event", event, static_cast<double>(n));
+    Family(out, "morvek_items_purged_by_kind_total", "counter",
+           "Items the server accepted, by kind, over the whole history.");
+    for (const auto& [item, n] : by_kind)
+      Sample(out, "morvek_items_purged_by_kind_total", "kind", ItemName(item),
+             static_cast<double>(n));
   }
   if (last_backup) {
     Family(out, "morvek_backup_bytes", "gauge", "Size of each .qrz of the last backup.");
     for (const BackupFile& f : last_backup->backup_files)
       Sample(out, "morvek_backup_bytes", "file", f.name, static_cast<double>(f.qrz_bytes));
   }
-  if (bases.users || bases.messages || bases.files) {
+  if (bases.users || bases.messages || bases.subjects || bases.files) {
     Family(out, "morvek_base_records", "gauge", "Records in each base at its last count.");
     if (bases.users) Sample(out, "morvek_base_records", "base", "users", *bases.users);
     if (bases.messages) Sample(out, "morvek_base_records", "base", "messages", *bases.messages);
+    if (bases.subjects) Sample(out, "morvek_base_records", "base", "subjects", *bases.subjects);
     if (bases.files) Sample(out, "morvek_base_records", "base", "files", *bases.files);
   }
   return out;

@@ -13,6 +13,13 @@ ordered_json OrNull(const std::optional<T>& value) {
   return value ? ordered_json(*value) : ordered_json(nullptr);
 }
 
+ordered_json Counts(const std::optional<ItemCounts>& counts) {
+  if (!counts) return nullptr;
+  ordered_json j = ordered_json::object();
+  for (const auto& [item, n] : *counts) j[std::string(ItemName(item))] = n;
+  return j;
+}
+
 ordered_json ToJson(const RunRecord& r) {
   ordered_json j;
   j["schema"] = r.schema;
@@ -25,7 +32,10 @@ ordered_json ToJson(const RunRecord& r) {
   j["seconds"] = r.seconds;
   ordered_json events = ordered_json::array();
   for (const EventRecord& e : r.events) {
-    ordered_json event = {{"key", e.key}, {"ran", e.ran}, {"purged", OrNull(e.purged)},
+    ordered_json event = {{"key", e.key},
+                          {"ran", e.ran},
+                          {"purged", Counts(e.purged)},
+                          {"refused", Counts(e.refused)},
                           {"seconds", e.seconds}};
     if (e.held) event["held"] = *e.held;  // only on an event the brake held
     events.push_back(std::move(event));
@@ -45,6 +55,7 @@ ordered_json ToJson(const RunRecord& r) {
   }
   j["bases"] = {{"users", OrNull(r.bases.users)},
                 {"messages", OrNull(r.bases.messages)},
+                {"subjects", OrNull(r.bases.subjects)},
                 {"files", OrNull(r.bases.files)}};
   j["server_time"] = OrNull(r.server_time);
   j["host_time"] = r.host_time ? ordered_json(IsoTime(MomentOf(*r.host_time)))
@@ -81,6 +92,29 @@ bool Nullable(const ordered_json& j, const char* name, std::optional<T>* out) {
   return true;
 }
 
+// An event's counts: schema 2's object of kinds (unknown kinds passed over), or schema
+// 1's one number, taken as the event's first kind; missing or null is nullopt.
+bool ReadCounts(const ordered_json& e, const char* name, std::string_view key,
+                std::optional<ItemCounts>* out) {
+  out->reset();
+  auto it = e.find(name);
+  if (it == e.end() || it->is_null()) return true;
+  if (it->is_number()) {
+    const EventRow* row = EventOfKey(key);
+    if (!row || !row->names_items()) return true;
+    *out = ItemCounts{{row->kinds[0], it->get<int64_t>()}};
+    return true;
+  }
+  if (!it->is_object()) return false;
+  out->emplace();
+  for (const auto& [kind, n] : it->items()) {
+    Item item;
+    if (!n.is_number()) return false;
+    if (ParseItem(kind, &item)) (**out)[item] = n.get<int64_t>();
+  }
+  return true;
+}
+
 bool Moment_(const ordered_json& j, const char* name, Moment* out) {
   std::string text;
   return Text(j, name, &text) && ParseIsoTime(text, out);
@@ -89,7 +123,7 @@ bool Moment_(const ordered_json& j, const char* name, Moment* out) {
 bool FromJson(const ordered_json& j, RunRecord* r) {
   if (!j.is_object()) return false;
   std::string kind, outcome;
-  if (!Number(j, "schema", &r->schema) || r->schema != kSchema) return false;
+  if (!Number(j, "schema", &r->schema) || r->schema < 1 || r->schema > kSchema) return false;
   if (!Text(j, "kind", &kind) || !ParseKind(kind, &r->kind)) return false;
   if (!Text(j, "outcome", &outcome) || !ParseOutcome(outcome, &r->outcome)) return false;
   if (!Moment_(j, "start", &r->start) || !Moment_(j, "end", &r->end)) return false;
@@ -103,7 +137,9 @@ bool FromJson(const ordered_json& j, RunRecord* r) {
       if (!e.is_object() || !Text(e, "key", &event.key)) return false;
       auto ran = e.find("ran");
       event.ran = ran != e.end() && ran->is_boolean() && ran->get<bool>();
-      if (!Nullable(e, "purged", &event.purged)) return false;
+      if (!ReadCounts(e, "purged", event.key, &event.purged) ||
+          !ReadCounts(e, "refused", event.key, &event.refused))
+        return false;
       Number(e, "seconds", &event.seconds);
       if (auto held = e.find("held"); held != e.end() && held->is_string())
         event.held = held->get<std::string>();
@@ -136,6 +172,7 @@ bool FromJson(const ordered_json& j, RunRecord* r) {
   if (auto it = j.find("bases"); it != j.end() && it->is_object()) {
     if (!Nullable(*it, "users", &r->bases.users) ||
         !Nullable(*it, "messages", &r->bases.messages) ||
+        !Nullable(*it, "subjects", &r->bases.subjects) ||
         !Nullable(*it, "files", &r->bases.files))
       return false;
   }

@@ -50,6 +50,22 @@ std::string Environment(const char* name) {
 }  // namespace
 
 int PrintLastReport() {
+  // The night leads, the runs since follow in a line each; without a history, the last
+  // run's report alone.
+  History history;
+  std::string error;
+  const std::string history_path = ReportFilePath(kHistoryName);
+  if (!history_path.empty() && ReadHistory(history_path, &history, &error) &&
+      !history.records.empty()) {
+    std::vector<const RunRecord*> runs;
+    for (const RunRecord& r : history.records) runs.push_back(&r);
+    const Headline headline = HeadlineOf(runs);
+    std::string text = ReportText(*headline.night);
+    if (!headline.since.empty()) text += text::kReportSince;
+    for (const RunRecord* later : headline.since) text += "  " + Verdict(*later) + "\n";
+    std::fputs(text.c_str(), stdout);
+    return headline.night->exit_status;
+  }
   RunRecord record;
   std::string problem;
   if (!ReadLastReport(&record, &problem)) {

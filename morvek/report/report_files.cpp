@@ -95,4 +95,18 @@ bool AppendHistory(const std::string& path, std::string_view line, int nights,
   return true;
 }
 
+Headline HeadlineOf(const std::vector<const RunRecord*>& runs) {
+  Headline headline;
+  if (runs.empty()) return headline;
+  size_t at = runs.size() - 1;
+  for (size_t i = runs.size(); i-- > 0;)
+    if (IsMaintenance(*runs[i])) {
+      at = i;
+      break;
+    }
+  headline.night = runs[at];
+  headline.since.assign(runs.begin() + static_cast<std::ptrdiff_t>(at) + 1, runs.end());
+  return headline;
+}
+
 }  // namespace morvek::report

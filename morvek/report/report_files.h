@@ -31,6 +31,15 @@ size_t KeptRecords(const std::vector<RunRecord>& records, int nights);
 // Reads the history; a missing file is an empty one. False (with errno text in *error)
 // only when the file exists and cannot be read.
 bool ReadHistory(const std::string& path, History* history, std::string* error);
+
+// What a report leads with (the page's top, --report): the last night (the system event,
+// -E, Run Now > System Event) and the runs after it, oldest first; the last run when none
+// of runs is a night. runs is in history order; night is nullptr only when it is empty.
+struct Headline {
+  const RunRecord* night = nullptr;
+  std::vector<const RunRecord*> since;
+};
+Headline HeadlineOf(const std::vector<const RunRecord*>& runs);
 // Appends one line to the history file (the old contents kept whole, a final line
 // without its line break mended). False with *error when it cannot be written.
 // Then the lines before those the history keeps (KeptRecords, damaged lines among them

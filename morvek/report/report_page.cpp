@@ -4,7 +4,7 @@
 
 #include "morvek/report/report_text.h"
 #include "morvek/report/svg_chart.h"
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/format.h"
 
 namespace morvek::report {
@@ -160,20 +160,17 @@ std::string Figure(Chart chart, const TimeAxis& axis, Drawer draw) {
          "</div><div class=\"narrow\">" + draw(recent) + "</div></div>";
 }
 
-std::string Headline(const PageRuns& runs) {
-  const RunRecord* night = runs.shown.back();
-  for (const RunRecord* r : runs.shown)
-    if (IsMaintenance(*r)) night = r;
-  const RunRecord& r = *night;
+std::string HeadlineHtml(const PageRuns& runs) {
+  const Headline headline = HeadlineOf(runs.shown);
+  const RunRecord& r = *headline.night;
   std::string out = "<h1>Morvek: the night of " + EscDates(IsoDate(Local(r.start))) + "</h1>";
   const std::string verdict = Verdict(r);
   const size_t colon = verdict.find(':');
   out += "<p class=\"verdict " + std::string(OutcomeName(r.outcome)) + "\" id=\"verdict\"><b>" +
          Esc(verdict.substr(0, colon)) + "</b>" + EscDates(verdict.substr(colon)) + "</p>";
   std::string since;
-  for (auto it = std::find(runs.shown.begin(), runs.shown.end(), night) + 1;
-       it != runs.shown.end(); ++it)
-    since += "<li>" + EscDates(Verdict(**it)) + "</li>";
+  for (const RunRecord* later : headline.since)
+    since += "<li>" + EscDates(Verdict(*later)) + "</li>";
   if (!since.empty()) out += "<p class=\"note\">Since then:</p><ul class=\"since\">" + since + "</ul>";
   out += "<p class=\"note\">exit status " + std::to_string(r.exit_status) + "; started " +
          EscDates(When(r.start)) + ", ended " + EscDates(When(r.end)) + "</p>";
@@ -184,7 +181,7 @@ std::string Headline(const PageRuns& runs) {
       out += "<tr><td>" + Esc(EventTitle(e.key)) + "</td><td>" +
              (e.held ? "held: " + Esc(*e.held) : e.ran ? "yes" : "off") +
              "</td><td class=\"n\">" +
-             (e.purged ? std::to_string(*e.purged) : std::string("-")) + "</td><td class=\"n\">" +
+             (e.purged ? Esc(PurgedText(e)) : std::string("-")) + "</td><td class=\"n\">" +
              (e.ran ? Esc(HumanSeconds(e.seconds)) : std::string()) + "</td></tr>";
     out += "</table>";
   }
@@ -206,7 +203,8 @@ std::string Headline(const PageRuns& runs) {
       return n ? std::to_string(*n) : std::string("-");
     };
     out += "<p>bases: " + cell(r.bases.users) + " users, " + cell(r.bases.messages) +
-           " messages, " + cell(r.bases.files) + " files</p>";
+           " messages, " + cell(r.bases.subjects) + " subjects, " + cell(r.bases.files) +
+           " files</p>";
   }
   return out;
 }
@@ -324,7 +322,7 @@ std::string ReportPage(const History& history, int nights) {
       "content=\"width=device-width, initial-scale=1\"/><title>Morvek: " +
       Esc(KindName(last.kind)) + " " + Esc(OutcomeName(last.outcome)) + "</title><style>" +
       kStyle + "</style></head><body>";
-  page += Headline(runs);
+  page += HeadlineHtml(runs);
   page += PurgeCharts(runs, axis) + BaseCharts(runs, axis) + BackupCharts(runs, axis) +
           NotCompleted(runs);
   page += "<p class=\"note\">" + std::to_string(runs.shown.size()) + " runs shown";

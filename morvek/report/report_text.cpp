@@ -1,6 +1,6 @@
 #include "morvek/report/report_text.h"
 
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/number_text.h"
@@ -112,8 +112,7 @@ std::string ReportText(const RunRecord& r) {
       } else if (!e.ran) {
         out += "  " + title + ": off\n";
       } else if (e.purged) {
-        out += Format("  %s: %lld purged, %s\n", title.c_str(), static_cast<long long>(*e.purged),
-                      HumanSeconds(e.seconds).c_str());
+        out += "  " + title + ": purged " + PurgedText(e) + ", " + HumanSeconds(e.seconds) + "\n";
       } else {
         out += "  " + title + ": ran, " + HumanSeconds(e.seconds) + "\n";
       }
@@ -134,7 +133,8 @@ std::string ReportText(const RunRecord& r) {
   }
   if (r.bases.users || r.bases.messages || r.bases.files)
     out += "bases: " + Count(r.bases.users, "users") + ", " +
-           Count(r.bases.messages, "messages") + ", " + Count(r.bases.files, "files") + "\n";
+           Count(r.bases.messages, "messages") + ", " + Count(r.bases.subjects, "subjects") +
+           ", " + Count(r.bases.files, "files") + "\n";
   // The server's minutes are taken from this clock: one date says both.
   if (r.host_time) out += "clock at the start: " + When({*r.host_time, r.start.utc_offset}) + "\n";
   // Names from the bases and the files reach a terminal or a mail: no control byte.

@@ -53,4 +53,7 @@ inline constexpr char kMailedReportSubject[] = "Morvek: the last run's report";
 // the body's second part when there is no report to mail: the reason as --report says it
 inline constexpr char kNoReportToMail[] = "There is no run report: %s";
 
+// --report: the runs after the night it leads with, a verdict a line.
+inline constexpr char kReportSince[] = "since then:\n";
+
 }  // namespace morvek::text

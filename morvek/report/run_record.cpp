@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "morvek/settings/keys.h"
 #include "platform/clock.h"
+#include "platform/number_text.h"
 
 namespace morvek::report {
 
@@ -15,6 +17,18 @@ constexpr std::array<std::string_view, 5> kKindNames = {"system event", "run onc
                                                         "backup", "restore"};
 constexpr std::array<std::string_view, 6> kOutcomeNames = {
     "completed", "halted", "unreachable", "held", "failed", "unreachable"};
+
+constexpr std::array<std::string_view, kItemKinds> kItemNames = {
+    "users", "memberships", "messages", "subjects", "files", "file_records"};
+// How the counts are told: one, many.
+constexpr std::array<std::array<const char*, 2>, kItemKinds> kItemNouns = {{
+    {"caller", "callers"},
+    {"membership reset", "memberships reset"},
+    {"message", "messages"},
+    {"subject", "subjects"},
+    {"file deleted on disk", "files deleted on disk"},
+    {"file record", "file records"},
+}};
 
 template <typename E, size_t N>
 bool ParseName(const std::array<std::string_view, N>& names, std::string_view name, E* out) {
@@ -38,11 +52,53 @@ bool ParseOutcome(std::string_view name, Outcome* outcome) {
   return ParseName(kOutcomeNames, name, outcome);
 }
 
-int64_t RunRecord::PurgedTotal() const {
+std::string_view ItemName(Item item) { return kItemNames[static_cast<size_t>(item)]; }
+bool ParseItem(std::string_view name, Item* item) { return ParseName(kItemNames, name, item); }
+
+std::string CountsText(const ItemCounts& counts) {
+  std::string out;
+  for (const auto& [item, n] : counts) {
+    if (n == 0) continue;
+    if (!out.empty()) out += ", ";
+    const size_t i = static_cast<size_t>(item);
+    out += platform::GroupedNumber(n) + " " + std::string(n == 1 ? kItemNouns[i][0] : kItemNouns[i][1]);
+  }
+  return out;
+}
+
+std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused) {
+  std::string out = CountsText(purged);
+  if (out.empty()) out = "nothing";
+  const std::string refused_text = CountsText(refused);
+  if (!refused_text.empty()) out += "; refused " + refused_text;
+  return out;
+}
+
+std::string PurgedText(const EventRecord& e) {
+  return PurgedText(e.purged.value_or(ItemCounts()), e.refused.value_or(ItemCounts()));
+}
+
+int64_t EventRecord::PurgedItems() const {
   int64_t total = 0;
-  for (const EventRecord& e : events) total += e.purged.value_or(0);
+  if (purged)
+    for (const auto& [item, n] : *purged)
+      if (item != Item::Files) total += n;
   return total;
 }
+
+namespace {
+ItemCounts Sum(const std::vector<EventRecord>& events,
+               std::optional<ItemCounts> EventRecord::*counts) {
+  ItemCounts total;
+  for (const EventRecord& e : events)
+    if (e.*counts)
+      for (const auto& [item, n] : *(e.*counts)) total[item] += n;
+  return total;
+}
+}  // namespace
+
+ItemCounts RunRecord::Purged() const { return Sum(events, &EventRecord::purged); }
+ItemCounts RunRecord::Refused() const { return Sum(events, &EventRecord::refused); }
 
 double RunRecord::BackupSeconds() const {
   double total = 0;
@@ -58,21 +114,19 @@ uint64_t RunRecord::BackupQrzBytes() const {
 
 KindCounts PurgedByKind(const RunRecord& record) {
   static constexpr struct {
-    std::string_view key;
+    Item item;
     std::optional<int64_t> KindCounts::*kind;
   } kKinds[] = {
-      {key::PurgNoCall, &KindCounts::callers},       {key::ExpMemChek, &KindCounts::memberships},
-      {key::SilenceInfidels, &KindCounts::messages}, {key::PurgAllMssg, &KindCounts::messages},
-      {key::PurgFilterMssg, &KindCounts::messages},  {key::PurgAllFile, &KindCounts::files},
-      {key::PurgFilterFile, &KindCounts::files},     {key::LoseOldFileRefs, &KindCounts::files},
+      {Item::Users, &KindCounts::callers},      {Item::Memberships, &KindCounts::memberships},
+      {Item::Messages, &KindCounts::messages},  {Item::Subjects, &KindCounts::subjects},
+      {Item::FileRecords, &KindCounts::files},
   };
   KindCounts counts;
   for (const EventRecord& e : record.events)
-    for (const auto& row : kKinds)
-      if (row.key == e.key && e.purged) {
-        std::optional<int64_t>& n = counts.*row.kind;
-        n = n.value_or(0) + *e.purged;
-      }
+    if (e.purged)
+      for (const auto& [item, n] : *e.purged)
+        for (const auto& row : kKinds)
+          if (row.item == item) counts.*row.kind = (counts.*row.kind).value_or(0) + n;
   return counts;
 }
 

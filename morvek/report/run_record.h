@@ -1,15 +1,18 @@
 #pragma once
 // The record of one run: what ran, how it ended and what it did, as written to
-// morvek-history.jsonl and morvek-report.json (schema 1, docs/sysop.md).
+// morvek-history.jsonl and morvek-report.json (schema 2, docs/sysop.md; schema 1 read).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "morvek/settings/event_table.h"
+
 namespace morvek::report {
 
-inline constexpr int kSchema = 1;
+inline constexpr int kSchema = 2;
 
 enum class Kind { SystemEvent, RunOnce, Run, Backup, Restore };
 // Lost: the conversation ended under the run; written as "unreachable" (read back so).
@@ -23,15 +26,32 @@ bool ParseKind(std::string_view name, Kind* kind);
 constexpr bool IsNight(Kind kind) { return kind == Kind::SystemEvent || kind == Kind::RunOnce; }
 bool ParseOutcome(std::string_view name, Outcome* outcome);
 
-// One event of the maintenance run, under its MORVEK.INI switch key. `purged` is the
-// number of items its commands named; nullopt for events whose commands name none (the
-// server's own purges by age, the external program).
+// Items by kind ("users", "messages", ...); an event's hold only the kinds it touches.
+using ItemCounts = std::map<Item, int64_t>;
+std::string_view ItemName(Item item);
+bool ParseItem(std::string_view name, Item* item);
+// "1,302 messages, 227 subjects": the kinds with items, in their order; empty for none.
+std::string CountsText(const ItemCounts& counts);
+// What an event purged: "1,302 messages, 227 subjects" or "nothing", then "; refused 839
+// subjects" when the server refused some.
+struct EventRecord;
+std::string PurgedText(const EventRecord& event);
+std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused);
+
+// One event of the maintenance run, under its MORVEK.INI switch key. `purged` holds the
+// items the server accepted the commands of (a positive answer), by kind, `refused`
+// those it answered negatively; both nullopt for an event that did not run or whose
+// commands name none (the server's own purges by age, the external program).
 struct EventRecord {
   std::string key;
   bool ran = false;
-  std::optional<int64_t> purged;
+  std::optional<ItemCounts> purged;
+  std::optional<ItemCounts> refused;
   double seconds = 0;
-  std::optional<std::string> held;  // why the safety brake held it (it did not run)
+  std::optional<std::string> held;
+
+  // Accepted items, a file deleted on disk not counted beside its record.
+  int64_t PurgedItems() const;  // why the safety brake held it (it did not run)
 };
 
 struct BackupFile {
@@ -47,10 +67,12 @@ struct SkippedFile {
   std::string reason;
 };
 
-// Records counted in each base during the run's own full scans; nullopt where none was made.
+// Records of each base at the end of a completed maintenance run, after its purges;
+// nullopt where none was counted (a run that did not complete, a base that cannot be read).
 struct BaseCounts {
   std::optional<int64_t> users;
   std::optional<int64_t> messages;
+  std::optional<int64_t> subjects;
   std::optional<int64_t> files;
 };
 
@@ -83,7 +105,9 @@ struct RunRecord {
   bool run_completed = false;
   std::vector<std::string> log_lines;
 
-  int64_t PurgedTotal() const;
+  // The night's accepted and refused items by kind, over its events.
+  ItemCounts Purged() const;
+  ItemCounts Refused() const;
   double BackupSeconds() const;
   uint64_t BackupQrzBytes() const;
 };

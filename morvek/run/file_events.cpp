@@ -182,7 +182,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
         }
         if (run.CheckHalt()) return false;
       }
-      if (run.PurgeItem(event.status, event.log, text::kCmdDeleteFile, file_id)) ++sent;
+      if (run.PurgeItem(Item::FileRecords, event.status, event.log, text::kCmdDeleteFile, file_id)) ++sent;
       if (run.CheckHalt()) return false;
     }
     return true;
@@ -194,10 +194,7 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       return send(true) ? Flow::kGoOn : Flow::kHalted;
     item_ids.Clear();
     group_ids.Clear();
-    const bool from_start = page == 0;
-    int64_t seen = 0;  // a first pass that reads to the end counts the base for the record
     PassEnd end = BasePass(base, page, event.field_bytes, [&](const uint8_t* body) {
-      ++seen;
       FileRecord f = DecodeFile(body, event.field_bytes);
       if (f.file_id != EMPTY_SLOT && !run.Gone(GoneTable::kFile, f.file_id) && event.pick(f)) {
         group_ids.slot[item_ids.count] = f.library_id;
@@ -207,7 +204,6 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
       return !item_ids.full();
     });
     if (end == PassEnd::kNoFirstPage) return send(true) ? Flow::kGoOn : Flow::kHalted;
-    if (from_start && end == PassEnd::kEnded) run.account().BaseCount(report::Account::Base::Files, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 

@@ -90,9 +90,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     run.ShowStatus(event.subject_text);
     int16_t subject_page = 0;
     WaitingSubjects waiting(group_ids);
-    int64_t seen = 0;  // the subject pass reads the whole base: its count goes on record
     end = BasePass(base, subject_page, event.field_bytes, [&](const uint8_t* body) {
-      ++seen;
       MessageRecord m = DecodeMessage(body, event.field_bytes);
       // Only a subject still waiting for deletion needs the keep rule.
       if (waiting.Holds(m.subject_id) && !run.Gone(GoneTable::kMessage, m.message_id) &&
@@ -102,13 +100,12 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
       return true;
     });
     if (end == PassEnd::kNoFirstPage) return Flow::kGoOn;
-    run.account().BaseCount(report::Account::Base::Messages, seen);
     base.Close();
     if (run.CheckHalt()) return Flow::kHalted;
 
     unsigned purged = 0;  // the messages whose deletion the server answered
     for (size_t i = 0; i < item_ids.count; ++i) {
-      if (run.PurgeItem(event.message_status, event.message_log, text::kCmdDeleteMessage,
+      if (run.PurgeItem(Item::Messages, event.message_status, event.message_log, text::kCmdDeleteMessage,
                         item_ids.slot[i]))
         ++purged;
       if (run.CheckHalt()) return Flow::kHalted;
@@ -120,7 +117,7 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     }
     for (size_t i = 0; i < kBatchSlots; ++i) {
       if (group_ids.slot[i] != EMPTY_SLOT)
-        run.PurgeItem(event.subject_status, event.subject_log, text::kCmdDeleteSubject,
+        run.PurgeItem(Item::Subjects, event.subject_status, event.subject_log, text::kCmdDeleteSubject,
                       group_ids.slot[i]);
       if (run.CheckHalt()) return Flow::kHalted;
     }

@@ -110,15 +110,16 @@ void RunContext::NoteAnswer() {
 }
 
 void RunContext::SendCommand(const std::string& command) {
-  answered_ = false;
+  answered_ = accepted_ = false;
   if (!conversation_ || loss_ != Loss::kNone) return;
   if (rehearsal_) {  // noted, taken as accepted
     rehearsal_->Command(command);
-    answered_ = true;
+    answered_ = accepted_ = true;
     return;
   }
   conversation_->execute(command, kServerWait);
   NoteAnswer();
+  accepted_ = answered_ && conversation_->accepted();
 }
 
 dde_block RunContext::RequestItem(const std::string& item) {
@@ -150,10 +151,10 @@ void RunContext::RemoveFile(const std::string& path) {
     rehearsal_->DiskDelete(path, file);
     return;
   }
-  if (!file.empty()) platform::RemoveFile(file);
+  if (!file.empty() && platform::RemoveFile(file)) account_.Count(Item::Files, 0, true);
 }
 
-bool RunContext::PurgeItem(const char* status_format, const char* log_format,
+bool RunContext::PurgeItem(Item item, const char* status_format, const char* log_format,
                            const char* command_format, uint32_t id) {
   if (loss_ != Loss::kNone) return false;
   ShowStatus(Format(status_format, Lu(id)));
@@ -161,7 +162,7 @@ bool RunContext::PurgeItem(const char* status_format, const char* log_format,
   const bool done = answered();
   if (done) {
     LogVerbose(Format(log_format, Lu(id)));
-    if (!rehearsal_) account_.CountPurged();  // a rehearsed item is not purged
+    if (!rehearsal_) account_.Count(item, id, accepted_);  // a rehearsed item is not purged
   }
   PumpMessages();
   return done;

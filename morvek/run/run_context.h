@@ -96,11 +96,14 @@ class RunContext {
   dde_block RequestItem(const std::string& item);
   // Whether the last command or request was answered (positive or negative).
   bool answered() const { return answered_; }
+  // Whether the last command was answered with a positive ACK (a rehearsed one is).
+  bool accepted() const { return accepted_; }
   // Status and command, each formatted with the id, and once the server answered the
   // command the verbose log line; then the pump. Returns whether it was answered: only an
-  // answered command counts in a total. Does nothing once the conversation is lost.
-  bool PurgeItem(const char* status_format, const char* log_format, const char* command_format,
-                 uint32_t id);
+  // answered command counts in a log's total; the run's record counts the item as
+  // accepted or refused by the answer. Does nothing once the conversation is lost.
+  bool PurgeItem(Item item, const char* status_format, const char* log_format,
+                 const char* command_format, uint32_t id);
   // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
   // shows failure_box, caption "System Error", when it cannot.
   bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
@@ -176,6 +179,7 @@ class RunContext {
   std::unique_ptr<dde_client> conversation_;
   Loss loss_ = Loss::kNone;
   bool answered_ = false;
+  bool accepted_ = false;
   int unanswered_ = 0;  // calls in a row without an answer
   const char* event_ = "";
   std::optional<BusyRun> busy_;  // from Begin to Finish or the halt

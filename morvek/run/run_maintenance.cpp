@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "morvek/host/run_control.h"
-#include "morvek/run/base_readers.h"
+#include "morvek/run/base_counts.h"
 #include "morvek/run/brake.h"
 #include "morvek/run/events.h"
 #include "morvek/run/run_context.h"
@@ -18,56 +18,23 @@ namespace {
 
 bool On(std::string_view switch_key) { return ReadSwitch(section::EVENTS, switch_key); }
 
-// An event is reached: its switch, noted in the run's record. names_items: its commands
-// name the items they purge (the record counts them).
-bool Reach(RunContext& run, std::string_view switch_key, bool names_items) {
+// An event is reached: its switch, noted in the run's record (files_on_disk: the event
+// deletes files on disk).
+bool Reach(RunContext& run, std::string_view switch_key, bool files_on_disk = false) {
   const bool on = On(switch_key);
-  run.account().StartEvent(switch_key, on, names_items);
+  run.account().StartEvent(*EventOfKey(switch_key), on, files_on_disk);
   return on;
 }
-
-// The base whose share of records the brake counts before a purge event acts.
-enum class Counted { kNone, kUsers, kMessages, kFiles };
 
 struct Step {
   std::string_view key;
   std::string title;
-  Counted base;
+  CountedBase base;
 };
 
-// Records of a base as the readers see them, less those a recorded run has removed.
-uint64_t CountRecords(RunContext& run, Counted base) {
-  static constexpr const char* kNames[] = {"", "user.qrd", "message.qrd", "file.qrd"};
-  BaseFile file;
-  if (!file.Open(RunContext::BasePath(kNames[static_cast<int>(base)]))) return 0;
-  uint64_t count = 0;
-  if (base == Counted::kUsers) {
-    UserScan(file, [&](const UserRecord& u) {
-      if (!run.Gone(GoneTable::kUser, u.user_id)) ++count;
-      return true;
-    });
-  } else {
-    const bool messages = base == Counted::kMessages;
-    int16_t page = 0;
-    BasePass(file, page, messages ? kMessageFieldsNoDate : kFileIdsBytes,
-             [&](const uint8_t* body) {
-               if (!run.Gone(messages ? GoneTable::kMessage : GoneTable::kFile, Le32(body)))
-                 ++count;
-               return true;
-             });
-  }
-  // A whole base read: its count goes on the run's record too (a preview keeps none).
-  if (!run.preview())
-    run.account().BaseCount(base == Counted::kUsers      ? report::Account::Base::Users
-                            : base == Counted::kMessages ? report::Account::Base::Messages
-                                                         : report::Account::Base::Files,
-                            count);
-  return count;
-}
-
-GoneTable TableOf(Counted base) {
-  if (base == Counted::kUsers) return GoneTable::kUser;
-  return base == Counted::kMessages ? GoneTable::kMessage : GoneTable::kFile;
+GoneTable TableOf(CountedBase base) {
+  if (base == CountedBase::kUsers) return GoneTable::kUser;
+  return base == CountedBase::kMessages ? GoneTable::kMessage : GoneTable::kFile;
 }
 
 // One purge event under the brake. It acts at once when the brake has nothing to check;
@@ -75,7 +42,7 @@ GoneTable TableOf(Counted base) {
 // event), and acts, or in a preview adopts what it recorded, only when nothing holds it.
 Flow Purge(RunContext& run, Brake& brake, const Step& step, const std::function<Flow()>& body) {
   Rehearsal* outer = run.rehearsal();
-  const bool count = brake.counts_share() && step.base != Counted::kNone;
+  const bool count = brake.counts_share() && step.base != CountedBase::kNone;
   if (!brake.all_held().holds() && !count) {
     if (outer) {
       run.host().ShowStatus(Format(text::kStatusRecording, step.title.c_str()));
@@ -121,89 +88,63 @@ Flow Simple(void (*event)(RunContext&), RunContext& run) {
   return Flow::kGoOn;
 }
 
-// Runs the events 1 to 11; false when a halt check ended the run.
-bool RunEvents(RunContext& run, Brake& brake) {
-  auto purge = [&](std::string_view key, std::string title, Counted base,
-                   const std::function<Flow()>& body) {
-    return Purge(run, brake, Step{key, std::move(title), base}, body) == Flow::kHalted;
-  };
-  run.SetEvent(text::kEventPurgLog);
-  if (Reach(run, key::PurgLog, false) &&
-      purge(key::PurgLog, text::kTitlePurgLog, Counted::kNone, [&] {
-        return Simple(PurgeCallLog, run);
-      }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventPurgRMail);
-  if (Reach(run, key::PurgRMail, false) &&
-      purge(key::PurgRMail, text::kTitlePurgRMail, Counted::kNone, [&] {
-        return Simple(PurgeReadMail, run);
-      }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventPurgUMail);
-  if (Reach(run, key::PurgUMail, false) &&
-      purge(key::PurgUMail, text::kTitlePurgUMail, Counted::kNone, [&] {
-        return Simple(PurgeUnreadMail, run);
-      }))
-    return false;
-  if (run.CheckHalt()) return false;
-  {
-    run.SetEvent(text::kEventUsers);
-    // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
-    const bool no_call = Reach(run, key::PurgNoCall, true);
-    const bool expired = On(key::ExpMemChek);
-    std::string title = no_call ? text::kTitlePurgNoCall : text::kTitleExpMemChek;
-    if (no_call && expired) title += std::string(" / ") + text::kTitleExpMemChek;
-    if ((no_call || expired) &&
-        purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, Counted::kUsers,
-              [&] { return PurgeUsers(run, no_call, expired); }))
-      return false;
-    run.account().AddEventUnlessNoted(key::ExpMemChek, expired);  // held, or both off
+// The body of each event's row. PurgNoCall's serves ExpMemChek too: one scan of the users.
+Flow Body(RunContext& run, EventId id, bool expired, bool delete_on_disk) {
+  switch (id) {
+    case EventId::PurgLog: return Simple(PurgeCallLog, run);
+    case EventId::PurgRMail: return Simple(PurgeReadMail, run);
+    case EventId::PurgUMail: return Simple(PurgeUnreadMail, run);
+    case EventId::PurgNoCall: return PurgeUsers(run, true, expired);
+    case EventId::ExpMemChek: return PurgeUsers(run, false, true);
+    case EventId::SilenceInfidels: return SilenceInfidels(run);
+    case EventId::PurgAllMssg: return PurgeAllMessages(run);
+    case EventId::PurgFilterMssg: return PurgeFilteredMessages(run);
+    case EventId::PurgAllFile: return PurgeAllFiles(run, delete_on_disk);
+    case EventId::PurgFilterFile: return PurgeFilteredFiles(run, delete_on_disk);
+    case EventId::LoseOldFileRefs: return LoseOldFileRefs(run);
+    case EventId::RunProg: RunExternalProgram(run); return Flow::kGoOn;
   }
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventDeadMsgs);
-  if (Reach(run, key::SilenceInfidels, true) &&
-      purge(key::SilenceInfidels, text::kTitleSilenceInfidels, Counted::kMessages,
-            [&] { return SilenceInfidels(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventOldMsgs);
-  if (Reach(run, key::PurgAllMssg, true) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
-                                    Counted::kMessages, [&] { return PurgeAllMessages(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventFilteredMsgs);
-  if (Reach(run, key::PurgFilterMssg, true) &&
-      purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, Counted::kMessages,
-            [&] { return PurgeFilteredMessages(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  // DontFileAround serves both old-file purges; it is read once, before the first.
-  const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
-  run.SetEvent(text::kEventOldFiles);
-  if (Reach(run, key::PurgAllFile, true) &&
-      purge(key::PurgAllFile, text::kTitlePurgAllFile, Counted::kFiles,
-            [&] { return PurgeAllFiles(run, delete_on_disk); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventFilteredFiles);
-  if (Reach(run, key::PurgFilterFile, true) &&
-      purge(key::PurgFilterFile, text::kTitlePurgFilterFile, Counted::kFiles,
-            [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventDeadFiles);
-  if (Reach(run, key::LoseOldFileRefs, true) &&
-      purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, Counted::kFiles,
-            [&] { return LoseOldFileRefs(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  // The external program is no purge: the brake never holds it. It talks to no server:
-  // a lost conversation is seen above.
-  if (Reach(run, key::RunProg, false)) {
-    if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, text::kTitleRunProg);
-    RunExternalProgram(run);
+  return Flow::kGoOn;
+}
+
+// Runs the events of kEventRows in their order, each under the brake but the external
+// program, with a halt check after each purge event; false when a halt check ended the run.
+bool RunEvents(RunContext& run, Brake& brake) {
+  bool delete_on_disk = false;
+  for (const EventRow& row : kEventRows) {
+    if (row.id == EventId::ExpMemChek) continue;  // in PurgNoCall's scan
+    run.SetEvent(row.name);
+    // DontFileAround serves both old-file purges; it is read once, before the first.
+    if (row.id == EventId::PurgAllFile)
+      delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
+    if (!row.is_purge) {
+      // The external program is no purge: the brake never holds it. It talks to no
+      // server: a lost conversation is seen above.
+      if (!Reach(run, row.key)) continue;
+      if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(row.key, row.title());
+      Body(run, row.id, false, false);
+      continue;
+    }
+    const EventRow* acting = &row;
+    bool on = Reach(run, row.key, delete_on_disk);
+    bool expired = false;
+    std::string title(row.title());
+    if (row.id == EventId::PurgNoCall) {
+      // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
+      const EventRow& members = Event(EventId::ExpMemChek);
+      expired = On(members.key);
+      if (!on && expired) acting = &members;
+      if (!on) title = members.title();
+      else if (expired) title += " / " + std::string(members.title());
+    }
+    if ((on || expired) &&
+        Purge(run, brake, Step{acting->key, title, row.base}, [&] {
+          return Body(run, acting->id, expired, delete_on_disk);
+        }) == Flow::kHalted)
+      return false;
+    if (row.id == EventId::PurgNoCall)  // held, or both off
+      run.account().AddEventUnlessNoted(Event(EventId::ExpMemChek), expired);
+    if (run.CheckHalt()) return false;
   }
   run.account().EndEvent();
   return true;
@@ -222,6 +163,7 @@ report::RunRecord Run(RunContext& run, PreviewBrake* preview_brake, const Backup
   if (!RunEvents(run, brake)) return account.Close();
   brake.SayHeld(run);
   brake.Record(run);
+  if (!run.preview()) account.SetBases(CountBases());
   run.Finish();
   report::RunRecord outcome = account.Close();
   outcome.run_completed = true;

@@ -11,14 +11,23 @@ namespace morvek {
 
 namespace {
 
-// Sends one command per flag name, with the user's id; false when one went unanswered.
-bool SendFlags(RunContext& run, const char* command, uint32_t user_id, std::string_view list) {
+// Whether every command for one member was answered, and accepted.
+struct Answers {
   bool answered = true;
+  bool accepted = true;
+  void Take(RunContext& run) {
+    answered = answered && run.answered();
+    accepted = accepted && run.accepted();
+  }
+};
+
+// Sends one command per flag name, with the user's id.
+void SendFlags(RunContext& run, const char* command, uint32_t user_id, std::string_view list,
+               Answers& answers) {
   for (const std::string& flag : SplitFlags(list)) {
     run.SendCommand(Format(command, Lu(user_id), flag.c_str()));
-    answered = answered && run.answered();
+    answers.Take(run);
   }
-  return answered;
 }
 
 }  // namespace
@@ -39,7 +48,6 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
 
   BaseFile base;
   if (run.OpenBase(base, "user.qrd", text::kBoxNoUserBase)) {
-    int64_t seen = 0;  // the records of a scan that reads the whole base count for the record
     bool stopped = false;
     // No rate test on activity_count: the selection is exactly the conditions below.
     UserScan(base, [&](const UserRecord& user) {
@@ -47,7 +55,6 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
         run.PumpMessages();
         return true;
       }
-      ++seen;
       bool member = user.expiration != kNoExpiry && user.expiration >= now;
       if (purge_no_call && user.user_id != 0 && user.activity_date_1 < cutoff &&
           user.activity_date_2 < cutoff && !member) {
@@ -60,14 +67,13 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
       return !stopped;
     });
     base.Close();
-    if (!stopped) run.account().BaseCount(report::Account::Base::Users, seen);
   }
   if (run.CheckHalt()) return Flow::kHalted;
 
   if (purge_no_call) {
     unsigned purged = 0;
     for (size_t i = 0; i < inactive_ids.count; ++i) {
-      if (run.PurgeItem(text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
+      if (run.PurgeItem(Item::Users, text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
                         inactive_ids.slot[i]))
         ++purged;
       if (run.CheckLost()) return Flow::kHalted;
@@ -84,7 +90,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit);
   const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio);
   const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio);
-  if (!run.rehearsal()) run.account().StartEvent(key::ExpMemChek, check_expired, true);
+  if (!run.rehearsal()) run.account().StartEvent(Event(EventId::ExpMemChek), check_expired);
   if (!check_expired) return Flow::kGoOn;
 
   // The limits go into the command as text: anything but digits stays out of it.
@@ -95,25 +101,27 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   for (size_t i = 0; i < expired_ids.count; ++i) {
     const uint32_t id = expired_ids.slot[i];
     run.ShowStatus(Format(text::kStatusResetMember, Lu(id)));
-    bool answered = SendFlags(run, text::kCmdSetFlag, id, set_flags);
-    answered = SendFlags(run, text::kCmdClearFlag, id, clear_flags) && answered;
+    Answers answers;
+    SendFlags(run, text::kCmdSetFlag, id, set_flags, answers);
+    SendFlags(run, text::kCmdClearFlag, id, clear_flags, answers);
     if (limits_sendable) {
       run.SendCommand(Format(text::kCmdSetLimits, Lu(id), day_time.c_str(), day_bytes.c_str(),
                              file_ratio.c_str(), byte_ratio.c_str(), Lu(kNoExpiry)));
-      answered = run.answered() && answered;
+      answers.Take(run);
     }
     if (mod_days > 0) {
       const uint32_t shift = static_cast<uint32_t>(mod_days) * 1440u;
       run.SendCommand(
           Format(text::kCmdSetExpiration, Lu(id), Lu(add ? now + shift : now - shift)));
-      answered = run.answered() && answered;
+      answers.Take(run);
     }
     // The log and the total hold the memberships whose commands the server answered; the
-    // total those whose limits were reset, not those kept back.
-    if (answered) run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
-    if (limits_sendable && answered) {
+    // total those whose limits were reset, not those kept back. The record holds those
+    // whose every command was accepted, and those with one refused.
+    if (answers.answered) run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
+    if (limits_sendable && answers.answered) {
       ++reset;
-      if (!run.rehearsal()) run.account().CountPurged();
+      if (!run.rehearsal()) run.account().Count(Item::Memberships, id, answers.accepted);
     }
     run.PumpMessages();
     if (run.CheckHalt()) return Flow::kHalted;

@@ -48,7 +48,7 @@ constexpr Option kOptions[] = {
     {"--summary", nullptr, nullptr, "--preview", kSwitch,
      "the preview's counts per event and its totals only"},
     {"--report", nullptr, nullptr, nullptr, kAction | kHeadless,
-     "print the last run's report (BUDir/morvek-report.json) as text; end with its status"},
+     "print the last night's report (and the runs since) as text; end with its status"},
     {"--mail-report", nullptr, nullptr, nullptr, kAction | kHeadless,
      "mail the last run's report to [REPORT] MailTo (the units' OnFailure= hook)"},
     {"--release-brake", nullptr, nullptr, "-E", kSwitch,
@@ -71,7 +71,7 @@ constexpr const char* kForms =
     "  morvek --headless           the same scheduler without a window (a service)\n"
     "  morvek -E --headless        one maintenance run now, then end (cron)\n"
     "  morvek --headless --backup  one backup now, then end\n"
-    "  morvek --headless --report  what the last run did, as text\n"
+    "  morvek --headless --report  what the last night did, as text\n"
     "Without a display morvek runs headless by itself. Without a window it writes\n"
     "to standard error and answers every box with its safe default (OK, No,\n"
     "Cancel).\n";

@@ -18,6 +18,7 @@ std::string PurgedCounts(const report::RunRecord& night) {
   } kinds[] = {{"callers", by_kind.callers},
                {"members", by_kind.memberships},
                {"messages", by_kind.messages},
+               {"subjects", by_kind.subjects},
                {"files", by_kind.files}};
   std::string counts;
   for (const auto& kind : kinds) {

@@ -29,6 +29,9 @@ report::RunRecord NotedMaintenanceRun(Host& host, const BackupBefore& backup = {
   NoteStart(host, Work::MaintenanceRun);
   report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
+  if (run.run_completed)
+    host.Note(platform::Format(text::kNotePurged,
+                               report::PurgedText(run.Purged(), run.Refused()).c_str()));
   return run;
 }
 
@@ -181,10 +184,10 @@ void LoadEventTime(Host& host) {
     run_state.event_hour = -1;
     host.SetItemText(kEventId, text::kNoEvent);
     if (!text.empty()) {
-      const std::string line = platform::Format(text::kBadEventTime, text.c_str());
-      host.Note(line, platform::Priority::Warning);
-      host.ShowStatus(line);
-      KeepStatus(line);
+      host.Note(platform::Format(text::kBadEventTime, text.c_str()), platform::Priority::Warning);
+      const std::string brief = platform::Format(text::kStatusBadEventTime, text.c_str());
+      host.ShowStatus(brief);
+      KeepStatus(brief);
     }
   } else {
     host.SetItemText(kEventId, text);

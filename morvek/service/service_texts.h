@@ -13,6 +13,8 @@ inline constexpr std::string_view kWaiting = "just waiting around...";
 inline constexpr char kBadEventTime[] =
     "SCHEDULER Time=%s is not a time of day (0:00 to 23:59): no event is scheduled; "
     "Configure > Scheduler sets it";
+// The same in brief for the status line's two short lines.
+inline constexpr char kStatusBadEventTime[] = "Time=%s is no time of day: Configure > Scheduler";
 inline constexpr std::string_view kFooling = "just fooling around!";
 inline constexpr std::string_view kRescue = "coming to the rescue!";
 
@@ -72,6 +74,8 @@ inline constexpr char kStatusJoin[] = "; ";
 inline constexpr char kStatusNoNight[] = "no night yet";
 inline constexpr char kStatusLastNight[] = "last night %s";         // outcome
 inline constexpr char kStatusLastNightWhy[] = "last night %s: %s";  // outcome, reason
+// The console's line after a maintenance run: what the server accepted, by kind.
+inline constexpr char kNotePurged[] = "purged %s";  // "12 callers, 1,302 messages; refused 3 subjects"
 inline constexpr char kStatusPurged[] = ", %s purged";  // counts: "12 callers, 1,302 messages"
 inline constexpr char kStatusNothingPurged[] = ", nothing purged";
 // The window's status line after a night, until the next run: the end line, the counts.
@@ -100,6 +104,12 @@ inline constexpr char kCheckSecondKey[] =
 inline constexpr char kCheckOutOfRange[] = "[%s] %s=%s is out of range: the default %s is used";
 inline constexpr char kCheckLogName[] =
     "[LOGGING] LogFileName=%s is no plain file name in the backup directory: the log is %s";
+inline constexpr char kCheckDriveNotAbsolute[] =
+    "WIN.INI line %d: [Drives] %s=%s is no absolute host directory: the drive is not mapped";
+inline constexpr char kCheckDriveMissing[] = "WIN.INI line %d: [Drives] %s=%s does not exist";
+inline constexpr char kCheckDriveType[] =
+    "WIN.INI line %d: [DriveTypes] %s=%s is none of removable, fixed, remote, none: it is "
+    "passed over";
 inline constexpr char kCheckNotSet[] = "[SYSTEM] %s is not set: %s sets it";
 inline constexpr char kCheckUnmapped[] =
     "[SYSTEM] %s=%s is on a drive that WIN.INI [Drives] does not map";

@@ -109,8 +109,10 @@ TEST_F(ReuseTest, NightWithNothingChangedKeepsEveryQrzAndTheManifest) {
                           [](const std::string& s) { return s.find("EMPTY.QRD - ") != s.npos; }),
             0);
   EXPECT_EQ(PartNames(backup), (std::set<std::string>{"USERS.QRz", "MSGS.QRz", "CALLS.QRz", "EMPTY.QRz"}));
-  // No file changed, so no set was superseded yet: the history is as night 1 left it.
-  EXPECT_FALSE(fs::exists(backup / "history"));
+  // Night 1's set is kept as its generation: the same files, by links.
+  EXPECT_EQ(Names(backup / "history"), (std::set<std::string>{Date(1)}));
+  for (const char* name : kBases)
+    EXPECT_EQ(Inode(backup / "history" / Date(1) / Qrz(name)), inodes.at(name)) << name;
 }
 
 // One byte changed (same size) recompresses exactly that file, into what a full
@@ -187,13 +189,14 @@ TEST_F(ReuseTest, FullOrReuseOffCompressesEveryFile) {
   }
 }
 
-// Nights on which only USERS changes: every generation is a whole set, and a .qrz that
-// did not change is one file in all of them.
+// Nights on which only USERS changes, and night 3 on which nothing does: every
+// generation is a whole set, and a .qrz that did not change is one file in all of them.
 TEST_F(ReuseTest, GenerationsShareUnchangedFilesByLink) {
   WriteBases();
   std::vector<std::string> users;
   for (int n = 1; n <= 4; ++n) {
-    users.push_back(Sample(60000, 10 + n));
+    if (n != 3) users.push_back(Sample(60000, 10 + n));
+    else users.push_back(users.back());
     Write(data / "USERS.QRD", users.back());
     Backup(n);
   }
@@ -208,7 +211,8 @@ TEST_F(ReuseTest, GenerationsShareUnchangedFilesByLink) {
     EXPECT_TRUE(SameBytes(Expanded(gen / "USERS.QRz"), users[static_cast<std::size_t>(n - 1)]));
     EXPECT_TRUE(CheckSet(gen.string(), Date(n)).Sound()) << Date(n);
   }
-  EXPECT_EQ(users_inodes.size(), 4u);
+  EXPECT_EQ(users_inodes.size(), 3u);  // nights 2 and 3 hold the same one
+  EXPECT_EQ(Inode(history / Date(2) / "USERS.QRz"), Inode(history / Date(3) / "USERS.QRz"));
 }
 
 // A small disk: the capacity less what the backup directory holds (each file once).

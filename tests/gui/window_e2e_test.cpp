@@ -242,7 +242,7 @@ TEST_F(WindowE2eTest, TheStatusLineKeepsTheNightsEndUntilTheNextRun) {
     RunCommand(CM_RUN_SYSEVENT);
     idle_ticks(3);
     EXPECT_TRUE(
-        std::regex_match(Status(), std::regex("system event done: [0-9,]+ messages purged")))
+        std::regex_match(Status(), std::regex("system event done: [0-9,]+ messages, [0-9,]+ subjects purged")))
         << Status();
     RunCommand(CM_RUN_BACKUP);
     idle_ticks(2);

@@ -314,6 +314,24 @@ class InstallWindowsTest : public QObject {
     QVERIFY(fs::exists(world.drive_c() / "vandr" / "morvek" / "morvek.exe"));
   }
 
+  // The program of the install set without a display: --help is its usage and 0; without
+  // --help it cannot start (1).
+  void help_without_a_display() {
+    const std::string program = (fs::path(INSTALL_SET) / "morvek-install").string();
+    const morvek::ChildOptions no_display{{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}};
+    for (const char* help : {"--help", "-h"}) {
+      morvek::ChildProcess child({program, help}, 1, no_display);
+      QCOMPARE(child.ExitWithin(10000), 0);
+      QVERIFY2(child.output().rfind("usage: morvek-install [--help] [--version]\n", 0) == 0,
+               child.output().c_str());
+      QVERIFY(child.output().find("  -h, --help") != std::string::npos);
+    }
+    morvek::ChildProcess child({program}, 2, no_display);
+    QCOMPARE(child.ExitWithin(10000), 1);
+    QCOMPARE(child.output(),
+             std::string("morvek-install: Unable to initiate Install program. (no display)\n"));
+  }
+
   // Started from another directory, the installer finds morvek.z beside itself.
   void the_archive_beside_the_installer() {
     World world;

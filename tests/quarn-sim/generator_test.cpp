@@ -160,6 +160,40 @@ TEST(QuarnSimProgram, HelpVersionAndUnknownMode) {
   }
 }
 
+// --generate keeps the keys the Windows directory's settings files have and says so;
+// --force writes them.
+TEST(QuarnSimProgram, GenerateKeepsTheSysopsKeysUnlessForced) {
+  SimDir sim;
+  ASSERT_TRUE(platform::WritePrivateProfileString("Drives", "D", "/srv/mybbs/files", "WIN.INI"));
+  auto generate = [](const std::string& dir, bool force, std::string* out) {
+    std::vector<std::string> args = {QUARN_SIM,    "--generate", dir,       "--users", "5",
+                                     "--messages", "5",          "--files", "5"};
+    if (force) args.push_back("--force");
+    morvek::ChildProcess child(args, 1);
+    const int status = child.Finish();
+    *out = child.output();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  const std::string first = sim.root() + "/first";
+  ASSERT_EQ(generate(first, false, &out), 0) << out;
+  EXPECT_NE(out.find("\n  kept WIN.INI [Drives] D=/srv/mybbs/files (the board's is " + first +
+                     "/drives/d; --force writes it)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n  wrote WIN.INI [Drives] N=" + first + "/drives/n\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n  wrote QUARN.INI [Quarn] Data="), std::string::npos) << out;
+  EXPECT_EQ(platform::DriveRoot('D'), "/srv/mybbs/files");
+
+  const std::string second = sim.root() + "/second";
+  ASSERT_EQ(generate(second, true, &out), 0) << out;
+  EXPECT_NE(out.find("\n  wrote WIN.INI [Drives] D=" + second + "/drives/d\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("kept"), std::string::npos) << out;
+  EXPECT_EQ(platform::DriveRoot('D'), second + "/drives/d");
+}
+
 }  // namespace
 
 // A day of growth: the same seed and day give the same bases, the counts move as the

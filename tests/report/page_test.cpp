@@ -104,16 +104,17 @@ TEST(ReportPage, FourHundredNightsGiveOnePointPerNightInEveryChart) {
   Page page(html);
   ASSERT_TRUE(page.ok());
   const Figures figures = FiguresOf(page);
-  // callers, messages, file records purged; the three bases; backup size and duration.
-  ASSERT_EQ(figures.wide.size(), 8u);
-  ASSERT_EQ(figures.narrow.size(), 8u);
-  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(Points(figures.wide[i]), nights - down) << i;
-  for (size_t i = 6; i < 8; ++i) EXPECT_EQ(Points(figures.wide[i]), nights) << i;
+  // callers, messages, subjects, file records purged; the three bases; backup size and
+  // duration.
+  ASSERT_EQ(figures.wide.size(), 9u);
+  ASSERT_EQ(figures.narrow.size(), 9u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(Points(figures.wide[i]), nights - down) << i;
+  for (size_t i = 7; i < 9; ++i) EXPECT_EQ(Points(figures.wide[i]), nights) << i;
   // The nights the server was down are marked on every chart; a phone's charts show the
   // newest 30 nights, of which 4 were down.
   for (xmlNode* chart : figures.wide) EXPECT_EQ(CountIn(chart, "rect", "down"), down);
-  for (size_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(Points(figures.narrow[i]), i < 6 ? 26 : 30) << i;
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(Points(figures.narrow[i]), i < 7 ? 26 : 30) << i;
     EXPECT_EQ(CountIn(figures.narrow[i], "rect", "down"), 4);
     EXPECT_EQ(Attr(figures.narrow[i], "viewBox"), "0 0 360 220");
   }
@@ -170,7 +171,7 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
   const std::string one = ReportPage(night);
   ASSERT_TRUE(Page(one).ok());
   EXPECT_NE(one.find("&lt;b&gt;&amp;??[2J?.qrd"), std::string::npos);
-  EXPECT_NE(one.find("<tr><td>Purge Inactive User(s)</td><td>yes</td><td class=\"n\">3</td>"),
+  EXPECT_NE(one.find("<tr><td>Purge Inactive User(s)</td><td>yes</td><td class=\"n\">3 callers</td>"),
             std::string::npos);
   EXPECT_EQ(one.find("PurgNoCall"), std::string::npos);
   for (char c : one) EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\n') || c == 0x7f);
@@ -181,7 +182,7 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
 // and labelled.
 TEST(ReportPage, EachKindHasItsScaleAndAFirstNightDoesNotFlattenTheRest) {
   History history = Nights(14);
-  history.records[0].events[3].purged = 18000;
+  (*history.records[0].events[3].purged)[morvek::Item::Messages] = 18000;
   Page page(ReportPage(history));
   ASSERT_TRUE(page.ok());
   const Figures figures = FiguresOf(page);

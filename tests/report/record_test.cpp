@@ -38,27 +38,48 @@ TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
   EXPECT_EQ(line.find('\n'), std::string::npos);
 
   nlohmann::json j = nlohmann::json::parse(line);
-  EXPECT_EQ(j["schema"], 1);
+  EXPECT_EQ(j["schema"], 2);
   EXPECT_EQ(j["kind"], "system event");
   EXPECT_EQ(j["start"], "2026-01-02T03:00:00+01:00");
   EXPECT_EQ(j["end"], "2026-01-02T03:01:35+01:00");
   EXPECT_EQ(j["outcome"], "completed");
   EXPECT_EQ(j["exit_status"], 0);
   EXPECT_TRUE(j["reason"].is_null());
-  EXPECT_EQ(j["events"][1], nlohmann::json::parse(
-                                R"({"key":"PurgNoCall","ran":true,"purged":4,"seconds":0.4})"));
+  EXPECT_EQ(j["events"][1],
+            nlohmann::json::parse(R"({"key":"PurgNoCall","ran":true,"purged":{"users":4},
+                                      "refused":{},"seconds":0.4})"));
+  EXPECT_EQ(j["events"][3]["purged"], nlohmann::json::parse(R"({"messages":41,"subjects":1})"));
+  EXPECT_EQ(j["events"][3]["refused"], nlohmann::json::parse(R"({"messages":0,"subjects":1})"));
   EXPECT_TRUE(j["events"][0]["purged"].is_null());
+  EXPECT_TRUE(j["events"][0]["refused"].is_null());
   EXPECT_EQ(j["backup"]["files"][0]["name"], "user.qrd");
   EXPECT_EQ(j["backup"]["files"][0]["source_bytes"], 65636);
   EXPECT_EQ(j["backup"]["files"][0]["qrz_bytes"], 15020);
   EXPECT_EQ(j["backup"]["skipped"][0]["reason"], "cannot read file.qrd, skipped...");
-  EXPECT_EQ(j["bases"], nlohmann::json::parse(R"({"users":2005,"messages":20060,"files":4002})"));
+  EXPECT_EQ(j["bases"], nlohmann::json::parse(
+                            R"({"users":2005,"messages":20060,"subjects":3310,"files":4002})"));
 
   for (const std::string& text : {line, RecordPretty(night)}) {
     RunRecord back;
     ASSERT_TRUE(ParseRecord(text, &back));
     EXPECT_EQ(RecordLine(back), line);
   }
+
+  // A schema 1 line still reads: an event's one count is its first kind's.
+  RunRecord old;
+  ASSERT_TRUE(ParseRecord(
+      R"({"schema":1,"kind":"run once","start":"2026-01-02T03:00:00+01:00",
+          "end":"2026-01-02T03:01:35+01:00","outcome":"completed","exit_status":0,
+          "events":[{"key":"PurgAllMssg","ran":true,"purged":12,"seconds":1},
+                    {"key":"PurgLog","ran":true,"purged":null,"seconds":0}],
+          "bases":{"users":5,"messages":null,"files":7}})",
+      &old));
+  EXPECT_EQ(old.schema, 1);
+  EXPECT_EQ(old.events[0].purged, (ItemCounts{{morvek::Item::Messages, 12}}));
+  EXPECT_FALSE(old.events[0].refused);
+  EXPECT_FALSE(old.events[1].purged);
+  EXPECT_EQ(old.bases.files, 7);
+  EXPECT_FALSE(old.bases.subjects);
   // A run that read nothing has nulls, not zeros.
   RunRecord down = Night(3);
   down.has_backup = false;
@@ -152,19 +173,19 @@ TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
 TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
   EXPECT_EQ(ReportText(Night(1)),
             "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-            "41 messages, 1 membership reset; backup of 2 files, none skipped.\n"
+            "41 messages, 1 subject, 1 membership reset; backup of 2 files, none skipped.\n"
             "system event: completed (exit status 0)\n"
             "started 2026-01-02 03:00, ended 2026-01-02 03:01 (1 min 35 s)\n"
             "events:\n"
             "  Purge Quarn Log: ran, 0.1 s\n"
-            "  Purge Inactive User(s): 4 purged, 0.4 s\n"
-            "  Reset Expired User(s): 1 purged, 0.2 s\n"
-            "  Perform purge on all public messages: 41 purged, 2.5 s\n"
+            "  Purge Inactive User(s): purged 4 callers, 0.4 s\n"
+            "  Reset Expired User(s): purged 1 membership reset, 0.2 s\n"
+            "  Perform purge on all public messages: purged 41 messages, 1 subject; refused 1 subject, 2.5 s\n"
             "  Perform Purge on all File Libraries: off\n"
             "backup: 2 files, 566.6 kB -> 97.2 kB, 2.1 s\n"
             "  user.qrd              65.6 kB -> 15.0 kB      0.3 s\n"
             "  message.qrd          501.0 kB -> 82.2 kB      1.8 s\n"
-            "bases: 2005 users, 20060 messages, 4002 files\n"
+            "bases: 2005 users, 20060 messages, 3310 subjects, 4002 files\n"
             "clock at the start: 2026-01-02 03:00\n");
   const RunRecord down = Night(3);
   EXPECT_NE(ReportText(down).find("why: Unable to contact The Quarn\n"), std::string::npos);
@@ -199,7 +220,7 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
              "membership reset; backup of 2 files, none skipped; held Perform purge on all public "
              "messages: the clock reads Thu Jan 1 2099."},
       {failed, "Failed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-               "41 messages, 1 membership reset; backup of 2 files, 1 skipped (file.qrd: cannot "
+               "41 messages, 1 subject, 1 membership reset; backup of 2 files, 1 skipped (file.qrd: cannot "
                "read); the backup skipped a file."},
       {backup, "Completed: Run Now > Backup of 2026-01-03 03:00 took 1 min 35 s; backup of 2 files, "
                "none skipped."},

@@ -10,6 +10,7 @@
 namespace report_test {
 
 using namespace morvek::report;
+using morvek::Item;
 
 // 2026-01-01 03:00:00 +01:00.
 inline constexpr int64_t kFirstNight = 1767232800;
@@ -21,15 +22,18 @@ inline RunRecord Night(int index) {
   r.start = {kFirstNight + int64_t{index} * 86400, kOffset};
   r.end = {r.start.seconds + 95, kOffset};
   r.seconds = 95.2;
-  r.events = {{"PurgLog", true, std::nullopt, 0.1},
-              {"PurgNoCall", true, 3 + index % 5, 0.4},
-              {"ExpMemChek", true, index % 3, 0.2},
-              {"PurgAllMssg", true, 40 + index % 17, 2.5},
-              {"PurgAllFile", false, std::nullopt, 0}};
+  const ItemCounts none;
+  r.events = {{"PurgLog", true, std::nullopt, std::nullopt, 0.1},
+              {"PurgNoCall", true, ItemCounts{{Item::Users, 3 + index % 5}}, none, 0.4},
+              {"ExpMemChek", true, ItemCounts{{Item::Memberships, index % 3}}, none, 0.2},
+              {"PurgAllMssg", true,
+               ItemCounts{{Item::Messages, 40 + index % 17}, {Item::Subjects, index % 4}},
+               ItemCounts{{Item::Messages, 0}, {Item::Subjects, index % 2}}, 2.5},
+              {"PurgAllFile", false, std::nullopt, std::nullopt, 0}};
   r.has_backup = true;
   r.backup_files = {{"user.qrd", 65536u + 100u * index, 15000u + 20u * index, 0.3},
                     {"message.qrd", 500000u + 1000u * index, 82000u + 150u * index, 1.8}};
-  r.bases = {2000 + 5 * index, 20000 + 60 * index, 4000 + 2 * index};
+  r.bases = {2000 + 5 * index, 20000 + 60 * index, 3300 + 10 * index, 4000 + 2 * index};
   r.server_time = 1066000000u + 1440u * static_cast<uint32_t>(index);
   r.host_time = r.start.seconds;
   if (index % 7 == 3) {  // a night with the server down

@@ -79,7 +79,8 @@ class E2eTest : public ::testing::Test {
     }
     return {ok, refused};
   }
-  std::optional<int64_t> Purged(const report::RunRecord& record, std::string_view key) {
+  std::optional<report::ItemCounts> Purged(const report::RunRecord& record,
+                                           std::string_view key) {
     for (const report::EventRecord& e : record.events)
       if (e.key == key) return e.purged;
     ADD_FAILURE() << "no event " << key;
@@ -168,24 +169,30 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
   EXPECT_EQ(record.events.front().key, "PurgLog");
   EXPECT_EQ(record.events.back().key, "RunProg");
   for (const report::EventRecord& e : record.events) EXPECT_TRUE(e.ran) << e.key;
+  // The items the server accepted, by kind: the board's own counts before and after.
+  using report::ItemCounts;
   EXPECT_EQ(Purged(record, "PurgLog"), std::nullopt);
-  EXPECT_EQ(Purged(record, "PurgNoCall"), sent("[delete(USER,"));
-  EXPECT_EQ(Purged(record, "ExpMemChek"), sent("[setflag("));  // one flag each
-  EXPECT_EQ(*Purged(record, "SilenceInfidels") + *Purged(record, "PurgAllMssg") +
-                *Purged(record, "PurgFilterMssg"),
-            sent("[delete(message,") + sent("[delete(subject,"));
-  EXPECT_EQ(*Purged(record, "PurgAllFile") + *Purged(record, "PurgFilterFile") +
-                *Purged(record, "LoseOldFileRefs"),
-            sent("[delete(file,"));
-  // Counted in the run's first full scan of each base: the messages before any went,
-  // the files after the events before that scan.
-  EXPECT_EQ(record.bases.messages, before.at("messages"));
-  if (record.bases.users) {
-    EXPECT_EQ(*record.bases.users, before.at("users"));
-  }
-  ASSERT_TRUE(record.bases.files);
-  EXPECT_LE(*record.bases.files, before.at("files"));
-  EXPECT_GE(*record.bases.files, after.at("files"));
+  EXPECT_EQ(Purged(record, "PurgNoCall"), (ItemCounts{{Item::Users, users.first}}));
+  EXPECT_EQ(Purged(record, "ExpMemChek"),
+            (ItemCounts{{Item::Memberships, Executed("[setflag(").first}}));  // one flag each
+  const ItemCounts night = record.Purged();
+  EXPECT_EQ(night.at(Item::Messages), messages.first);
+  EXPECT_EQ(night.at(Item::Messages), before.at("messages") - after.at("messages"));
+  EXPECT_EQ(night.at(Item::Subjects), Executed("[delete(subject,").first);
+  EXPECT_EQ(night.at(Item::Subjects), before.at("subjects") - after.at("subjects"));
+  EXPECT_EQ(night.at(Item::FileRecords), files.first);
+  int64_t refused_subjects = 0;
+  for (const report::EventRecord& e : record.events)
+    if (e.refused && e.refused->count(Item::Subjects))
+      refused_subjects += e.refused->at(Item::Subjects);
+  EXPECT_LE(refused_subjects, Executed("[delete(subject,").second);
+  EXPECT_EQ(sent("[delete(subject,"), Executed("[delete(subject,").first +
+                                          Executed("[delete(subject,").second);
+  // The bases at the night's end, after its purges, as the board counts them.
+  EXPECT_EQ(record.bases.users, after.at("users"));
+  EXPECT_EQ(record.bases.messages, after.at("messages"));
+  EXPECT_EQ(record.bases.subjects, after.at("subjects"));
+  EXPECT_EQ(record.bases.files, after.at("files"));
   EXPECT_EQ(record.server_time, ServerTime(run_test::kStartTime));
   EXPECT_EQ(record.start.seconds, run_test::kStartTime);
 

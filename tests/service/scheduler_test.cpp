@@ -344,9 +344,7 @@ TEST_F(SchedulerTest, UnusableTimesScheduleNothingAndNeverRun) {
     }
     EXPECT_EQ(host.texts[kEventId], c.shown_after_tick);
     EXPECT_EQ(host.texts[kStatusId],
-              c.said ? "SCHEDULER Time=" + std::string(c.value) +
-                           " is not a time of day (0:00 to 23:59): no event is scheduled; "
-                           "Configure > Scheduler sets it"
+              c.said ? "Time=" + std::string(c.value) + " is no time of day: Configure > Scheduler"
                      : "just waiting around...");
     KeepStatus({});
     EXPECT_TRUE(runs.calls.empty());

@@ -57,11 +57,13 @@ TEST(ServiceStatus, NextEventAndLastNight) {
   run_state.event_hour = 3;
   run_state.event_minute = 0;
   report::RunRecord night;
-  night.events = {{"PurgNoCall", true, 0, 0.1}, {"PurgAllMssg", true, 1302, 2.0}};
+  using report::ItemCounts;
+  night.events = {{"PurgNoCall", true, ItemCounts{{Item::Users, 0}}, ItemCounts{}, 0.1},
+                  {"PurgAllMssg", true, ItemCounts{{Item::Messages, 1302}}, ItemCounts{}, 2.0}};
   EXPECT_EQ(ServiceStatusText(night),
             "next system event 03:00; last night completed, 1,302 messages purged");
-  night.events.push_back({"ExpMemChek", true, 1, 0.1});
-  night.events.front().purged = 12;
+  night.events.push_back({"ExpMemChek", true, ItemCounts{{Item::Memberships, 1}}, ItemCounts{}, 0.1});
+  night.events.front().purged = ItemCounts{{Item::Users, 12}};
   EXPECT_EQ(ServiceStatusText(night),
             "next system event 03:00; last night completed, 12 callers, 1 members, "
             "1,302 messages purged");
@@ -145,7 +147,8 @@ TEST_F(ServiceManagerTest, TheServiceTalksToItsManagerAndTheJournal) {
   ASSERT_TRUE(manager.WaitFor([&](const std::string&) {
     return manager.Count("WATCHDOG=1") >= fed + 2;
   })) << manager.All();
-  EXPECT_NE(manager.All().find(" messages purged\n"), std::string::npos) << manager.All();
+  EXPECT_NE(manager.All().find(" messages, "), std::string::npos) << manager.All();
+  EXPECT_NE(manager.All().find(" purged\n"), std::string::npos) << manager.All();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
   ASSERT_TRUE(manager.WaitFor("STOPPING=1")) << manager.All();
 

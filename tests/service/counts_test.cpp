@@ -1,0 +1,219 @@
+// The night's numbers through the real program: `morvek -E --headless` against quarn-sim
+// on a generated board with several batches of messages. What the report, the metrics
+// file and the console say was purged is what the journal shows the server accepted and
+// what quarn-sim --stats shows gone; the bases are the board after the night.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "morvek/report/record_json.h"
+#include "morvek/settings/settings.h"
+#include "platform/number_text.h"
+#include "tests/quarn-sim/sim_process.h"
+#include "tests/run/every_event.h"
+#include "tests/support/morvek_process.h"
+
+namespace morvek {
+namespace {
+
+using quarn_test::SimDir;
+using quarn_test::SimProcess;
+using Counts = std::map<std::string, long>;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CountsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Generate(500, 3000, 800);
+    backup = dir.root() + "/backup";
+    std::filesystem::create_directories(backup);
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
+    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    for (const auto& [key, value] : run_test::kEveryEventOn)
+      ASSERT_TRUE(WriteSetting(section::EVENTS, key, value));
+    ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
+    ASSERT_TRUE(WriteSetting(section::REPORT, key::MetricsFile, backup + "/morvek.prom"));
+  }
+  Counts Stats() const {
+    const std::string command = std::string(QUARN_SIM) + " --stats " + dir.data();
+    Counts counts;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return counts;
+    char name[64];
+    long n;
+    while (std::fscanf(p, "%63s %ld", name, &n) == 2) counts[name] = n;
+    ::pclose(p);
+    return counts;
+  }
+  // EXECUTEs of the journal whose command starts with prefix: {accepted, refused}.
+  std::pair<long, long> Executed(const std::string& prefix) const {
+    long ok = 0, refused = 0;
+    for (const std::string& line : dir.JournalLines()) {
+      if (line.rfind("EXECUTE\t" + prefix, 0) != 0) continue;
+      (line.find("\tACK +") != std::string::npos ? ok : refused)++;
+    }
+    return {ok, refused};
+  }
+  // The night: morvek -E against quarn-sim started with extra.
+  report::RunRecord Night(const std::vector<std::string>& extra, int* status,
+                          std::string* console) {
+    std::vector<std::string> args = {"--data", dir.data(), "--journal", dir.journal()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    SimProcess sim(args);
+    EXPECT_TRUE(sim.ready());
+    MorvekProcess morvek({"-E", "--headless"}, kAtThree);
+    *status = morvek.Wait();
+    *console = morvek.Output();
+    report::RunRecord record;
+    EXPECT_TRUE(report::ParseRecord(ReadAll(backup + "/morvek-report.json"), &record));
+    return record;
+  }
+  // A sample of the metrics file, or -1.
+  double Metric(const std::string& sample) const {
+    const std::string text = ReadAll(backup + "/morvek.prom");
+    const size_t at = text.find("\n" + sample + " ");
+    if (at == std::string::npos) return -1;
+    return std::stod(text.substr(at + sample.size() + 2));
+  }
+
+  SimDir dir;
+  std::string backup;
+};
+
+TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
+  const Counts before = Stats();
+  int status = -1;
+  std::string console;
+  const report::RunRecord night = Night({}, &status, &console);
+  ASSERT_EQ(status, 0) << console;
+  const Counts after = Stats();
+
+  const auto users = Executed("[delete(USER,");
+  const auto messages = Executed("[delete(message,");
+  const auto subjects = Executed("[delete(subject,");
+  const auto files = Executed("[delete(file,");
+  ASSERT_GT(messages.first, 200);  // several batches
+  ASSERT_GT(subjects.second, 0);   // subjects named again in later batches are refused
+
+  const report::ItemCounts purged = night.Purged();
+  const struct {
+    Item item;
+    long accepted;
+    const char* stat;
+  } kinds[] = {{Item::Users, users.first, "users"},
+               {Item::Messages, messages.first, "messages"},
+               {Item::Subjects, subjects.first, "subjects"},
+               {Item::FileRecords, files.first, "files"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.stat);
+    EXPECT_EQ(purged.at(k.item), k.accepted);
+    EXPECT_EQ(purged.at(k.item), before.at(k.stat) - after.at(k.stat));
+    EXPECT_EQ(Metric("morvek_items_purged_by_kind_total{kind=\"" +
+                     std::string(report::ItemName(k.item)) + "\"}"),
+              static_cast<double>(k.accepted));
+  }
+  // A subject counts once a night: a later batch naming one already gone is no refusal.
+  std::set<std::string> accepted_subjects, refused_subjects;
+  for (const std::string& line : dir.JournalLines()) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex(R"(^EXECUTE\t\[delete\(subject,(\d+)\)\])")))
+      continue;
+    (line.find("\tACK +") != std::string::npos ? accepted_subjects : refused_subjects)
+        .insert(m[1]);
+  }
+  EXPECT_EQ(static_cast<long>(accepted_subjects.size()), subjects.first);
+  for (const std::string& id : accepted_subjects) refused_subjects.erase(id);
+  EXPECT_EQ(night.Refused().at(Item::Subjects), static_cast<long>(refused_subjects.size()));
+  EXPECT_EQ(purged.at(Item::Memberships), Executed("[setflag(").first);  // one flag each
+  // The bases at the night's end are the board the next night starts from.
+  EXPECT_EQ(night.bases.users, after.at("users"));
+  EXPECT_EQ(night.bases.messages, after.at("messages"));
+  EXPECT_EQ(night.bases.subjects, after.at("subjects"));
+  EXPECT_EQ(night.bases.files, after.at("files"));
+  EXPECT_EQ(Metric("morvek_base_records{base=\"subjects\"}"),
+            static_cast<double>(after.at("subjects")));
+  // The console names the kinds with the same numbers; the log keeps its own lines.
+  EXPECT_NE(console.find("morvek: purged " +
+                         report::PurgedText(night.Purged(), night.Refused()) + "\n"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find(platform::GroupedNumber(messages.first) + " messages, " +
+                         platform::GroupedNumber(subjects.first) + " subjects"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(ReadAll(backup + "/morvek.log").find("Public Message Items"), std::string::npos);
+}
+
+// A server that refuses every command: nothing is counted as purged, every refusal is,
+// and the board is as it was.
+TEST_F(CountsTest, RefusedCommandsAreCountedApart) {
+  const Counts before = Stats();
+  int status = -1;
+  std::string console;
+  const report::RunRecord night = Night({"--refuse"}, &status, &console);
+  ASSERT_EQ(status, 0) << console;
+  EXPECT_EQ(Stats(), before);
+  const auto users = Executed("[delete(USER,");
+  ASSERT_GT(users.second, 0);
+  EXPECT_EQ(users.first, 0);
+  const report::ItemCounts purged = night.Purged();
+  for (const auto& [item, n] : purged) EXPECT_EQ(n, 0) << report::ItemName(item);
+  EXPECT_EQ(night.Refused().at(Item::Users), users.second);
+  EXPECT_NE(console.find("morvek: purged nothing; refused "), std::string::npos) << console;
+}
+
+// The user scan stops at a full batch of 100 callers: the bases are counted all the same.
+TEST_F(CountsTest, BasesAreCountedWhenTheUserScanStopsAtAFullBatch) {
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAWOL, "1"));  // nearly every caller
+  int status = -1;
+  std::string console;
+  const report::RunRecord night = Night({}, &status, &console);
+  ASSERT_EQ(status, 0) << console;
+  ASSERT_EQ(Executed("[delete(USER,").first, 100);
+  const Counts after = Stats();
+  EXPECT_EQ(night.bases.users, after.at("users"));
+  EXPECT_EQ(night.bases.messages, after.at("messages"));
+  EXPECT_EQ(night.bases.files, after.at("files"));
+}
+
+// A Run Now backup after the night is listed under it: the report's top and --report
+// stay the night's, and --report ends with the night's status.
+TEST_F(CountsTest, TheReportLeadsWithTheNight) {
+  int status = -1;
+  std::string console;
+  Night({}, &status, &console);
+  ASSERT_EQ(status, 0) << console;
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.root() + "/none"));  // backs up nothing
+  {
+    MorvekProcess backup_now({"--headless", "--backup"});
+    ASSERT_EQ(backup_now.Wait(), 1) << backup_now.Output();
+  }
+  std::string out;
+  FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
+  for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
+  const int st = p ? ::pclose(p) : -1;
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << out;
+  EXPECT_EQ(out.rfind("Completed: the maintenance run (-E) of ", 0), 0u) << out;
+  EXPECT_NE(out.find("\nsince then:\n  Failed: Run Now > Backup of "), std::string::npos) << out;
+  const std::string page = ReadAll(backup + "/morvek-report.html");
+  const size_t verdict = page.find("id=\"verdict\"");
+  ASSERT_NE(verdict, std::string::npos);
+  EXPECT_NE(page.find("the maintenance run (-E)", verdict), std::string::npos);
+  EXPECT_LT(page.find("the maintenance run (-E)", verdict), page.find("Since then:"));
+  EXPECT_LT(page.find("Since then:"), page.find("Run Now &gt; Backup"));
+}
+
+}  // namespace
+}  // namespace morvek
