@@ -286,8 +286,7 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   // The probe below creates system.qrd: in a directory that is not there it fails as if
   // the server held the file.
   if (!platform::IsDirectory(qrd_dir)) {
-    std::string refusal =
-        platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
+    refusal = platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
     account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;
