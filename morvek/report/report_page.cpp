@@ -4,7 +4,7 @@
 
 #include "morvek/report/report_text.h"
 #include "morvek/report/svg_chart.h"
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/format.h"
 
 namespace morvek::report {
@@ -248,6 +248,7 @@ std::string BaseCharts(const PageRuns& runs, const TimeAxis& axis) {
   };
   const Pick picks[] = {{"callers", &BaseCounts::users},
                         {"public messages", &BaseCounts::messages},
+                        {"subjects", &BaseCounts::subjects},
                         {"file records", &BaseCounts::files}};
   std::string out;
   int colour = 0;

@@ -1,6 +1,6 @@
 #include "morvek/report/report_text.h"
 
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/number_text.h"
@@ -77,6 +77,8 @@ std::string Verdict(const RunRecord& r) {
   add(k.files, "file record", "file records");
   add(k.memberships, "membership reset", "memberships reset");
   if (!purged.empty()) out += "; purged " + purged;
+  if (const ItemCounts refused = r.Refused(); !refused.empty())
+    out += "; the server refused " + CountsText(refused);
   if (r.has_backup) {
     out += Format("; backup of %zu file%s", r.backup_files.size(),
                   r.backup_files.size() == 1 ? "" : "s");

@@ -96,21 +96,21 @@ bool RunEvents(RunContext& run, Brake& brake) {
   };
   run.SetEvent(text::kEventPurgLog);
   if (Reach(run, key::PurgLog) &&
-      purge(key::PurgLog, text::kTitlePurgLog, CountedBase::kNone, [&] {
+      purge(key::PurgLog, std::string(Event(EventId::PurgLog).title()), CountedBase::kNone, [&] {
         return Simple(PurgeCallLog, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgRMail);
   if (Reach(run, key::PurgRMail) &&
-      purge(key::PurgRMail, text::kTitlePurgRMail, CountedBase::kNone, [&] {
+      purge(key::PurgRMail, std::string(Event(EventId::PurgRMail).title()), CountedBase::kNone, [&] {
         return Simple(PurgeReadMail, run);
       }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventPurgUMail);
   if (Reach(run, key::PurgUMail) &&
-      purge(key::PurgUMail, text::kTitlePurgUMail, CountedBase::kNone, [&] {
+      purge(key::PurgUMail, std::string(Event(EventId::PurgUMail).title()), CountedBase::kNone, [&] {
         return Simple(PurgeUnreadMail, run);
       }))
     return false;
@@ -120,8 +120,8 @@ bool RunEvents(RunContext& run, Brake& brake) {
     // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
     const bool no_call = Reach(run, key::PurgNoCall);
     const bool expired = On(key::ExpMemChek);
-    std::string title = no_call ? text::kTitlePurgNoCall : text::kTitleExpMemChek;
-    if (no_call && expired) title += std::string(" / ") + text::kTitleExpMemChek;
+    std::string title(Event(no_call ? EventId::PurgNoCall : EventId::ExpMemChek).title());
+    if (no_call && expired) title += " / " + std::string(Event(EventId::ExpMemChek).title());
     if ((no_call || expired) &&
         purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, CountedBase::kUsers,
               [&] { return PurgeUsers(run, no_call, expired); }))
@@ -131,18 +131,18 @@ bool RunEvents(RunContext& run, Brake& brake) {
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadMsgs);
   if (Reach(run, key::SilenceInfidels) &&
-      purge(key::SilenceInfidels, text::kTitleSilenceInfidels, CountedBase::kMessages,
+      purge(key::SilenceInfidels, std::string(Event(EventId::SilenceInfidels).title()), CountedBase::kMessages,
             [&] { return SilenceInfidels(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventOldMsgs);
-  if (Reach(run, key::PurgAllMssg) && purge(key::PurgAllMssg, text::kTitlePurgAllMssg,
+  if (Reach(run, key::PurgAllMssg) && purge(key::PurgAllMssg, std::string(Event(EventId::PurgAllMssg).title()),
                                     CountedBase::kMessages, [&] { return PurgeAllMessages(run); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredMsgs);
   if (Reach(run, key::PurgFilterMssg) &&
-      purge(key::PurgFilterMssg, text::kTitlePurgFilterMssg, CountedBase::kMessages,
+      purge(key::PurgFilterMssg, std::string(Event(EventId::PurgFilterMssg).title()), CountedBase::kMessages,
             [&] { return PurgeFilteredMessages(run); }))
     return false;
   if (run.CheckHalt()) return false;
@@ -150,26 +150,26 @@ bool RunEvents(RunContext& run, Brake& brake) {
   const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
   run.SetEvent(text::kEventOldFiles);
   if (Reach(run, key::PurgAllFile, delete_on_disk) &&
-      purge(key::PurgAllFile, text::kTitlePurgAllFile, CountedBase::kFiles,
+      purge(key::PurgAllFile, std::string(Event(EventId::PurgAllFile).title()), CountedBase::kFiles,
             [&] { return PurgeAllFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventFilteredFiles);
   if (Reach(run, key::PurgFilterFile, delete_on_disk) &&
-      purge(key::PurgFilterFile, text::kTitlePurgFilterFile, CountedBase::kFiles,
+      purge(key::PurgFilterFile, std::string(Event(EventId::PurgFilterFile).title()), CountedBase::kFiles,
             [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
     return false;
   if (run.CheckHalt()) return false;
   run.SetEvent(text::kEventDeadFiles);
   if (Reach(run, key::LoseOldFileRefs) &&
-      purge(key::LoseOldFileRefs, text::kTitleLoseOldFileRefs, CountedBase::kFiles,
+      purge(key::LoseOldFileRefs, std::string(Event(EventId::LoseOldFileRefs).title()), CountedBase::kFiles,
             [&] { return LoseOldFileRefs(run); }))
     return false;
   if (run.CheckHalt()) return false;
   // The external program is no purge: the brake never holds it. It talks to no server:
   // a lost conversation is seen above.
   if (Reach(run, key::RunProg)) {
-    if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, text::kTitleRunProg);
+    if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, Event(EventId::RunProg).title());
     RunExternalProgram(run);
   }
   run.account().EndEvent();

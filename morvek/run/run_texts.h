@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "morvek/settings/event_titles.h"
+#include "morvek/settings/event_table.h"
 #include "platform/format.h"
 
 namespace morvek::text {
@@ -223,7 +223,6 @@ inline constexpr char kRuleBadLimits[] = "membership_limits";
 inline constexpr char kRuleNoBase[] = "base_unreadable";
 inline constexpr char kRuleLogName[] = "log_name";
 
-// The names of the events (kTitle...) are in morvek/settings/event_titles.h.
 
 // --- server vocabulary: execute commands ---
 inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";

@@ -7,7 +7,7 @@
 
 #include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
-#include "morvek/run/run_texts.h"
+#include "morvek/settings/event_table.h"
 
 namespace morvek {
 namespace {
@@ -26,20 +26,20 @@ TEST(EventTitles, AreTheDialogsLabels) {
   const struct {
     const ui::Template& dialog;
     int id;
-    const char* title;
+    std::string_view title;
   } cases[] = {
-      {kSysEventDlg, sysevent_ids::kPurgLog, text::kTitlePurgLog},
-      {kSysEventDlg, sysevent_ids::kPurgRMail, text::kTitlePurgRMail},
-      {kSysEventDlg, sysevent_ids::kPurgUMail, text::kTitlePurgUMail},
-      {kSysEventDlg, sysevent_ids::kPurgNoCall, text::kTitlePurgNoCall},
-      {kSysEventDlg, sysevent_ids::kExpMemChek, text::kTitleExpMemChek},
-      {kSysEventDlg, sysevent_ids::kRunProg, text::kTitleRunProg},
-      {kMessageDlg, message_ids::kSilenceInfidels, text::kTitleSilenceInfidels},
-      {kMessageDlg, message_ids::kPurgAllMssg, text::kTitlePurgAllMssg},
-      {kMessageDlg, message_ids::kPurgFilterMssg, text::kTitlePurgFilterMssg},
-      {kFileDlg, file_ids::kPurgAllFile, text::kTitlePurgAllFile},
-      {kFileDlg, file_ids::kPurgFilterFile, text::kTitlePurgFilterFile},
-      {kFileDlg, file_ids::kLoseOldFileRefs, text::kTitleLoseOldFileRefs},
+      {kSysEventDlg, sysevent_ids::kPurgLog, Event(EventId::PurgLog).title()},
+      {kSysEventDlg, sysevent_ids::kPurgRMail, Event(EventId::PurgRMail).title()},
+      {kSysEventDlg, sysevent_ids::kPurgUMail, Event(EventId::PurgUMail).title()},
+      {kSysEventDlg, sysevent_ids::kPurgNoCall, Event(EventId::PurgNoCall).title()},
+      {kSysEventDlg, sysevent_ids::kExpMemChek, Event(EventId::ExpMemChek).title()},
+      {kSysEventDlg, sysevent_ids::kRunProg, Event(EventId::RunProg).title()},
+      {kMessageDlg, message_ids::kSilenceInfidels, Event(EventId::SilenceInfidels).title()},
+      {kMessageDlg, message_ids::kPurgAllMssg, Event(EventId::PurgAllMssg).title()},
+      {kMessageDlg, message_ids::kPurgFilterMssg, Event(EventId::PurgFilterMssg).title()},
+      {kFileDlg, file_ids::kPurgAllFile, Event(EventId::PurgAllFile).title()},
+      {kFileDlg, file_ids::kPurgFilterFile, Event(EventId::PurgFilterFile).title()},
+      {kFileDlg, file_ids::kLoseOldFileRefs, Event(EventId::LoseOldFileRefs).title()},
   };
   for (const auto& c : cases) EXPECT_EQ(Label(c.dialog, c.id), c.title);
 }

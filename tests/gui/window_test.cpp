@@ -782,13 +782,10 @@ class WindowTest : public QObject {
       QTest::newRow(name.c_str()) << QString::fromStdString(text) << whole;
     };
     const unsigned long id = 4294967295ul;
-    const char* titles[] = {kTitlePurgLog,        kTitlePurgRMail,       kTitlePurgUMail,
-                            kTitlePurgNoCall,     kTitleExpMemChek,      kTitleSilenceInfidels,
-                            kTitlePurgAllMssg,    kTitlePurgFilterMssg,  kTitlePurgAllFile,
-                            kTitlePurgFilterFile, kTitleLoseOldFileRefs, kTitleRunProg};
-    const std::string both = std::string(kTitlePurgNoCall) + " / " + kTitleExpMemChek;
-    std::vector<std::string> all_titles(std::begin(titles), std::end(titles));
-    all_titles.push_back(both);
+    std::vector<std::string> all_titles;
+    for (const EventRow& event : kEventRows) all_titles.emplace_back(event.title());
+    all_titles.push_back(std::string(Event(EventId::PurgNoCall).title()) + " / " +
+                         std::string(Event(EventId::ExpMemChek).title()));
     const char* events[] = {kEventPurgLog,     kEventPurgRMail,    kEventPurgUMail,
                             kEventUsers,       kEventDeadMsgs,     kEventOldMsgs,
                             kEventFilteredMsgs, kEventOldFiles,    kEventFilteredFiles,
