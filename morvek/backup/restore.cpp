@@ -184,7 +184,9 @@ void RemoveTemps(const std::vector<Planned>& plan) {
 }
 
 // Keeps the database files the plan replaces in history/before-restore-.../ (hard links,
-// else copies); its host path, or empty: none to keep, or (*lost, said) they could not be.
+// else copies), built under a hidden name and renamed once whole, so a kill never leaves
+// a part of them under that name; its host path, or empty: none to keep, or (*lost,
+// said) they could not be.
 std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std::string& bu_host,
                          bool* lost) {
   const std::string history = HistoryPath(bu_host);
@@ -192,19 +194,30 @@ std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std
   std::string folder = platform::JoinPath(history, name);
   for (int n = 2; platform::PathExists(folder); ++n)
     folder = platform::JoinPath(history, name + "-" + std::to_string(n));
-  bool ok = platform::MakeDirectories(history) && ::mkdir(folder.c_str(), 0777) == 0;
+  const std::string staging =
+      platform::JoinPath(history, "." + folder.substr(folder.rfind('/') + 1) + ".new");
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(history, ec)) {
+    const std::string left = item.path().filename().string();  // a killed restore's
+    if (left.rfind("." + std::string(kBeforeRestorePrefix), 0) == 0 && left.ends_with(".new"))
+      std::filesystem::remove_all(item.path(), ec);
+  }
+  bool ok = platform::MakeDirectories(history) && ::mkdir(staging.c_str(), 0777) == 0;
   int error = ok ? 0 : errno;
   int kept = 0;
   for (const Planned& p : plan) {
     struct stat st;
     if (!ok || ::lstat(p.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    ok = KeepFile(p.target, platform::JoinPath(folder, p.target.substr(p.target.rfind('/') + 1)));
+    ok = KeepFile(p.target, platform::JoinPath(staging, p.target.substr(p.target.rfind('/') + 1)));
     if (!ok) error = errno;
     kept += ok;
   }
-  if (ok && kept > 0) return folder;
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  if (ok && kept > 0 && ::rename(staging.c_str(), folder.c_str()) == 0) return folder;
+  if (ok && kept > 0) {
+    ok = false;
+    error = errno;
+  }
+  std::filesystem::remove_all(staging, ec);
   *lost = !ok;
   if (ok) return std::string();  // nothing was there to keep
   const std::string said =
@@ -273,8 +286,7 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   // The probe below creates system.qrd: in a directory that is not there it fails as if
   // the server held the file.
   if (!platform::IsDirectory(qrd_dir)) {
-    std::string refusal =
-        platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
+    refusal = platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
     account.End(report::Outcome::Failed, refusal);
     host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
     return RestoreResult::Refused;

@@ -1,6 +1,7 @@
 // "FILEDLG": the file purges and the delete choice, 182 x 262.
 #include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+#include "morvek/settings/event_table.h"
 
 namespace id = morvek::file_ids;
 
@@ -11,7 +12,7 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {id::kPurgFilterFile, Kind::CheckBox, "Perform filtered File Purge", ui::kPlain, 14, 12, 154,
+    {id::kPurgFilterFile, Kind::CheckBox, Event(EventId::PurgFilterFile).label, ui::kPlain, 14, 12, 154,
      10},
     {id::kInclude, Kind::Radio, "Include in Filtered Purge...", ui::kGroup, 32, 24, 122, 10},
     {id::kExclude, Kind::Radio, "Exclude from Filtered Purge...", ui::kPlain, 32, 34, 122, 10},
@@ -20,7 +21,7 @@ constexpr ui::Control kControls[] = {
     {id::kFilterMore, Kind::Radio, "more than...", ui::kGroup, 74, 72, 48, 10},
     {id::kFilterLess, Kind::Radio, "less than...", ui::kPlain, 74, 82, 46, 10},
     {id::kPurgFilterFileDLs, Kind::Edit, "", ui::kPlain, 124, 76, 26, 12},
-    {id::kPurgAllFile, Kind::CheckBox, "Perform Purge on all File Libraries:", ui::kPlain, 14, 106,
+    {id::kPurgAllFile, Kind::CheckBox, Event(EventId::PurgAllFile).label, ui::kPlain, 14, 106,
      154, 10},
     {id::kPurgAllFileAge, Kind::Edit, "", ui::kPlain, 14, 124, 22, 12},
     {id::kAllMore, Kind::Radio, "more than...", ui::kGroup, 74, 120, 48, 10},
@@ -29,7 +30,7 @@ constexpr ui::Control kControls[] = {
     {id::kDeleteFiles, Kind::Radio, "Physically delete files", ui::kGroup, 14, 158, 156, 10},
     {id::kTestOnly, Kind::Radio, "Test Only!  Purge reference, but DO NOT", ui::kPlain, 14, 168,
      156, 10},
-    {id::kLoseOldFileRefs, Kind::CheckBox, "Purge Quarn references for non-existant files",
+    {id::kLoseOldFileRefs, Kind::CheckBox, Event(EventId::LoseOldFileRefs).label,
      ui::kPlain, 14, 202, 156, 10},
     {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 17, 230, 37, 25},
     {ui::kIdCancel, Kind::PictureButton, "", ui::kPlain, 72, 230, 37, 25},

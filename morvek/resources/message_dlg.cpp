@@ -1,6 +1,7 @@
 // "MESSAGEDLG": the public message purges, 182 x 201.
 #include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+#include "morvek/settings/event_table.h"
 
 namespace id = morvek::message_ids;
 
@@ -11,16 +12,16 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {id::kPurgFilterMssg, Kind::CheckBox, "Perform filtered Message Purge", ui::kPlain, 14, 12, 154,
+    {id::kPurgFilterMssg, Kind::CheckBox, Event(EventId::PurgFilterMssg).label, ui::kPlain, 14, 12, 154,
      10},
     {id::kInclude, Kind::Radio, "Include in Filtered Purge...", ui::kGroup, 32, 24, 122, 10},
     {id::kExclude, Kind::Radio, "Exclude from Filtered Purge...", ui::kPlain, 32, 36, 122, 10},
     {id::kMssgFilterList, Kind::Edit, "", ui::kScroll, 14, 58, 154, 12},
     {id::kPurgFilterMssgAge, Kind::Edit, "", ui::kPlain, 56, 72, 42, 12},
-    {id::kPurgAllMssg, Kind::CheckBox, "Perform purge on all public messages:", ui::kPlain, 14, 98,
+    {id::kPurgAllMssg, Kind::CheckBox, Event(EventId::PurgAllMssg).label, ui::kPlain, 14, 98,
      154, 10},
     {id::kPurgAllMssgAge, Kind::Edit, "", ui::kPlain, 56, 110, 42, 12},
-    {id::kSilenceInfidels, Kind::CheckBox, "Remove public messages from non-callers", ui::kPlain,
+    {id::kSilenceInfidels, Kind::CheckBox, Event(EventId::SilenceInfidels).label, ui::kPlain,
      14, 136, 154, 10},
     {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 17, 168, 37, 25},
     {ui::kIdCancel, Kind::PictureButton, "", ui::kPlain, 72, 168, 37, 25},

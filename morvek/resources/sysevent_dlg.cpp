@@ -2,6 +2,7 @@
 // program, 252 x 272.
 #include "morvek/resources/dialog_ids.h"
 #include "morvek/resources/dialog_templates.h"
+#include "morvek/settings/event_table.h"
 
 namespace id = morvek::sysevent_ids;
 
@@ -12,15 +13,15 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {id::kPurgLog, Kind::CheckBox, "Purge Quarn Log:", ui::kPlain, 14, 12, 70, 10},
+    {id::kPurgLog, Kind::CheckBox, Event(EventId::PurgLog).label, ui::kPlain, 14, 12, 70, 10},
     {id::kPurgLogAge, Kind::Edit, "", ui::kPlain, 184, 10, 25, 12},
-    {id::kPurgRMail, Kind::CheckBox, "Purge Read Mail:", ui::kPlain, 14, 26, 70, 10},
+    {id::kPurgRMail, Kind::CheckBox, Event(EventId::PurgRMail).label, ui::kPlain, 14, 26, 70, 10},
     {id::kPurgRMailAge, Kind::Edit, "", ui::kPlain, 184, 24, 25, 12},
-    {id::kPurgUMail, Kind::CheckBox, "Purge Unread Mail:", ui::kPlain, 14, 40, 75, 10},
+    {id::kPurgUMail, Kind::CheckBox, Event(EventId::PurgUMail).label, ui::kPlain, 14, 40, 75, 10},
     {id::kPurgUMailAge, Kind::Edit, "", ui::kPlain, 184, 38, 25, 12},
-    {id::kPurgNoCall, Kind::CheckBox, "Purge Inactive User(s):", ui::kPlain, 14, 54, 85, 10},
+    {id::kPurgNoCall, Kind::CheckBox, Event(EventId::PurgNoCall).label, ui::kPlain, 14, 54, 85, 10},
     {id::kPurgAWOL, Kind::Edit, "", ui::kPlain, 150, 52, 25, 12},
-    {id::kExpMemChek, Kind::CheckBox, "Reset Expired User(s)", ui::kPlain, 14, 80, 90, 10},
+    {id::kExpMemChek, Kind::CheckBox, Event(EventId::ExpMemChek).label, ui::kPlain, 14, 80, 90, 10},
     {id::kExpMemCFlag, Kind::Edit, "", ui::kScroll, 64, 92, 174, 12},
     {id::kExpMemSFlag, Kind::Edit, "", ui::kScroll, 64, 106, 174, 12},
     {id::kExpMemTimeDay, Kind::Edit, "", ui::kPlain, 64, 120, 40, 12},
@@ -30,7 +31,7 @@ constexpr ui::Control kControls[] = {
     {id::kAdd, Kind::Radio, "Add", ui::kGroup, 40, 150, 40, 10},
     {id::kSubtract, Kind::Radio, "Subtract", ui::kPlain, 40, 162, 42, 10},
     {id::kModExpDays, Kind::Edit, "", ui::kPlain, 84, 154, 26, 12},
-    {id::kRunProg, Kind::CheckBox, "Run External Program(s)", ui::kPlain, 14, 188, 98, 10},
+    {id::kRunProg, Kind::CheckBox, Event(EventId::RunProg).label, ui::kPlain, 14, 188, 98, 10},
     {id::kRunProgName, Kind::Edit, "", ui::kScroll, 118, 198, 120, 12},
     {id::kRunProgMin, Kind::CheckBox, "run minimized", ui::kPlain, 174, 214, 64, 10},
     {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 18, 240, 37, 25},

@@ -18,8 +18,8 @@ namespace {
 
 bool On(std::string_view switch_key) { return ReadSwitch(section::EVENTS, switch_key); }
 
-// An event is reached: its switch, noted in the run's record. names_items: its commands
-// name the items they purge (the record counts them).
+// An event is reached: its switch, noted in the run's record (files_on_disk: the event
+// deletes files on disk).
 bool Reach(RunContext& run, std::string_view switch_key, bool files_on_disk = false) {
   const bool on = On(switch_key);
   run.account().StartEvent(*EventOfKey(switch_key), on, files_on_disk);
@@ -88,89 +88,63 @@ Flow Simple(void (*event)(RunContext&), RunContext& run) {
   return Flow::kGoOn;
 }
 
-// Runs the events 1 to 11; false when a halt check ended the run.
-bool RunEvents(RunContext& run, Brake& brake) {
-  auto purge = [&](std::string_view key, std::string title, CountedBase base,
-                   const std::function<Flow()>& body) {
-    return Purge(run, brake, Step{key, std::move(title), base}, body) == Flow::kHalted;
-  };
-  run.SetEvent(text::kEventPurgLog);
-  if (Reach(run, key::PurgLog) &&
-      purge(key::PurgLog, std::string(Event(EventId::PurgLog).title()), CountedBase::kNone, [&] {
-        return Simple(PurgeCallLog, run);
-      }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventPurgRMail);
-  if (Reach(run, key::PurgRMail) &&
-      purge(key::PurgRMail, std::string(Event(EventId::PurgRMail).title()), CountedBase::kNone, [&] {
-        return Simple(PurgeReadMail, run);
-      }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventPurgUMail);
-  if (Reach(run, key::PurgUMail) &&
-      purge(key::PurgUMail, std::string(Event(EventId::PurgUMail).title()), CountedBase::kNone, [&] {
-        return Simple(PurgeUnreadMail, run);
-      }))
-    return false;
-  if (run.CheckHalt()) return false;
-  {
-    run.SetEvent(text::kEventUsers);
-    // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
-    const bool no_call = Reach(run, key::PurgNoCall);
-    const bool expired = On(key::ExpMemChek);
-    std::string title(Event(no_call ? EventId::PurgNoCall : EventId::ExpMemChek).title());
-    if (no_call && expired) title += " / " + std::string(Event(EventId::ExpMemChek).title());
-    if ((no_call || expired) &&
-        purge(no_call ? key::PurgNoCall : key::ExpMemChek, title, CountedBase::kUsers,
-              [&] { return PurgeUsers(run, no_call, expired); }))
-      return false;
-    run.account().AddEventUnlessNoted(Event(EventId::ExpMemChek), expired);  // held, or both off
+// The body of each event's row. PurgNoCall's serves ExpMemChek too: one scan of the users.
+Flow Body(RunContext& run, EventId id, bool expired, bool delete_on_disk) {
+  switch (id) {
+    case EventId::PurgLog: return Simple(PurgeCallLog, run);
+    case EventId::PurgRMail: return Simple(PurgeReadMail, run);
+    case EventId::PurgUMail: return Simple(PurgeUnreadMail, run);
+    case EventId::PurgNoCall: return PurgeUsers(run, true, expired);
+    case EventId::ExpMemChek: return PurgeUsers(run, false, true);
+    case EventId::SilenceInfidels: return SilenceInfidels(run);
+    case EventId::PurgAllMssg: return PurgeAllMessages(run);
+    case EventId::PurgFilterMssg: return PurgeFilteredMessages(run);
+    case EventId::PurgAllFile: return PurgeAllFiles(run, delete_on_disk);
+    case EventId::PurgFilterFile: return PurgeFilteredFiles(run, delete_on_disk);
+    case EventId::LoseOldFileRefs: return LoseOldFileRefs(run);
+    case EventId::RunProg: RunExternalProgram(run); return Flow::kGoOn;
   }
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventDeadMsgs);
-  if (Reach(run, key::SilenceInfidels) &&
-      purge(key::SilenceInfidels, std::string(Event(EventId::SilenceInfidels).title()), CountedBase::kMessages,
-            [&] { return SilenceInfidels(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventOldMsgs);
-  if (Reach(run, key::PurgAllMssg) && purge(key::PurgAllMssg, std::string(Event(EventId::PurgAllMssg).title()),
-                                    CountedBase::kMessages, [&] { return PurgeAllMessages(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventFilteredMsgs);
-  if (Reach(run, key::PurgFilterMssg) &&
-      purge(key::PurgFilterMssg, std::string(Event(EventId::PurgFilterMssg).title()), CountedBase::kMessages,
-            [&] { return PurgeFilteredMessages(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  // DontFileAround serves both old-file purges; it is read once, before the first.
-  const bool delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
-  run.SetEvent(text::kEventOldFiles);
-  if (Reach(run, key::PurgAllFile, delete_on_disk) &&
-      purge(key::PurgAllFile, std::string(Event(EventId::PurgAllFile).title()), CountedBase::kFiles,
-            [&] { return PurgeAllFiles(run, delete_on_disk); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventFilteredFiles);
-  if (Reach(run, key::PurgFilterFile, delete_on_disk) &&
-      purge(key::PurgFilterFile, std::string(Event(EventId::PurgFilterFile).title()), CountedBase::kFiles,
-            [&] { return PurgeFilteredFiles(run, delete_on_disk); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  run.SetEvent(text::kEventDeadFiles);
-  if (Reach(run, key::LoseOldFileRefs) &&
-      purge(key::LoseOldFileRefs, std::string(Event(EventId::LoseOldFileRefs).title()), CountedBase::kFiles,
-            [&] { return LoseOldFileRefs(run); }))
-    return false;
-  if (run.CheckHalt()) return false;
-  // The external program is no purge: the brake never holds it. It talks to no server:
-  // a lost conversation is seen above.
-  if (Reach(run, key::RunProg)) {
-    if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(key::RunProg, Event(EventId::RunProg).title());
-    RunExternalProgram(run);
+  return Flow::kGoOn;
+}
+
+// Runs the events of kEventRows in their order, each under the brake but the external
+// program, with a halt check after each purge event; false when a halt check ended the run.
+bool RunEvents(RunContext& run, Brake& brake) {
+  bool delete_on_disk = false;
+  for (const EventRow& row : kEventRows) {
+    if (row.id == EventId::ExpMemChek) continue;  // in PurgNoCall's scan
+    run.SetEvent(row.name);
+    // DontFileAround serves both old-file purges; it is read once, before the first.
+    if (row.id == EventId::PurgAllFile)
+      delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
+    if (!row.is_purge) {
+      // The external program is no purge: the brake never holds it. It talks to no
+      // server: a lost conversation is seen above.
+      if (!Reach(run, row.key)) continue;
+      if (Rehearsal* preview = run.rehearsal()) preview->BeginEvent(row.key, row.title());
+      Body(run, row.id, false, false);
+      continue;
+    }
+    const EventRow* acting = &row;
+    bool on = Reach(run, row.key, delete_on_disk);
+    bool expired = false;
+    std::string title(row.title());
+    if (row.id == EventId::PurgNoCall) {
+      // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
+      const EventRow& members = Event(EventId::ExpMemChek);
+      expired = On(members.key);
+      if (!on && expired) acting = &members;
+      if (!on) title = members.title();
+      else if (expired) title += " / " + std::string(members.title());
+    }
+    if ((on || expired) &&
+        Purge(run, brake, Step{acting->key, title, row.base}, [&] {
+          return Body(run, acting->id, expired, delete_on_disk);
+        }) == Flow::kHalted)
+      return false;
+    if (row.id == EventId::PurgNoCall)  // held, or both off
+      run.account().AddEventUnlessNoted(Event(EventId::ExpMemChek), expired);
+    if (run.CheckHalt()) return false;
   }
   run.account().EndEvent();
   return true;

@@ -154,22 +154,10 @@ inline constexpr char kLogUnreachable[] =
 inline constexpr char kLogRanProgram[] = "  Ran external program %s successfully.\n\n";
 inline constexpr char kLogProgramFailed[] = "  %s failed to run.\n\n";
 
-// --- the events, as the line of a lost conversation names them ---
-inline constexpr char kEventPurgLog[] = "the call log purge";
-inline constexpr char kEventPurgRMail[] = "the read mail purge";
-inline constexpr char kEventPurgUMail[] = "the unread mail purge";
-inline constexpr char kEventUsers[] = "the caller and membership event";
-inline constexpr char kEventDeadMsgs[] = "the dead message purge";
-inline constexpr char kEventOldMsgs[] = "the old message purge";
-inline constexpr char kEventFilteredMsgs[] = "the filtered message purge";
-inline constexpr char kEventOldFiles[] = "the old file purge";
-inline constexpr char kEventFilteredFiles[] = "the filtered file purge";
-inline constexpr char kEventDeadFiles[] = "the dead file reference purge";
-
 // --- the safety brake: status line, log lines and the reasons they give ---
 inline constexpr char kStatusRecording[] = "previewing %s...";
 inline constexpr char kStatusCounting[] = "safety brake counting %s...";
-// The status line has room for little: the event by its short name (kEvent...) and the
+// The status line has room for little: the event by its short name (EventRow::name) and the
 // reason in brief there, the event's title and the reason in full in the log.
 inline constexpr char kStatusBrakeHeld[] = "brake held %s: %s...";
 inline constexpr char kLogBrakeHeld[] =
@@ -223,6 +211,8 @@ inline constexpr char kRuleBadLimits[] = "membership_limits";
 inline constexpr char kRuleNoBase[] = "base_unreadable";
 inline constexpr char kRuleLogName[] = "log_name";
 
+// The names of the events, as a lost conversation names them and as their dialog labels
+// them, are in morvek/settings/event_table.h.
 
 // --- server vocabulary: execute commands ---
 inline constexpr char kCmdPurgeLog[] = "[purgelog(%ld)]";

@@ -104,6 +104,12 @@ inline constexpr char kCheckSecondKey[] =
 inline constexpr char kCheckOutOfRange[] = "[%s] %s=%s is out of range: the default %s is used";
 inline constexpr char kCheckLogName[] =
     "[LOGGING] LogFileName=%s is no plain file name in the backup directory: the log is %s";
+inline constexpr char kCheckDriveNotAbsolute[] =
+    "WIN.INI line %d: [Drives] %s=%s is no absolute host directory: the drive is not mapped";
+inline constexpr char kCheckDriveMissing[] = "WIN.INI line %d: [Drives] %s=%s does not exist";
+inline constexpr char kCheckDriveType[] =
+    "WIN.INI line %d: [DriveTypes] %s=%s is none of removable, fixed, remote, none: it is "
+    "passed over";
 inline constexpr char kCheckNotSet[] = "[SYSTEM] %s is not set: %s sets it";
 inline constexpr char kCheckUnmapped[] =
     "[SYSTEM] %s=%s is on a drive that WIN.INI [Drives] does not map";

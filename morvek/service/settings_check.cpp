@@ -214,6 +214,29 @@ void CheckOwnSections(std::vector<std::string>* out) {
                           kLogNameDefault));
 }
 
+// WIN.INI's drive map: a [Drives] value maps its letter only as a host directory that
+// is there; a [DriveTypes] value other than the four is passed over.
+void CheckDriveMap(std::vector<std::string>* out) {
+  std::vector<platform::ProfileEntry> entries;
+  if (!platform::ReadProfileEntries(platform::kWinIni, &entries)) return;
+  for (const platform::ProfileEntry& e : entries) {
+    if (e.key.empty()) continue;
+    if (platform::EqualNoCase(e.section, "Drives")) {
+      if (e.value.empty() || e.value.front() != '/')
+        out->push_back(
+            Format(text::kCheckDriveNotAbsolute, e.line, e.key.c_str(), e.value.c_str()));
+      else if (!platform::IsDirectory(e.value))
+        out->push_back(Format(text::kCheckDriveMissing, e.line, e.key.c_str(), e.value.c_str()));
+    } else if (platform::EqualNoCase(e.section, "DriveTypes")) {
+      bool known = false;
+      for (const char* type : {"removable", "fixed", "remote", "none"})
+        known = known || platform::EqualNoCase(e.value, type);
+      if (!known)
+        out->push_back(Format(text::kCheckDriveType, e.line, e.key.c_str(), e.value.c_str()));
+    }
+  }
+}
+
 void CheckEventTime(std::vector<std::string>* out) {
   const std::string time = ReadSetting(section::SCHEDULER, key::Time);
   int hour = -1, minute = -1;
@@ -310,6 +333,7 @@ std::vector<std::string> SettingsProblems(bool with_event_time) {
   }
   CheckEntries(entries, &out);
   CheckOwnSections(&out);
+  CheckDriveMap(&out);
   if (with_event_time) CheckEventTime(&out);
   CheckDirectory(key::QRDDir, true, &out);
   CheckDirectory(key::BUDir, false, &out);

@@ -3,7 +3,8 @@
 // a night do less than the settings say, one line each: unknown sections and keys (with
 // the nearest known one), values the readers take as 0, as No or cut, an event time that
 // is not a time of day, data and backup directories that are not set, not there or hold
-// no database, the server's rendezvous and whether a server answers there, and libraries
+// no database, WIN.INI's drive map, the server's rendezvous and whether a server answers
+// there, and libraries
 // on drives the file events pass over. Reads only; it may run beside the service.
 #include <string>
 #include <vector>

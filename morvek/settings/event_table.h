@@ -91,8 +91,8 @@ constexpr const EventRow* EventOfKey(std::string_view key) {
   return nullptr;
 }
 
-// The title of the event whose switch is `key` ("PurgNoCall": "Purge Inactive User(s)");
-// the key itself for one that is no event's.
+// The title of the event whose switch is key ("PurgNoCall": "Purge Inactive User(s)"); the
+// key itself for one that is no event's.
 constexpr std::string_view EventTitle(std::string_view key) {
   const EventRow* row = EventOfKey(key);
   return row ? row->title() : key;

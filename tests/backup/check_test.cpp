@@ -297,9 +297,15 @@ TEST_F(CheckTest, ARestoreCanBeUndone) {
   Write(data / "USERS.QRD", "the board's own, after the backup");
   Write(data / "MSGS.QRD", "messages of today");
 
+  // What a restore killed while it kept the databases leaves: a hidden folder, removed.
+  const std::filesystem::path left = backup / "history" / ".before-restore-2026-12-02T0300.new";
+  std::filesystem::create_directory(left);
+  Write(left / "USERS.QRD", "part");
+
   Run restored = Morvek({"--restore", "--from", Date(1)}, 2);
   ASSERT_EQ(restored.status, 0) << restored.output;
   EXPECT_EQ(Read(data / "MSGS.QRD"), "messages of night 1");
+  EXPECT_FALSE(std::filesystem::exists(left));
   std::vector<std::string> folders;
   for (const std::string& name : Names(backup / "history"))
     if (name.rfind("before-restore-", 0) == 0) folders.push_back(name);

@@ -133,7 +133,12 @@ TEST_F(KillTest, BackupKilledAtRandomMomentsLeavesEverythingVerifying) {
       auto start = std::chrono::steady_clock::now();
       ChildProcess backup_run({MORVEK_BIN, "--headless", "--backup"}, 2);
       ASSERT_TRUE(backup_run.started());
-      if (night > 0 && night < 9) {
+      if (night == 1) {
+        // At least one kill lands inside a backup, whatever the machine's load: right
+        // after the backup says it started.
+        ASSERT_TRUE(backup_run.WaitForLine("morvek: backup started")) << backup_run.output();
+        backup_run.Signal(SIGKILL);
+      } else if (night > 1 && night < 9) {
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % (run_ms + run_ms / 4)));
         backup_run.Signal(SIGKILL);
       }

@@ -255,8 +255,9 @@ TEST_F(RestoreTest, LinksAtTheTemporaryNamesAreNeverFollowed) {
       EXPECT_EQ(Read(outside / name), "precious") << name;
     for (const auto& e : std::filesystem::directory_iterator(backup)) {
       const std::string name = e.path().filename().string();
-      if (name.find(".QRz") != std::string::npos || name.find(".qrz") != std::string::npos)
+      if (name.find(".QRz") != std::string::npos || name.find(".qrz") != std::string::npos) {
         EXPECT_FALSE(e.is_symlink()) << name;
+      }
     }
   }
 

@@ -351,7 +351,7 @@ TEST_F(WindowE2eTest, SigtermWhileIdleClosesTheWindowTheNormalWay) {
   ASSERT_GT(child.pid(), 0);
   ASSERT_TRUE(child.WaitUntilItCatchesSigterm()) << "morvek never came to catch SIGTERM";
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-  EXPECT_EQ(child.ExitWithin(10000), 0);
+  EXPECT_EQ(child.ExitWithin(kChildWaitMs), 0);
   EXPECT_NE(ReadSetting(section::POSITION, key::LastPos, "", 20), "");
   EXPECT_EQ(ReadSetting(section::POSITION, key::WasMinimized, "", 4), "No");
 }
@@ -365,7 +365,7 @@ TEST_F(WindowE2eTest, SigtermEndsTheStartUpBox) {
   ASSERT_TRUE(child.WaitUntilItCatchesSigterm());
   ::usleep(500000);  // the box is open by now
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-  int status = child.ExitWithin(10000);
+  int status = child.ExitWithin(kChildWaitMs);
   ASSERT_NE(status, -1) << "the start-up box held the program";
   EXPECT_EQ(status, 0);
 }

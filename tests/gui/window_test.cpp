@@ -782,14 +782,16 @@ class WindowTest : public QObject {
       QTest::newRow(name.c_str()) << QString::fromStdString(text) << whole;
     };
     const unsigned long id = 4294967295ul;
+    // Every event's title and its name in a lost conversation's line, and the event that
+    // serves both user switches.
     std::vector<std::string> all_titles;
-    for (const EventRow& event : kEventRows) all_titles.emplace_back(event.title());
-    all_titles.push_back(std::string(Event(EventId::PurgNoCall).title()) + " / " +
-                         std::string(Event(EventId::ExpMemChek).title()));
-    const char* events[] = {kEventPurgLog,     kEventPurgRMail,    kEventPurgUMail,
-                            kEventUsers,       kEventDeadMsgs,     kEventOldMsgs,
-                            kEventFilteredMsgs, kEventOldFiles,    kEventFilteredFiles,
-                            kEventDeadFiles};
+    std::vector<const char*> events;
+    for (const morvek::EventRow& e : morvek::kEventRows) {
+      all_titles.emplace_back(e.title());
+      events.push_back(e.name);
+    }
+    all_titles.push_back(std::string(morvek::Event(morvek::EventId::PurgNoCall).title()) + " / " +
+                         std::string(morvek::Event(morvek::EventId::ExpMemChek).title()));
     for (const char* t : {kStatusPurgLog, kStatusPurgRMail, kStatusPurgUMail,
                           kStatusCollectCallers, kStatusBadLimits, kStatusCollectDeadMsgs,
                           kStatusCollectDeadSubjs, kStatusCollectOldMsgs,

@@ -349,11 +349,13 @@ class InstallWindowsTest : public QObject {
 
  private:
   // Runs the installer child on one route; its exit status, or -1 when it had not
-  // ended after 10 seconds (it is killed then). Its standard output goes to *output.
+  // ended within the children's bound (it is killed then: a loaded machine can take
+  // seconds to start a Qt program, a hung one never ends). Its standard output goes to
+  // *output.
   static int RunChild(const char* route, std::string* output,
                       const char* child = INSTALLER_CHILD) {
     morvek::ChildProcess installer({child, route}, 1);
-    int status = installer.ExitWithin(10000);
+    int status = installer.ExitWithin(morvek::kChildWaitMs);
     *output = installer.output();
     return status;
   }

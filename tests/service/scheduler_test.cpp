@@ -269,8 +269,12 @@ TEST_F(SchedulerTest, AnUnreachableServerIsTriedAgainWhenRetriesAreSet) {
     run_state.Reset();
     host.notes.clear();
     SetTime(c.time);
-    if (c.minutes) ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, c.minutes));
-    if (c.limit) ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, c.limit));
+    if (c.minutes) {
+      ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, c.minutes));
+    }
+    if (c.limit) {
+      ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, c.limit));
+    }
     runs.run_result = report::Outcome::Unreachable;
     runs.during = [&](Host&) {
       if (c.up_at_call && runs.calls.size() >= c.up_at_call)

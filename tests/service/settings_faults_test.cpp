@@ -9,6 +9,7 @@
 #include <string>
 
 #include "morvek/settings/settings.h"
+#include "platform/profile.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
 #include "tests/support/temp_dir.h"
@@ -215,6 +216,17 @@ TEST_F(CheckSettingsTest, TheDemosSettingsAndEachFaultNamed) {
             "Library Q:\\OFFLINE is on Q:, which WIN.INI [Drives] does not map: its files are "
             "not purged.\n");
   EXPECT_NE(stderr_text.find("MORVEK.INI: 5 problems found\n"), std::string::npos);
+
+  // The drive map: a relative directory maps nothing, a type that is none of the four.
+  ASSERT_TRUE(platform::WritePrivateProfileString("Drives", "E", "srv/files", "WIN.INI"));
+  ASSERT_TRUE(platform::WritePrivateProfileString("DriveTypes", "E", "ssd", "WIN.INI"));
+  EXPECT_EQ(Check(&lines), 1);
+  EXPECT_NE(lines.find("] E=srv/files is no absolute host directory: the drive is not mapped\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("[DriveTypes] E=ssd is none of removable, fixed, remote, none"),
+            std::string::npos)
+      << lines;
 
   // Another rendezvous directory: no server there, and no library can be asked for.
   const std::string elsewhere = dir.root() + "/elsewhere";

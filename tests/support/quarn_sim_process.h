@@ -28,13 +28,13 @@ class SimProcess {
   bool ready() const { return ready_; }
   pid_t pid() const { return pid_; }
 
-  // SIGTERM, then the exit status (-1 when it died of a signal or took over 10 s).
+  // SIGTERM, then the exit status (-1 when it died of a signal or took longer than the children's bound).
   int Stop() { return Wait(SIGTERM); }
-  // Waits (at most 10 s) for the process to end, after sending signal_first if not 0.
+  // Waits (at most the children's bound) for the process to end, after sending signal_first if not 0.
   int Wait(int signal_first = 0) {
     if (child_.pid() <= 0) return status_;
     if (signal_first != 0) child_.Signal(signal_first);
-    int status = child_.ExitWithin(10000);
+    int status = child_.ExitWithin(morvek::kChildWaitMs);
     status_ = status == -2 ? -1 : status;
     return status_;
   }
