@@ -248,6 +248,7 @@ std::string BaseCharts(const PageRuns& runs, const TimeAxis& axis) {
   };
   const Pick picks[] = {{"callers", &BaseCounts::users},
                         {"public messages", &BaseCounts::messages},
+                        {"subjects", &BaseCounts::subjects},
                         {"file records", &BaseCounts::files}};
   std::string out;
   int colour = 0;

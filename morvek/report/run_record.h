@@ -117,9 +117,8 @@ inline bool IsMaintenance(const RunRecord& r) {
   return r.kind == Kind::SystemEvent || r.kind == Kind::RunOnce || r.kind == Kind::Run;
 }
 
-// What a maintenance run purged, by kind of record: from the events' counts (callers from
-// the inactive-caller purge, messages with their subjects from the message purges, file
-// records from the file purges); nullopt for a kind no event of the run counted.
+// What a maintenance run purged (accepted), by kind of record, over its events; nullopt
+// for a kind no event of the run counted.
 struct KindCounts {
   std::optional<int64_t> callers, memberships, messages, subjects, files;
 };

@@ -115,16 +115,16 @@ TEST(PageInBrowser, APhoneAndADesktopSeeTheVerdictAndEveryChartWhole) {
     // Nothing wider than the screen, no chart past its edge.
     EXPECT_EQ(seen["inner"], width);
     EXPECT_LE(seen["scroll"].get<int>(), width);
-    // Nine charts: per kind purged (4), per base (3), the backup's size and time; at the
+    // Ten charts: per kind purged (4), per base (4), the backup's size and time; at the
     // phone's width the newest 30 nights (5 down), at the desktop's the whole history.
-    ASSERT_EQ(seen["charts"].size(), 9u) << text;
+    ASSERT_EQ(seen["charts"].size(), 10u) << text;
     const int shown = width < 600 ? 30 : nights, down = width < 600 ? 5 : 9;
-    for (size_t i = 0; i < 9; ++i) {
+    for (size_t i = 0; i < 10; ++i) {
       const nlohmann::json& chart = seen["charts"][i];
       EXPECT_GE(chart["left"].get<double>(), 0) << i;
       EXPECT_LE(chart["right"].get<double>(), width) << i;
       EXPECT_GT(chart["width"].get<double>(), std::min(width, 760) * 0.8) << i;  // the page's own
-      EXPECT_EQ(chart["points"], i < 7 ? shown - down : shown) << i;
+      EXPECT_EQ(chart["points"], i < 8 ? shown - down : shown) << i;
     }
     // The verdict is the first thing under the heading.
     EXPECT_EQ(seen["first_id"], "verdict");

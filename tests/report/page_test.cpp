@@ -104,17 +104,17 @@ TEST(ReportPage, FourHundredNightsGiveOnePointPerNightInEveryChart) {
   Page page(html);
   ASSERT_TRUE(page.ok());
   const Figures figures = FiguresOf(page);
-  // callers, messages, subjects, file records purged; the three bases; backup size and
+  // callers, messages, subjects, file records purged; the four bases; backup size and
   // duration.
-  ASSERT_EQ(figures.wide.size(), 9u);
-  ASSERT_EQ(figures.narrow.size(), 9u);
-  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(Points(figures.wide[i]), nights - down) << i;
-  for (size_t i = 7; i < 9; ++i) EXPECT_EQ(Points(figures.wide[i]), nights) << i;
+  ASSERT_EQ(figures.wide.size(), 10u);
+  ASSERT_EQ(figures.narrow.size(), 10u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(Points(figures.wide[i]), nights - down) << i;
+  for (size_t i = 8; i < 10; ++i) EXPECT_EQ(Points(figures.wide[i]), nights) << i;
   // The nights the server was down are marked on every chart; a phone's charts show the
   // newest 30 nights, of which 4 were down.
   for (xmlNode* chart : figures.wide) EXPECT_EQ(CountIn(chart, "rect", "down"), down);
-  for (size_t i = 0; i < 9; ++i) {
-    EXPECT_EQ(Points(figures.narrow[i]), i < 7 ? 26 : 30) << i;
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(Points(figures.narrow[i]), i < 8 ? 26 : 30) << i;
     EXPECT_EQ(CountIn(figures.narrow[i], "rect", "down"), 4);
     EXPECT_EQ(Attr(figures.narrow[i], "viewBox"), "0 0 360 220");
   }

@@ -173,14 +173,16 @@ TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
 TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
   EXPECT_EQ(ReportText(Night(1)),
             "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-            "41 messages, 1 subject, 1 membership reset; backup of 2 files, none skipped.\n"
+            "41 messages, 1 subject, 1 membership reset; the server refused 1 subject; backup of 2 "
+            "files, none skipped.\n"
             "system event: completed (exit status 0)\n"
             "started 2026-01-02 03:00, ended 2026-01-02 03:01 (1 min 35 s)\n"
             "events:\n"
             "  Purge Quarn Log: ran, 0.1 s\n"
             "  Purge Inactive User(s): purged 4 callers, 0.4 s\n"
             "  Reset Expired User(s): purged 1 membership reset, 0.2 s\n"
-            "  Perform purge on all public messages: purged 41 messages, 1 subject; refused 1 subject, 2.5 s\n"
+            "  Perform purge on all public messages: purged 41 messages, 1 subject; refused 1 "
+            "subject, 2.5 s\n"
             "  Perform Purge on all File Libraries: off\n"
             "backup: 2 files, 566.6 kB -> 97.2 kB, 2.1 s\n"
             "  user.qrd              65.6 kB -> 15.0 kB      0.3 s\n"
@@ -214,16 +216,22 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
     RunRecord record;
     const char* verdict;
   } cases[] = {
-      {Night(3), "Unreachable: the system event of 2026-01-04 03:00 did not run: Unable to "
-                 "contact The Quarn."},
-      {held, "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, 1 "
-             "membership reset; backup of 2 files, none skipped; held Perform purge on all public "
-             "messages: the clock reads Thu Jan 1 2099."},
-      {failed, "Failed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-               "41 messages, 1 subject, 1 membership reset; backup of 2 files, 1 skipped (file.qrd: cannot "
-               "read); the backup skipped a file."},
-      {backup, "Completed: Run Now > Backup of 2026-01-03 03:00 took 1 min 35 s; backup of 2 files, "
-               "none skipped."},
+      {Night(3),
+       "Unreachable: the system event of 2026-01-04 03:00 did not run: Unable to "
+       "contact The Quarn."},
+      {held,
+       "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, 1 "
+       "membership reset; the server refused 1 subject; backup of 2 files, none skipped; held "
+       "Perform purge on all public "
+       "messages: the clock reads Thu Jan 1 2099."},
+      {failed,
+       "Failed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
+       "41 messages, 1 subject, 1 membership reset; the server refused 1 subject; backup of 2 "
+       "files, 1 skipped (file.qrd: cannot "
+       "read); the backup skipped a file."},
+      {backup,
+       "Completed: Run Now > Backup of 2026-01-03 03:00 took 1 min 35 s; backup of 2 files, "
+       "none skipped."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Verdict(c.record), c.verdict);
