@@ -56,12 +56,6 @@ class BenchHost : public morvek::Host {
   }
   void PumpFor(int) override {}
   void SetWaitCursor(bool) override {}
-  void PostQuit(morvek::ExitStatus) override {}
-  void DestroyFrame() override {}
-  void ShowFrame(int) override {}
-  void RestorePosition() override {}
-  void Fall(int) override {}
-  void Post(std::function<void()> work) override { work(); }
   long pumps = 0;
 };
 

@@ -54,12 +54,6 @@ class FileHost : public Host {
   void PumpMessages() override {}
   void PumpFor(int) override {}
   void SetWaitCursor(bool) override {}
-  void PostQuit(ExitStatus) override {}
-  void DestroyFrame() override {}
-  void ShowFrame(int) override {}
-  void RestorePosition() override {}
-  void Fall(int) override {}
-  void Post(std::function<void()>) override {}
   bool CancelRequested() override { return stop_.load(std::memory_order_relaxed); }
 
   // Takes what was shown since the last call; the mutex must be held.

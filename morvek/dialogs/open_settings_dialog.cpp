@@ -31,7 +31,7 @@ std::string_view StatusText(SettingsDialogKind kind) {
   return {};
 }
 
-std::unique_ptr<SettingsDialog> MakeDialog(Host& host, QWidget* owner, SettingsDialogKind kind) {
+std::unique_ptr<SettingsDialog> MakeDialog(Shell& host, QWidget* owner, SettingsDialogKind kind) {
   switch (kind) {
     case SettingsDialogKind::Scheduler: return std::make_unique<TCnfSchdDlg>(owner, host);
     case SettingsDialogKind::SystemEvents: return std::make_unique<TCnfEvntDlg>(owner);
@@ -46,7 +46,7 @@ std::unique_ptr<SettingsDialog> MakeDialog(Host& host, QWidget* owner, SettingsD
 
 }  // namespace
 
-void OpenSettingsDialog(Host& host, QWidget* owner, SettingsDialogKind kind) {
+void OpenSettingsDialog(Shell& host, QWidget* owner, SettingsDialogKind kind) {
   if (run_state.busy_flag) return;
   host.ShowStatus(StatusText(kind));
   {

@@ -12,7 +12,7 @@ enum class SettingsDialogKind { Scheduler, SystemEvents, MessagePurge, FilePurge
 // OpenSettingsDialog: nothing at all while busy_flag is set; otherwise the dialog's status
 // text into control 152, the dialog run modally (owner: owner, placed from its client
 // area), and after the BBS dialog, closed either way, CheckDataDirectory.
-void OpenSettingsDialog(Host& host, QWidget* owner, SettingsDialogKind kind);
+void OpenSettingsDialog(Shell& host, QWidget* owner, SettingsDialogKind kind);
 
 // The about box ABOUTDLG, modal; opens whether or not a run is busy.
 void RunAboutBox(QWidget* owner);

@@ -31,7 +31,7 @@ int16_t Today() { return static_cast<int16_t>(platform::LocalNow().tm_yday); }
 
 }  // namespace
 
-TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Host& host)
+TCnfSchdDlg::TCnfSchdDlg(QWidget* owner, Shell& host)
     : SettingsDialog(kSchedulerDlg, owner, kBindings, {}, {}, kHelpGeneral), host_(host) {}
 
 void TCnfSchdDlg::LoadSettings() {

@@ -12,7 +12,7 @@ namespace morvek {
 class TCnfSchdDlg : public SettingsDialog {
  public:
   // host: the main window, whose control 151 shows the event time.
-  TCnfSchdDlg(QWidget* owner, Host& host);
+  TCnfSchdDlg(QWidget* owner, Shell& host);
 
  protected:
   void LoadSettings() override;
@@ -29,7 +29,7 @@ class TCnfSchdDlg : public SettingsDialog {
   // be read and the operator chose Retry.
   bool ReadEventTime();
 
-  Host& host_;
+  Shell& host_;
   // The scheduler's time as the dialog found it, and whether memory has since changed
   // without the file following.
   int16_t found_hour_ = -1, found_minute_ = -1;

@@ -20,7 +20,7 @@ namespace morvek {
 // place (carriage returns only there).
 enum class ConsoleOutput { Every, Quiet, QuietTerminal };
 
-class ConsoleHost : public Host {
+class ConsoleHost : public Shell {
  public:
   static constexpr uint32_t kProgressMs = 10000;
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the runs (maintenance run, backup, restore, codec, scheduler) see of the user:
-// the main window's text fields, message boxes, the message pump, the wait cursor and
-// the end of the program. The Qt main window implements it, ConsoleHost implements it
-// for --headless, and tests implement it with scripted answers.
+// What the runs (maintenance run, backup, restore, codec) see of the user (Host): the
+// status line, message boxes, the message pump, the wait cursor, notes, a cancel request;
+// and what the program around them adds (Shell): the end of the program, the frame, work
+// posted to the loop. The Qt main window implements Shell, ConsoleHost implements it for
+// --headless, and tests implement it with scripted answers.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,22 +38,6 @@ class Host {
   virtual void PumpMessages() = 0;
   // Waits about ms milliseconds while letting messages through (the scheduler's rescue).
   virtual void PumpFor(int ms) = 0;
-  virtual void SetWaitCursor(bool on) = 0;
-  // PostQuitMessage: the program ends with this status once control is back in its loop.
-  // The first status posted stands, except that a failure replaces an earlier Done.
-  virtual void PostQuit(ExitStatus status) = 0;
-  // Destroys the frame window (end of a completed run-once run): the program ends.
-  virtual void DestroyFrame() = 0;
-  // Shows the frame with a platform show command (SW_SHOWMINNOACTIVE ...): first tick.
-  virtual void ShowFrame(int show_command) = 0;
-  // Puts the window back where LastPos says (Redraw).
-  virtual void RestorePosition() = 0;
-  // Starts the fall animation in this direction (1-10) again.
-  virtual void Fall(int direction) = 0;
-  // Runs work from the message loop once the current handler has returned (a zero-time
-  // single shot): long work started by the timer tick must not run inside the tick.
-  virtual void Post(std::function<void()> work) = 0;
-
   // A line for a reader who comes later (the console's journal or cron mail): the start
   // and end of a run, an event's summary, a skipped file. The window shows none. The
   // priority is the journal's (a failure Error, a held purge or skipped file Warning).
@@ -71,8 +56,6 @@ class Host {
   // What ViewFile does once the viewer's start is known: nothing when it started, else
   // ShowPlainText, else the box.
   void ViewerAnswered(std::string_view path, platform::ViewerResult result);
-  // A read-only window of the program's own with the text of the file at host_path;
-  // false when there is none (no window system) or the file cannot be read.
   // The safety brake held purges of a run the sysop can watch (the window): why, in
   // words. True when the sysop chose to release the brake and run the purges now; a host
   // without a sysop at hand says nothing and returns false.
@@ -80,12 +63,37 @@ class Host {
     (void)why;
     return false;
   }
+  // A read-only window of the program's own with the text of the file at host_path;
+  // false when there is none (no window system) or the file cannot be read.
   virtual bool ShowPlainText(std::string_view host_path) {
     (void)host_path;
     return false;
   }
 
   void ShowStatus(std::string_view text) { SetItemText(kStatusId, text); }
+  // The wait cursor, while a run is busy (BusyRun).
+  virtual void SetWaitCursor(bool on) = 0;
+};
+
+// What the program around the runs (the scheduler, the headless program, the window's
+// commands) does besides: it ends the program, shows and moves the frame, and posts work
+// to its loop, as a run's returned outcome says. The runs see only Host.
+class Shell : public Host {
+ public:
+  // PostQuitMessage: the program ends with this status once control is back in its loop.
+  // The first status posted stands, except that a failure replaces an earlier Done.
+  virtual void PostQuit(ExitStatus status) = 0;
+  // Destroys the frame window (end of a completed run-once run): the program ends.
+  virtual void DestroyFrame() = 0;
+  // Shows the frame with a platform show command (SW_SHOWMINNOACTIVE ...): first tick.
+  virtual void ShowFrame(int show_command) = 0;
+  // Puts the window back where LastPos says (Redraw).
+  virtual void RestorePosition() = 0;
+  // Starts the fall animation in this direction (1-10) again.
+  virtual void Fall(int direction) = 0;
+  // Runs work from the message loop once the current handler has returned (a zero-time
+  // single shot): long work started by the timer tick must not run inside the tick.
+  virtual void Post(std::function<void()> work) = 0;
 };
 
 }  // namespace morvek

@@ -17,7 +17,7 @@ struct RecordedBox {
   BoxButtons buttons;
 };
 
-class ScriptedHost : public Host {
+class ScriptedHost : public Shell {
  public:
   void SetItemText(int id, std::string_view text) override {
     texts[id] = std::string(text);

@@ -46,7 +46,7 @@ ExitStatus ExitStatusOf(const report::RunRecord& record) {
   return static_cast<ExitStatus>(record.exit_status);
 }
 
-void Conclude(Host& host, const report::RunRecord& record) {
+void Conclude(Shell& host, const report::RunRecord& record) {
   report::Publish(record);
   // A held run the sysop watches: the box says why and offers the way through, run from
   // the loop once this run is over.

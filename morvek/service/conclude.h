@@ -17,7 +17,7 @@ void NoteEndOf(Host& host, Work work, const report::RunRecord& record);
 // signal, and a failure that ends the program, end it with the record's exit status; a
 // maintenance run that went to its end resumes an interrupted fall and, in run-once
 // mode, ends the program (with status 6 when the safety brake held purges).
-void Conclude(Host& host, const report::RunRecord& record);
+void Conclude(Shell& host, const report::RunRecord& record);
 
 // The program's exit status for a run's record.
 ExitStatus ExitStatusOf(const report::RunRecord& record);

@@ -25,7 +25,7 @@ namespace morvek {
 namespace {
 
 // RunMaintenance between its start and end notes.
-report::RunRecord NotedMaintenanceRun(Host& host, const BackupBefore& backup = {}) {
+report::RunRecord NotedMaintenanceRun(Shell& host, const BackupBefore& backup = {}) {
   NoteStart(host, Work::MaintenanceRun);
   report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
@@ -57,7 +57,7 @@ constexpr int kMaxRetryLimit = 99;
 
 // A [SCHEDULER] count; missing or empty, the default; a value that is not a count is said
 // (a warning) and the default used.
-int ReadRetryCount(Host& host, std::string_view key, int max) {
+int ReadRetryCount(Shell& host, std::string_view key, int max) {
   std::string value = ReadSetting(section::SCHEDULER, key);
   const size_t first = value.find_first_not_of(" \t");
   value = first == std::string::npos
@@ -75,7 +75,7 @@ int ReadRetryCount(Host& host, std::string_view key, int max) {
 // After a system event of `day` ended: when it could not reach the server and
 // RetryMinutes is set, the next try is armed for that many minutes later, at most
 // RetryLimit times that day; each decision is a line for the console's reader.
-void PlanRetry(Host& host, report::Outcome outcome, int16_t day) {
+void PlanRetry(Shell& host, report::Outcome outcome, int16_t day) {
   if (retry.day != day) retry = Retry{day};
   retry.armed = false;
   if (outcome != report::Outcome::Unreachable) return;
@@ -101,7 +101,7 @@ void PlanRetry(Host& host, report::Outcome outcome, int16_t day) {
 
 // The night's system event, pinged as it begins, concluded, and tried again when it
 // could not reach the server.
-void RunNight(Host& host, int16_t day) {
+void RunNight(Shell& host, int16_t day) {
   report::PingNightStarted();
   if (auto night = SystemEvent(host, report::Kind::SystemEvent)) {
     Conclude(host, *night);
@@ -135,7 +135,7 @@ bool ParseEventTime(std::string_view text) {
 }
 
 // The daily event, run from the message loop after the tick that found it due.
-void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
+void StartDailyEvent(Shell& host, int16_t day, int16_t day_before, bool rescue,
                      uint32_t tick_start) {
   if (rescue) {
     int waited = static_cast<int>(platform::TickCount() - tick_start);
@@ -152,7 +152,7 @@ void StartDailyEvent(Host& host, int16_t day, int16_t day_before, bool rescue,
 }
 
 // A retry that came due, from the message loop.
-void StartRetry(Host& host) {
+void StartRetry(Shell& host) {
   retry.pending = false;
   if (run_state.busy_flag) {  // the next idle tick posts it again
     retry.armed = true;
@@ -164,7 +164,7 @@ void StartRetry(Host& host) {
   RunNight(host, retry.day);
 }
 
-void StartRunOnce(Host& host) {
+void StartRunOnce(Shell& host) {
   run_once_pending = false;
   if (run_state.busy_flag) return;  // the next idle tick posts it again
   report::PingNightStarted();
@@ -178,7 +178,7 @@ void StartRunOnce(Host& host) {
 // Start of day, steps 1-2: the event time from the settings into control 151. A stored
 // time that is not one is said once, in the status line (kept until a run starts) and to
 // the console; no event is shown.
-void LoadEventTime(Host& host) {
+void LoadEventTime(Shell& host) {
   std::string text = ReadSetting(section::SCHEDULER, key::Time);
   if (!ParseEventTime(text)) {
     run_state.event_hour = -1;
@@ -203,22 +203,22 @@ void MarkPassedEventDone() {
 
 }  // namespace
 
-void StartOfDay(Host& host) {
+void StartOfDay(Shell& host) {
   LoadEventTime(host);
   MarkPassedEventDone();
 }
 
-void SetUpSchedule(Host& host) {
+void SetUpSchedule(Shell& host) {
   LoadEventTime(host);
   CheckDataDirectory(host);
   MarkPassedEventDone();
 }
 
-void TimerFailed(Host& host) {
+void TimerFailed(Shell& host) {
   host.MessageBox(text::kOutOfTimers, text::kTimerError, BoxIcon::Stop, BoxButtons::Ok);
 }
 
-void TimerTick(Host& host) {
+void TimerTick(Shell& host) {
   uint32_t tick_start = platform::TickCount();
   std::tm now = platform::LocalNow();
 
@@ -270,7 +270,7 @@ void TimerTick(Host& host) {
   }
 }
 
-std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
+std::optional<report::RunRecord> SystemEvent(Shell& host, report::Kind kind) {
   if (run_state.busy_flag == 1) return std::nullopt;
   NoteStart(host, Work::SystemEvent);
   report::RunRecord night;
@@ -296,7 +296,7 @@ std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind) {
   return night;
 }
 
-std::optional<report::RunRecord> ReleasedRun(Host& host) {
+std::optional<report::RunRecord> ReleasedRun(Shell& host) {
   if (run_state.busy_flag == 1) return std::nullopt;
   run_state.release_brake = 1;
   report::RunRecord run = NotedMaintenanceRun(host);
@@ -304,7 +304,7 @@ std::optional<report::RunRecord> ReleasedRun(Host& host) {
   return run;
 }
 
-bool ChangeEventTime(Host& host, std::string_view text) {
+bool ChangeEventTime(Shell& host, std::string_view text) {
   if (!ParseEventTime(text)) {
     run_state.event_hour = run_state.event_minute = -1;
     host.SetItemText(kEventId, text::kNoEvent);

@@ -21,29 +21,29 @@ namespace morvek {
 // Start of day (main-window set-up): reads SCHEDULER Time into event_hour and
 // event_minute, shows it (or "<no event scheduled>") in control 151, and marks today as
 // done when the time has already passed. The host then creates its one-second timer.
-void StartOfDay(Host& host);
+void StartOfDay(Shell& host);
 // The main window's first set-up steps: the event time into control 151,
 // CheckDataDirectory, then the test whether today's time has passed, so that the time is
 // taken once the reminder box has been answered.
-void SetUpSchedule(Host& host);
+void SetUpSchedule(Shell& host);
 
 // The host could not get its timer: the "Out of timers" / "Timer error" stop box.
 // Start-up goes on without clock and schedule.
-void TimerFailed(Host& host);
+void TimerFailed(Shell& host);
 
 // Handler of the one-second timer; the host calls it every second, also while a run
 // pumps messages (nested ticks are expected and harmless).
-void TimerTick(Host& host);
+void TimerTick(Shell& host);
 
 // The configured work of the daily event: EventBackup first when EVENTS BuQRDs is Yes
 // and RunMaintenance only if the backup went through (also with files skipped or none
 // found: the run's safety brake decides); otherwise RunMaintenance alone. Returns the
 // night's record, of kind, which the caller concludes (conclude.h); nothing while busy_flag
 // is set. Also Run Now > System Event; does not touch last_event_day.
-std::optional<report::RunRecord> SystemEvent(Host& host, report::Kind kind);
+std::optional<report::RunRecord> SystemEvent(Shell& host, report::Kind kind);
 // The maintenance run once with the safety brake released (as --release-brake), of kind
 // Run: what the sysop asked for after a held run. Nothing while busy_flag is set.
-std::optional<report::RunRecord> ReleasedRun(Host& host);
+std::optional<report::RunRecord> ReleasedRun(Shell& host);
 
 // Changing the time (the Scheduler dialog, once confirmed): parses text as "%d:%d"
 // straight into event_hour and event_minute. False when two numbers were not obtained or
@@ -52,7 +52,7 @@ std::optional<report::RunRecord> ReleasedRun(Host& host);
 // error. True otherwise: control 151 shows "%02d:%02d:00" and, when the hour is 0 or
 // more, last_event_day becomes today if the new time has already passed today, else -1
 // (a negative hour leaves last_event_day alone).
-bool ChangeEventTime(Host& host, std::string_view text);
+bool ChangeEventTime(Shell& host, std::string_view text);
 
 // event_hour:event_minute as control 151 and the Scheduler dialog show it, "%02d:%02d:00".
 std::string EventTimeText();

@@ -40,7 +40,7 @@ bool IsAnimationCommand(int id) {
 
 // Long work runs from the message loop, once the menu's own handler has returned; the
 // window reacts to the outcome it returns.
-void PostRun(TMorvek& w, std::optional<report::RunRecord> (*run)(Host&)) {
+void PostRun(TMorvek& w, std::optional<report::RunRecord> (*run)(Shell&)) {
   QtHost& host = w.Host();
   host.Post([&host, run] {
     if (run_state.busy_flag) return;
@@ -72,15 +72,15 @@ void MenuCommand(TMorvek& w, int id) {
     case CM_CNF_LOG: OpenLogDialog(w); break;
     case CM_CNF_BBS: OpenBBSDialog(w); break;
     case CM_RUN_SYSEVENT:
-      PostRun(w, [](Host& h) { return SystemEvent(h, report::Kind::Run); });
+      PostRun(w, [](Shell& h) { return SystemEvent(h, report::Kind::Run); });
       break;
     case CM_RUN_BACKUP:
-      PostRun(w, [](Host& h) -> std::optional<report::RunRecord> {
+      PostRun(w, [](Shell& h) -> std::optional<report::RunRecord> {
         return CurrentRuns().BackupNow(h);
       });
       break;
     case CM_RUN_RESTORE:
-      PostRun(w, [](Host& h) -> std::optional<report::RunRecord> {
+      PostRun(w, [](Shell& h) -> std::optional<report::RunRecord> {
         return CurrentRuns().RestoreNow(h);
       });
       break;

@@ -10,7 +10,7 @@ namespace morvek {
 
 class TMorvek;
 
-class QtHost : public Host {
+class QtHost : public Shell {
  public:
   explicit QtHost(TMorvek& window);
 

@@ -210,7 +210,7 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
   Generate(60, 300, 60);
   EveryEventOn();
   // Each run concluded as its caller does: the history and the page written.
-  auto concluded = [](Host& h) {
+  auto concluded = [](Shell& h) {
     const report::RunRecord run = RunMaintenance(h);
     Conclude(h, run);
     return run;
@@ -223,7 +223,7 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
 
   auto sim = Serve();
   host = ScriptedHost();
-  night = run_test::RunAt(host, [&](Host& h) {
+  night = run_test::RunAt(host, [&](Shell& h) {
     run_state.halt_flag = 1;
     return concluded(h);
   });
@@ -365,7 +365,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   auto sim = Serve();
   std::ostringstream out;
   ConsoleHost console(out);
-  report::Outcome result = run_test::RunAt(console, [](Host& h) {
+  report::Outcome result = run_test::RunAt(console, [](Shell& h) {
     run_state.run_once = 1;
     const report::RunRecord run = RunMaintenance(h);
     Conclude(h, run);
@@ -386,7 +386,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   ConsoleHost::InstallSignalHandlers();
   std::ostringstream out2;
   ConsoleHost stopped(out2);
-  result = run_test::RunAt(stopped, [&](Host& h) {
+  result = run_test::RunAt(stopped, [&](Shell& h) {
     report::Outcome posted = report::Outcome::Completed;
     stopped.Post([&] {
       const report::RunRecord run = RunMaintenance(h);

@@ -125,7 +125,7 @@ TEST_F(RunTest, AMalformedReplyLosesTheConversation) {
 
 TEST_F(RunTest, CompletedRunEndsTheProgramInRunOnceModeAndResumesTheFall) {
   run_state.Reset();
-  auto result = run_test::RunAt(host, [](Host& h) {
+  auto result = run_test::RunAt(host, [](Shell& h) {
     run_state.run_once = 1;
     run_state.fall_direction = 4;
     const report::RunRecord run = RunMaintenance(h);
@@ -140,7 +140,7 @@ TEST_F(RunTest, CompletedRunEndsTheProgramInRunOnceModeAndResumesTheFall) {
 
 TEST_F(RunTest, HaltBeforeTheFirstEventClosesTheLogWithoutEnd) {
   TempTree::Event(key::PurgLog, "Yes");
-  auto result = run_test::RunAt(host, [](Host& h) {
+  auto result = run_test::RunAt(host, [](Shell& h) {
     run_state.halt_flag = 1;
     run_state.exit_flag = 1;
     run_state.run_once = 1;

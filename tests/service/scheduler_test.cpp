@@ -97,10 +97,10 @@ TEST_F(SchedulerTest, NestedTicksDuringTheEventNeitherWriteTheStatusNorStartItAg
   EXPECT_EQ(host.posted.size(), 1u);
 
   int nested = 0;
-  runs.during = [&](Host& h) {
+  runs.during = [&](Host&) {
     for (int i = 0; i < 90; ++i) {
       clock.Advance(1);
-      TimerTick(h);
+      TimerTick(host);
       ++nested;
     }
   };
