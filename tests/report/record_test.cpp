@@ -248,6 +248,19 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
   EXPECT_NE(ReportText(odd).find("why: two?lines ?[2J?? end\n"), std::string::npos);
 }
 
+// What --report prints and the mail carries: the night first, a Run Now backup after it
+// in a line of its own.
+TEST(ReportText, TheNightLeadsAndTheRunsSinceFollow) {
+  History history = Nights(2);
+  RunRecord backup = Night(2);
+  backup.kind = Kind::Backup;
+  backup.events.clear();
+  history.records.push_back(backup);
+  EXPECT_EQ(HeadlineText(history),
+            ReportText(history.records[1]) + "since then:\n  " + Verdict(backup) + "\n");
+  EXPECT_EQ(HeadlineText(Nights(1)), ReportText(Night(0)));
+}
+
 // A reader of the Prometheus text format: families declared before their samples, valid
 // names, label values quoted with their escapes, numbers that parse.
 void CheckExposition(const std::string& text, std::map<std::string, double>* samples) {
