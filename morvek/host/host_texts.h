@@ -28,6 +28,7 @@ inline constexpr char kWorkMaintenanceRun[] = "maintenance run";
 inline constexpr char kWorkBackup[] = "backup";
 inline constexpr char kWorkRestore[] = "restore";
 inline constexpr char kEndDone[] = "done";
+inline constexpr char kEndHeld[] = "held by the safety brake";
 inline constexpr char kEndIncomplete[] = "did not complete";
 inline constexpr char kEndHalted[] = "halted";
 inline constexpr char kEndFailed[] = "failed";

@@ -22,6 +22,7 @@ const char* Name(Work work) {
 const char* Ending(Outcome outcome) {
   switch (outcome) {
     case Outcome::Done: return text::kEndDone;
+    case Outcome::Held: return text::kEndHeld;
     case Outcome::Incomplete: return text::kEndIncomplete;
     case Outcome::Halted: return text::kEndHalted;
     case Outcome::Failed: return text::kEndFailed;
@@ -32,11 +33,12 @@ const char* Ending(Outcome outcome) {
   return "";
 }
 
-// A halt is the sysop's own doing and a refused restore changed nothing: warnings. Every
-// other end that is not done is an error.
+// A halt is the sysop's own doing, a refused restore changed nothing and held purges wait
+// for the sysop: warnings. Every other end that is not done is an error.
 platform::Priority PriorityOf(Outcome outcome) {
   switch (outcome) {
     case Outcome::Done: return platform::Priority::Notice;
+    case Outcome::Held:
     case Outcome::Halted:
     case Outcome::Refused: return platform::Priority::Warning;
     case Outcome::Incomplete:

@@ -13,6 +13,7 @@ enum class Work { SystemEvent, MaintenanceRun, Backup, Restore };
 // How the work ended, as its end line says.
 enum class Outcome {
   Done,         // "done"
+  Held,         // "held by the safety brake" (it ran; the brake held its purges)
   Incomplete,   // "did not complete" (halted or failed; a box or note said which)
   Halted,       // "halted"
   Failed,       // "failed"

@@ -77,8 +77,8 @@ std::string Verdict(const RunRecord& r) {
   add(k.files, "file record", "file records");
   add(k.memberships, "membership reset", "memberships reset");
   if (!purged.empty()) out += "; purged " + purged;
-  if (const ItemCounts refused = r.Refused(); !refused.empty())
-    out += "; the server refused " + CountsText(refused);
+  if (const std::string refused = CountsText(r.Refused()); !refused.empty())
+    out += "; the server refused " + refused;
   if (r.has_backup) {
     out += Format("; backup of %zu file%s", r.backup_files.size(),
                   r.backup_files.size() == 1 ? "" : "s");

@@ -12,8 +12,8 @@ namespace morvek {
 
 Outcome EndingOf(const report::RunRecord& r) {
   switch (r.outcome) {
-    case report::Outcome::Completed:
-    case report::Outcome::Held: return Outcome::Done;
+    case report::Outcome::Completed: return Outcome::Done;
+    case report::Outcome::Held: return Outcome::Held;
     case report::Outcome::Halted: return Outcome::Halted;
     case report::Outcome::Unreachable: return Outcome::Unreachable;
     case report::Outcome::Lost: return Outcome::Lost;

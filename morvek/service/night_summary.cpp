@@ -31,7 +31,7 @@ std::string PurgedCounts(const report::RunRecord& night) {
 
 std::string NightEndStatus(Outcome ending, const report::RunRecord& night) {
   const std::string line = EndLine(Work::SystemEvent, ending);
-  if (ending != Outcome::Done) return line;
+  if (ending != Outcome::Done && ending != Outcome::Held) return line;
   const std::string counts = PurgedCounts(night);
   std::string out = platform::Format(text::kNightEndCounts, line.c_str(),
                                      counts.empty() ? text::kNightNothing : counts.c_str());

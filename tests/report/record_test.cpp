@@ -239,6 +239,11 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
     EXPECT_EQ(Verdict(c.record), c.verdict);
     EXPECT_EQ(ReportText(c.record).substr(0, ReportText(c.record).find('\n')), c.verdict);
   }
+  RunRecord none_refused = Night(1);  // kinds counted with nothing in them say nothing
+  for (EventRecord& e : none_refused.events)
+    if (e.refused)
+      for (auto& [item, n] : *e.refused) n = 0;
+  EXPECT_EQ(Verdict(none_refused).find("refused"), std::string::npos) << Verdict(none_refused);
   RunRecord odd = Night(3);
   odd.reason = "two\nlines \x1b[2J\x01\x7f end";
   EXPECT_EQ(Subject(odd), "Morvek: system event unreachable: two?lines ?[2J?? end");

@@ -688,7 +688,7 @@ TEST_F(BrakePreviewTest, ABackupThatSavedNotEveryBaseHoldsThePurgesOfTheSystemEv
     ASSERT_TRUE(sim.ready());
 
     MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-    ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged (", 1))
+    ASSERT_TRUE(morvek.WaitForLines("morvek: system event held by the safety brake: nothing purged (", 1))
         << morvek.Output();
     morvek.Wait(SIGTERM);
     EXPECT_TRUE(Executed().empty());
@@ -719,7 +719,7 @@ TEST_F(BrakePreviewTest, AnUnmountedBackupDiskHoldsThePurgesOfTheSystemEvent) {
   SimProcess sim({"--data", board.data(), "--journal", board.journal()});
   ASSERT_TRUE(sim.ready());
   MorvekProcess morvek({"--headless", "--verbose"}, kBeforeTwo);
-  ASSERT_TRUE(morvek.WaitForLines("morvek: system event done: nothing purged (", 1))
+  ASSERT_TRUE(morvek.WaitForLines("morvek: system event held by the safety brake: nothing purged (", 1))
       << morvek.Output();
   morvek.Wait(SIGTERM);
   EXPECT_TRUE(Executed(board).empty());

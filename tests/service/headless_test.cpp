@@ -304,7 +304,7 @@ TEST_F(HeadlessTest, TheEventBackupsSkippedFilesOpenTheNightsLogEntry) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
   ASSERT_TRUE(sim.ready());
   MorvekProcess morvek({"--headless"}, kBeforeTwo);
-  ASSERT_TRUE(morvek.WaitForLines("system event done", 1)) << morvek.Output();
+  ASSERT_TRUE(morvek.WaitForLines("system event held by the safety brake", 1)) << morvek.Output();
   EXPECT_EQ(morvek.Wait(SIGTERM), 0) << morvek.Output();
   const std::string log = Log();
   size_t begins = 0;
