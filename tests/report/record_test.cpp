@@ -200,6 +200,8 @@ TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
 // The verdict, the first line of the text, the mail and the page, for each way a night
 // ends; bytes from the bases reach neither the text nor the Subject raw.
 TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
+  // Kinds the server refused none of say nothing (night 0's refusals are all zero).
+  EXPECT_EQ(Verdict(Night(0)).find("refused"), std::string::npos) << Verdict(Night(0));
   RunRecord held = Night(1);
   held.outcome = Outcome::Held;
   held.events[3].held = "the clock reads Thu Jan 1 2099";
