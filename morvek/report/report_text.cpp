@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "morvek/report/report_texts.h"
 #include "morvek/settings/event_table.h"
 #include "platform/clock.h"
 #include "platform/format.h"
@@ -135,6 +136,17 @@ std::string Verdict(const RunRecord& r) {
   if (r.outcome != Outcome::Completed && r.outcome != Outcome::Held && r.reason)
     out += "; " + *r.reason;
   return platform::ShownText(out + ".");
+}
+
+std::string HeadlineText(const History& history) {
+  std::vector<const RunRecord*> runs;
+  for (const RunRecord& r : history.records) runs.push_back(&r);
+  const Headline headline = HeadlineOf(runs);
+  if (!headline.night) return {};
+  std::string text = ReportText(*headline.night);
+  if (!headline.since.empty()) text += text::kReportSince;
+  for (const RunRecord* later : headline.since) text += "  " + Verdict(*later) + "\n";
+  return text;
 }
 
 std::string ReportText(const RunRecord& r) {

@@ -107,7 +107,7 @@ struct RunRecord {
   bool run_completed = false;
   std::vector<std::string> log_lines;
 
-  // The night's accepted and refused items by kind, over its events.
+  // The night's accepted and refused items by kind, over its events; kinds of none left out.
   ItemCounts Purged() const;
   ItemCounts Refused() const;
   double BackupSeconds() const;
