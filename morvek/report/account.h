@@ -41,7 +41,8 @@ class Account {
   void Held(std::string_view title, std::string_view why);
   // The server's answer to a command that names an item: accepted (a positive answer)
   // or refused (a negative one). A subject counts once a night, however many batches
-  // name it.
+  // name it. A refused command counts as Item::Commands too, a subject already deleted
+  // tonight excepted (a membership's commands are counted as they are sent).
   void Count(Item item, uint32_t id, bool accepted);
   // The server refused a command of the current event (counted as Item::Commands).
   void CommandRefused();

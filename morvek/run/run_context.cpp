@@ -110,6 +110,11 @@ void RunContext::NoteAnswer() {
 }
 
 void RunContext::SendCommand(const std::string& command) {
+  Send(command);
+  if (answered_ && !accepted_) account_.CommandRefused();
+}
+
+void RunContext::Send(const std::string& command) {
   answered_ = accepted_ = false;
   if (!conversation_ || loss_ != Loss::kNone) return;
   if (rehearsal_) {  // noted, taken as accepted
@@ -120,7 +125,6 @@ void RunContext::SendCommand(const std::string& command) {
   conversation_->execute(command, kServerWait);
   NoteAnswer();
   accepted_ = answered_ && conversation_->accepted();
-  if (answered_ && !accepted_) account_.CommandRefused();
 }
 
 dde_block RunContext::RequestItem(const std::string& item) {
@@ -159,7 +163,7 @@ bool RunContext::PurgeItem(Item item, const char* status_format, const char* log
                            const char* command_format, uint32_t id) {
   if (loss_ != Loss::kNone) return false;
   ShowStatus(Format(status_format, Lu(id)));
-  SendCommand(Format(command_format, Lu(id)));
+  Send(Format(command_format, Lu(id)));
   const bool done = answered();
   if (done) {
     LogVerbose(Format(log_format, Lu(id)));
