@@ -77,8 +77,14 @@ std::string Verdict(const RunRecord& r) {
   add(k.files, "file record", "file records");
   add(k.memberships, "membership reset", "memberships reset");
   if (!purged.empty()) out += "; purged " + purged;
-  if (const ItemCounts refused = r.Refused(); !refused.empty())
-    out += "; the server refused " + CountsText(refused);
+  if (const std::string refused = CountsText(r.Refused()); !refused.empty())
+    out += "; the server refused " + refused;
+  if (const ItemCounts unanswered = r.Unanswered(); !CountsText(unanswered).empty()) {
+    int64_t items = 0;
+    for (const auto& [item, n] : unanswered) items += n;
+    out += Format("; unanswered %s (sent; the server may have carried %s out)",
+                  CountsText(unanswered).c_str(), items == 1 ? "it" : "them");
+  }
   if (r.has_backup) {
     out += Format("; backup of %zu file%s", r.backup_files.size(),
                   r.backup_files.size() == 1 ? "" : "s");
