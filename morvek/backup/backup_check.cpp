@@ -13,6 +13,7 @@
 #include "morvek/backup/backup_texts.h"
 #include "morvek/backup/generations.h"
 #include "morvek/backup/manifest.h"
+#include "platform/join.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
@@ -212,7 +213,7 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
     const bool whole = set.completeness != Completeness::Incomplete;
     if (!whole) {
       std::fputs(platform::Format(text::kVerifyIncomplete, b.label.c_str(),
-                                  JoinComma(set.missing).c_str(), set.night.c_str())
+                                  platform::Join(set.missing, ", ").c_str(), set.night.c_str())
                      .c_str(),
                  out);
       ++incomplete;
@@ -229,7 +230,7 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
   }
   std::string again;
   if (!damaged.empty())
-    again = platform::Format(text::kVerifyDamagedAgain, JoinComma(damaged).c_str());
+    again = platform::Format(text::kVerifyDamagedAgain, platform::Join(damaged, ", ").c_str());
   auto count = [&](FileState state) { return std::to_string(counts[state]); };
   std::fputs(platform::Format(text::kVerifySummary, count(FileState::Ok).c_str(),
                               count(FileState::Damaged).c_str(), count(FileState::Missing).c_str(),

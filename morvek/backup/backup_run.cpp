@@ -18,6 +18,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
+#include "platform/join.h"
 #include "platform/dos_path.h"
 #include "platform/file_commit.h"
 #include "platform/format.h"
@@ -26,15 +27,6 @@
 namespace morvek {
 
 namespace {
-
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& name : names) {
-    if (!out.empty()) out += ' ';
-    out += name;
-  }
-  return out;
-}
 
 // Copies one database file, compresses the copy, checks that the result expands to what
 // was read and has it replace the old .qrz; returns the status text that names it as
@@ -132,7 +124,7 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
   }
   if (skipped.empty()) return BackupOutcome::Completed;
   if (skipped_names) *skipped_names = skipped;
-  host.ShowStatus(StatusText(text::kStatusBackupIncomplete, JoinNames(skipped)));
+  host.ShowStatus(StatusText(text::kStatusBackupIncomplete, platform::Join(skipped, " ")));
   for (const std::string& name : skipped)
     account.LogLine(platform::Format(text::kLogBackupSkipped, name.c_str()));
   account.LogLine(skipped.size() == 1 ? std::string(text::kLogBackupIncompleteOne)
@@ -174,7 +166,8 @@ report::RunRecord BackupNow(Host& host, bool full) {
   BackupOutcome outcome = BackupDatabases(host, account, &skipped, full);
   if (EndUnlessCompleted(account, busy, outcome)) return account.Close();
   if (outcome == BackupOutcome::Incomplete)
-    host.MessageBox(platform::Format(text::kBoxBackupIncomplete, JoinNames(skipped).c_str()),
+    host.MessageBox(
+        platform::Format(text::kBoxBackupIncomplete, platform::Join(skipped, " ").c_str()),
                     text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
   if (outcome == BackupOutcome::Empty && ReadDirectory(key::BUDir).empty())
     host.MessageBox(

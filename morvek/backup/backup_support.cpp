@@ -10,6 +10,7 @@
 #include "platform/dos_path.h"
 #include "platform/find_file.h"
 #include "platform/format.h"
+#include "platform/join.h"
 
 namespace morvek {
 
@@ -56,12 +57,6 @@ std::string HostFile(std::string_view dir, std::string_view name) {
 std::string ReplaceLastChar(std::string_view name, char c) {
   std::string out(name);
   if (!out.empty()) out.back() = c;
-  return out;
-}
-
-std::string JoinComma(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
   return out;
 }
 

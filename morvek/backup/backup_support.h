@@ -34,8 +34,6 @@ std::string HostFile(std::string_view dir, std::string_view name);
 // The name with its last character replaced: USERS.QRD with 'z' gives USERS.QRz. A name
 // without an extension loses its last character all the same.
 std::string ReplaceLastChar(std::string_view name, char c);
-// The names joined with ", ".
-std::string JoinComma(const std::vector<std::string>& names);
 // One status text: format with a single %s argument.
 std::string StatusText(const char* format, std::string_view argument);
 

@@ -22,6 +22,7 @@
 #include "morvek/report/account.h"
 #include "morvek/settings/directories.h"
 #include "morvek/settings/settings.h"
+#include "platform/join.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
@@ -56,7 +57,7 @@ std::string Faults(const SetCheck& set) {
 
 // " The generations there are: ...", or that there are none.
 std::string GenerationsThere(const std::string& bu_host) {
-  const std::string dates = JoinComma(GenerationDates(bu_host));
+  const std::string dates = platform::Join(GenerationDates(bu_host), ", ");
   return dates.empty() ? std::string(text::kNoGenerationsThere)
                        : platform::Format(text::kGenerationsThere, dates.c_str());
 }
@@ -90,7 +91,7 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
     return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
   if (set.completeness == Completeness::Incomplete)
     return platform::Format(text::kGenerationIncomplete, label.c_str(),
-                            JoinComma(set.missing).c_str());
+                            platform::Join(set.missing, ", ").c_str());
   return std::string();
 }
 
@@ -112,7 +113,7 @@ std::string CheckCurrent(Host& host, const std::string& bu_dir, std::string* nig
     return platform::Format(text::kBackupFaults, bu_dir.c_str(), faults.c_str());
   if (set.completeness == Completeness::Incomplete)
     return platform::Format(text::kCurrentIncomplete, bu_dir.c_str(),
-                            JoinComma(set.missing).c_str(), set.night.c_str()) +
+                            platform::Join(set.missing, ", ").c_str(), set.night.c_str()) +
            GenerationsThere(bu_host);
   return std::string();
 }

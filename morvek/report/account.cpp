@@ -3,6 +3,7 @@
 #include <string>
 
 #include "morvek/host/exit_status.h"
+#include "platform/join.h"
 #include "platform/clock.h"
 
 namespace morvek::report {
@@ -14,12 +15,9 @@ double SecondsSince(uint32_t tick) {
 }
 
 std::string JoinNames(const std::vector<SkippedFile>& skipped) {
-  std::string out;
-  for (const SkippedFile& s : skipped) {
-    if (!out.empty()) out += ' ';
-    out += s.name;
-  }
-  return out;
+  std::vector<std::string> names;
+  for (const SkippedFile& s : skipped) names.push_back(s.name);
+  return platform::Join(names, " ");
 }
 
 }  // namespace

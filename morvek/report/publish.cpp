@@ -64,7 +64,7 @@ std::vector<std::string> Publish(const RunRecord& record) {
     std::string error;
     if (!MailAddressUsable(settings.mail_to))
       problems.push_back(text::kMailToUnusable);
-    else if (!DeliverMail(MailMessage(settings.mail_to, Subject(record), ReportText(record)),
+    else if (!DeliverMail(MailMessage(settings.mail_to, Subject(record), HeadlineText(history)),
                           &error))
       problems.push_back(MailProblem(error));
   }

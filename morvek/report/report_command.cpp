@@ -57,14 +57,10 @@ int PrintLastReport() {
   const std::string history_path = ReportFilePath(kHistoryName);
   if (!history_path.empty() && ReadHistory(history_path, &history, &error) &&
       !history.records.empty()) {
+    std::fputs(HeadlineText(history).c_str(), stdout);
     std::vector<const RunRecord*> runs;
     for (const RunRecord& r : history.records) runs.push_back(&r);
-    const Headline headline = HeadlineOf(runs);
-    std::string text = ReportText(*headline.night);
-    if (!headline.since.empty()) text += text::kReportSince;
-    for (const RunRecord* later : headline.since) text += "  " + Verdict(*later) + "\n";
-    std::fputs(text.c_str(), stdout);
-    return headline.night->exit_status;
+    return HeadlineOf(runs).night->exit_status;
   }
   RunRecord record;
   std::string problem;

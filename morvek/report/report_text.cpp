@@ -1,5 +1,6 @@
 #include "morvek/report/report_text.h"
 
+#include "morvek/report/report_texts.h"
 #include "morvek/settings/event_table.h"
 #include "platform/clock.h"
 #include "platform/format.h"
@@ -79,7 +80,7 @@ std::string Verdict(const RunRecord& r) {
   if (!purged.empty()) out += "; purged " + purged;
   if (const std::string refused = CountsText(r.Refused()); !refused.empty())
     out += "; the server refused " + refused;
-  if (const ItemCounts unanswered = r.Unanswered(); !CountsText(unanswered).empty()) {
+  if (const ItemCounts unanswered = r.Unanswered(); !unanswered.empty()) {
     int64_t items = 0;
     for (const auto& [item, n] : unanswered) items += n;
     out += Format("; unanswered %s (sent; the server may have carried %s out)",
@@ -102,6 +103,17 @@ std::string Verdict(const RunRecord& r) {
   if (r.outcome != Outcome::Completed && r.outcome != Outcome::Held && r.reason)
     out += "; " + *r.reason;
   return platform::ShownText(out + ".");
+}
+
+std::string HeadlineText(const History& history) {
+  std::vector<const RunRecord*> runs;
+  for (const RunRecord& r : history.records) runs.push_back(&r);
+  const Headline headline = HeadlineOf(runs);
+  if (!headline.night) return {};
+  std::string text = ReportText(*headline.night);
+  if (!headline.since.empty()) text += text::kReportSince;
+  for (const RunRecord* later : headline.since) text += "  " + Verdict(*later) + "\n";
+  return text;
 }
 
 std::string ReportText(const RunRecord& r) {

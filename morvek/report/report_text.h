@@ -19,6 +19,9 @@ std::string Verdict(const RunRecord& record);
 std::string OutcomeWord(Outcome outcome);
 // A moment as the sysop reads it: "2026-12-24 03:00", in the offset it was recorded with.
 std::string When(const Moment& moment);
+// The text of the history's headline (HeadlineOf): the night's ReportText, then the runs
+// since, a verdict a line. What --report prints and the mail carries.
+std::string HeadlineText(const History& history);
 // Several lines, each ending in a line break; the first is the verdict.
 std::string ReportText(const RunRecord& record);
 // "1.5 MB", "300 kB", "12 bytes" (powers of 1000).

@@ -96,7 +96,8 @@ ItemCounts Sum(const std::vector<EventRecord>& events,
   ItemCounts total;
   for (const EventRecord& e : events)
     if (e.*counts)
-      for (const auto& [item, n] : *(e.*counts)) total[item] += n;
+      for (const auto& [item, n] : *(e.*counts))
+        if (n != 0) total[item] += n;
   return total;
 }
 }  // namespace

@@ -110,7 +110,8 @@ struct RunRecord {
   bool run_completed = false;
   std::vector<std::string> log_lines;
 
-  // The night's accepted, refused and unanswered items by kind, over its events.
+  // The night's accepted, refused and unanswered items by kind, over its events; kinds of
+  // none left out.
   ItemCounts Purged() const;
   ItemCounts Refused() const;
   ItemCounts Unanswered() const;

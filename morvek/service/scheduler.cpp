@@ -302,6 +302,8 @@ std::optional<report::RunRecord> ReleasedRun(Shell& host) {
   run_state.release_brake = 1;
   report::RunRecord run = NotedMaintenanceRun(host);
   run.kind = report::Kind::Run;
+  // The released purges end the night they were held in.
+  KeepStatus(NightEndStatus(EndingOf(run), run));
   return run;
 }
 

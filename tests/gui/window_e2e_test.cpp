@@ -106,6 +106,18 @@ class WindowE2eTest : public ::testing::Test {
     ASSERT_TRUE(started);
     ASSERT_EQ(run_state.busy_flag, 0);
   }
+  // Runs the loop until `ticks` idle ticks have passed (each shows the clock).
+  void IdleTicks(int ticks) {
+    int seen = 0;
+    QEventLoop loop;
+    frame->Client().Host().SetTextObserver([&](int item, std::string_view) {
+      if (item == kClockId && !run_state.busy_flag && ++seen >= ticks) loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    frame->Client().Host().SetTextObserver(nullptr);
+    EXPECT_GE(seen, ticks);
+  }
   bool SawStatus(const std::string& prefix) const {
     return std::any_of(statuses.begin(), statuses.end(),
                        [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
@@ -210,6 +222,11 @@ TEST_F(WindowE2eTest, AHeldRunOffersToReleaseTheBrake) {
               0u)
         << boxes[0];
     EXPECT_NE(boxes[0].find("release the brake and run the purges now?"), std::string::npos);
+    // The status line keeps how the night ended: held, or the released run's end.
+    IdleTicks(3);
+    const std::string kept =
+        release ? "system event done: " : "system event held by the safety brake: ";
+    EXPECT_EQ(Status().rfind(kept, 0), 0u) << Status();
   }
   EXPECT_EQ(Records(), (std::vector<std::string>{"run held", "run held", "run completed"}));
   EXPECT_EQ(purges(), 1);
@@ -223,34 +240,22 @@ TEST_F(WindowE2eTest, AHeldRunOffersToReleaseTheBrake) {
 TEST_F(WindowE2eTest, TheStatusLineKeepsTheNightsEndUntilTheNextRun) {
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAllMssg, "Yes"));
   ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAllMssgAge, "1"));
-  // Runs the loop until `ticks` idle ticks have passed (each shows the clock).
-  auto idle_ticks = [&](int ticks) {
-    int seen = 0;
-    QEventLoop loop;
-    frame->Client().Host().SetTextObserver([&](int item, std::string_view) {
-      if (item == kClockId && !run_state.busy_flag && ++seen >= ticks) loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
-    frame->Client().Host().SetTextObserver(nullptr);
-    EXPECT_GE(seen, ticks);
-  };
   {
     SimProcess sim({"--data", dir.data(), "--journal", dir.journal()});
     ASSERT_TRUE(sim.ready());
     Open();
     RunCommand(CM_RUN_SYSEVENT);
-    idle_ticks(3);
+    IdleTicks(3);
     EXPECT_TRUE(
         std::regex_match(Status(), std::regex("system event done: [0-9,]+ messages, [0-9,]+ subjects purged")))
         << Status();
     RunCommand(CM_RUN_BACKUP);
-    idle_ticks(2);
+    IdleTicks(2);
     EXPECT_EQ(Status(), "just waiting around...");
   }
   boxes.clear();
   frame->Client().Command(CM_RUN_SYSEVENT);  // its box is answered OK
-  idle_ticks(3);
+  IdleTicks(3);
   EXPECT_EQ(boxes, std::vector<std::string>{"System Error: Unable to contact The Quarn"});
   EXPECT_EQ(Status(), "system event stopped: the server could not be reached");
 }

@@ -204,6 +204,8 @@ TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
 // The verdict, the first line of the text, the mail and the page, for each way a night
 // ends; bytes from the bases reach neither the text nor the Subject raw.
 TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
+  // Kinds the server refused none of say nothing (night 0's refusals are all zero).
+  EXPECT_EQ(Verdict(Night(0)).find("refused"), std::string::npos) << Verdict(Night(0));
   RunRecord held = Night(1);
   held.outcome = Outcome::Held;
   held.events[3].held = "the clock reads Thu Jan 1 2099";
@@ -252,10 +254,28 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
     EXPECT_EQ(Verdict(c.record), c.verdict);
     EXPECT_EQ(ReportText(c.record).substr(0, ReportText(c.record).find('\n')), c.verdict);
   }
+  RunRecord none_refused = Night(1);  // kinds counted with nothing in them say nothing
+  for (EventRecord& e : none_refused.events)
+    if (e.refused)
+      for (auto& [item, n] : *e.refused) n = 0;
+  EXPECT_EQ(Verdict(none_refused).find("refused"), std::string::npos) << Verdict(none_refused);
   RunRecord odd = Night(3);
   odd.reason = "two\nlines \x1b[2J\x01\x7f end";
   EXPECT_EQ(Subject(odd), "Morvek: system event unreachable: two?lines ?[2J?? end");
   EXPECT_NE(ReportText(odd).find("why: two?lines ?[2J?? end\n"), std::string::npos);
+}
+
+// What --report prints and the mail carries: the night first, a Run Now backup after it
+// in a line of its own.
+TEST(ReportText, TheNightLeadsAndTheRunsSinceFollow) {
+  History history = Nights(2);
+  RunRecord backup = Night(2);
+  backup.kind = Kind::Backup;
+  backup.events.clear();
+  history.records.push_back(backup);
+  EXPECT_EQ(HeadlineText(history),
+            ReportText(history.records[1]) + "since then:\n  " + Verdict(backup) + "\n");
+  EXPECT_EQ(HeadlineText(Nights(1)), ReportText(Night(0)));
 }
 
 // A reader of the Prometheus text format: families declared before their samples, valid

@@ -28,6 +28,12 @@ using quarn_test::SimDir;
 using quarn_test::SimProcess;
 using Counts = std::map<std::string, long>;
 
+// A kind's count; a kind with none is left out of a night's totals.
+long Of(const report::ItemCounts& counts, Item item) {
+  const auto it = counts.find(item);
+  return it == counts.end() ? 0 : it->second;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -118,8 +124,8 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
                {Item::FileRecords, files.first, "files"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.stat);
-    EXPECT_EQ(purged.at(k.item), k.accepted);
-    EXPECT_EQ(purged.at(k.item), before.at(k.stat) - after.at(k.stat));
+    EXPECT_EQ(Of(purged, k.item), k.accepted);
+    EXPECT_EQ(Of(purged, k.item), before.at(k.stat) - after.at(k.stat));
     EXPECT_EQ(Metric("morvek_items_purged_by_kind_total{kind=\"" +
                      std::string(report::ItemName(k.item)) + "\"}"),
               static_cast<double>(k.accepted));
@@ -135,8 +141,8 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
   }
   EXPECT_EQ(static_cast<long>(accepted_subjects.size()), subjects.first);
   for (const std::string& id : accepted_subjects) refused_subjects.erase(id);
-  EXPECT_EQ(night.Refused().at(Item::Subjects), static_cast<long>(refused_subjects.size()));
-  EXPECT_EQ(purged.at(Item::Memberships), Executed("[setflag(").first);  // one flag each
+  EXPECT_EQ(Of(night.Refused(), Item::Subjects), static_cast<long>(refused_subjects.size()));
+  EXPECT_EQ(Of(purged, Item::Memberships), Executed("[setflag(").first);  // one flag each
   // The bases at the night's end are the board the next night starts from.
   EXPECT_EQ(night.bases.users, after.at("users"));
   EXPECT_EQ(night.bases.messages, after.at("messages"));
@@ -171,7 +177,7 @@ TEST_F(CountsTest, RefusedCommandsAreCountedApart) {
   EXPECT_EQ(users.first, 0);
   const report::ItemCounts purged = night.Purged();
   for (const auto& [item, n] : purged) EXPECT_EQ(n, 0) << report::ItemName(item);
-  EXPECT_EQ(night.Refused().at(Item::Users), users.second);
+  EXPECT_EQ(Of(night.Refused(), Item::Users), users.second);
   EXPECT_NE(console.find("morvek: purged nothing; refused "), std::string::npos) << console;
 }
 
