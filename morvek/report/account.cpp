@@ -69,6 +69,13 @@ void Account::Count(Item item, uint32_t id, bool accepted) {
   ++(*(accepted ? event.purged : event.refused))[item];
 }
 
+void Account::CommandRefused() {
+  if (!event_open_) return;
+  EventRecord& event = record_.events.back();
+  if (!event.refused) event.refused.emplace();
+  ++(*event.refused)[Item::Commands];
+}
+
 void Account::EndEvent() {
   if (!event_open_) return;
   event_open_ = false;

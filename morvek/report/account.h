@@ -43,6 +43,8 @@ class Account {
   // or refused (a negative one). A subject counts once a night, however many batches
   // name it.
   void Count(Item item, uint32_t id, bool accepted);
+  // The server refused a command of the current event (counted as Item::Commands).
+  void CommandRefused();
   void EndEvent();
 
   void ServerTime(uint32_t server_now, int64_t host_now);

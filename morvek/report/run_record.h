@@ -36,6 +36,8 @@ std::string CountsText(const ItemCounts& counts);
 // subjects" when the server refused some.
 struct EventRecord;
 std::string PurgedText(const EventRecord& event);
+// The refused items, or the refused commands when they named none ("1 command").
+std::string RefusedItemsText(ItemCounts refused);
 std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused);
 
 // One event of the maintenance run, under its MORVEK.INI switch key. `purged` holds the

@@ -120,6 +120,7 @@ void RunContext::SendCommand(const std::string& command) {
   conversation_->execute(command, kServerWait);
   NoteAnswer();
   accepted_ = answered_ && conversation_->accepted();
+  if (answered_ && !accepted_) account_.CommandRefused();
 }
 
 dde_block RunContext::RequestItem(const std::string& item) {
