@@ -12,7 +12,7 @@ std::string FixedPoint(double value, int decimals) {
 
 std::string ShortNumber(double value) { return fmt::format("{:g}", value); }
 
-std::string ExactNumber(double value) { return fmt::format("{:.17g}", value); }
+std::string ExactNumber(double value) { return fmt::format("{}", value); }
 
 namespace {
 // The C locale's numbers with a comma between groups of three digits.

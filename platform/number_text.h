@@ -14,7 +14,7 @@ namespace platform {
 std::string FixedPoint(double value, int decimals);
 // printf's "%g": six significant digits, trailing zeros dropped ("2.5", "1e+06").
 std::string ShortNumber(double value);
-// printf's "%.17g": enough digits to read back as the same double.
+// The shortest text that reads back as the same double ("0.325", not "0.32500000000000001").
 std::string ExactNumber(double value);
 // A count for people to read, grouped by thousands with commas in every locale ("1,302").
 std::string GroupedNumber(int64_t value);

@@ -80,6 +80,13 @@ void Account::Unanswered(Item item, uint32_t id) {
   ++(*event.unanswered)[item];
 }
 
+void Account::CommandRefused() {
+  if (!event_open_) return;
+  EventRecord& event = record_.events.back();
+  if (!event.refused) event.refused.emplace();
+  ++(*event.refused)[Item::Commands];
+}
+
 void Account::EndEvent() {
   if (!event_open_) return;
   event_open_ = false;

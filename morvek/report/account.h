@@ -46,6 +46,8 @@ class Account {
   // A command that names an item went out and its wait ended without an answer (a stop,
   // the time-out, the partner gone): the server may have carried it out.
   void Unanswered(Item item, uint32_t id);
+  // The server refused a command of the current event (counted as Item::Commands).
+  void CommandRefused();
   void EndEvent();
 
   void ServerTime(uint32_t server_now, int64_t host_now);

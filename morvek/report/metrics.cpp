@@ -1,6 +1,8 @@
 #include "morvek/report/metrics.h"
 
+#include <initializer_list>
 #include <map>
+#include <utility>
 
 #include "platform/number_text.h"
 
@@ -20,16 +22,24 @@ void Family(std::string& out, const char* name, const char* type, const char* he
   out += '\n';
 }
 
-void Sample(std::string& out, const char* name, std::string_view label, std::string_view value,
+// A sample with no label, one (label, value) or two: {event="PurgAllMssg",kind="messages"}.
+struct Label {
+  std::string_view name, value;
+};
+
+void Sample(std::string& out, const char* name, std::initializer_list<Label> labels,
             double number) {
   out += name;
-  if (!label.empty()) {
-    out += '{';
-    out += label;
+  const char* separator = "{";
+  for (const Label& l : labels) {
+    out += separator;
+    out += l.name;
     out += "=\"";
-    out += LabelValue(value);
-    out += "\"}";
+    out += LabelValue(l.value);
+    out += '"';
+    separator = ",";
   }
+  if (labels.size()) out += '}';
   out += ' ';
   out += platform::ExactNumber(number);
   out += '\n';
@@ -55,14 +65,13 @@ std::string MetricsText(const History& history) {
 
   Family(out, "morvek_last_run_timestamp_seconds", "gauge",
          "When the last run ended, seconds since 1970.");
-  Sample(out, "morvek_last_run_timestamp_seconds", {}, {}, static_cast<double>(last.end.seconds));
+  Sample(out, "morvek_last_run_timestamp_seconds", {}, static_cast<double>(last.end.seconds));
   Family(out, "morvek_last_run_success", "gauge", "1 when the last run completed, else 0.");
-  Sample(out, "morvek_last_run_success", {}, {}, last.outcome == Outcome::Completed ? 1 : 0);
+  Sample(out, "morvek_last_run_success", {}, last.outcome == Outcome::Completed ? 1 : 0);
   Family(out, "morvek_last_run_exit_status", "gauge", "The exit status of the last run.");
-  Sample(out, "morvek_last_run_exit_status", {}, {}, last.exit_status);
+  Sample(out, "morvek_last_run_exit_status", {}, last.exit_status);
   Family(out, "morvek_run_duration_seconds", "gauge", "How long the last run took.");
-  Sample(out, "morvek_run_duration_seconds", {}, {},
-         last.seconds);
+  Sample(out, "morvek_run_duration_seconds", {}, last.seconds);
   // Only a completed night moves it: a night that failed or never ran leaves it behind.
   const RunRecord* last_night = nullptr;
   for (const RunRecord& r : history.records)
@@ -70,17 +79,18 @@ std::string MetricsText(const History& history) {
   if (last_night) {
     Family(out, "morvek_last_success_timestamp_seconds", "gauge",
            "When the last completed night ended, seconds since 1970.");
-    Sample(out, "morvek_last_success_timestamp_seconds", {}, {},
+    Sample(out, "morvek_last_success_timestamp_seconds", {},
            static_cast<double>(last_night->end.seconds));
   }
 
-  std::map<std::string, int64_t> purged;
+  std::map<std::pair<std::string, Item>, int64_t> purged;
   ItemCounts by_kind;
   const RunRecord* last_backup = nullptr;
   BaseCounts bases;
   for (const RunRecord& r : history.records) {
     for (const EventRecord& e : r.events)
-      if (e.purged) purged[e.key] += e.PurgedItems();
+      if (e.purged)
+        for (const auto& [item, n] : *e.purged) purged[{e.key, item}] += n;
     for (const auto& [item, n] : r.Purged()) by_kind[item] += n;
     if (!r.backup_files.empty()) last_backup = &r;
     if (r.bases.users) bases.users = r.bases.users;
@@ -90,26 +100,29 @@ std::string MetricsText(const History& history) {
   }
   if (!purged.empty()) {
     Family(out, "morvek_items_purged_total", "counter",
-           "Items the server accepted the events' commands for, over the whole history.");
-    for (const auto& [event, n] : purged)
-      Sample(out, "morvek_items_purged_total", "event", event, static_cast<double>(n));
+           "Items the server accepted the events' commands for, by event and kind, over the "
+           "whole history.");
+    for (const auto& [event_kind, n] : purged)
+      Sample(out, "morvek_items_purged_total",
+             {{"event", event_kind.first}, {"kind", ItemName(event_kind.second)}},
+             static_cast<double>(n));
     Family(out, "morvek_items_purged_by_kind_total", "counter",
            "Items the server accepted, by kind, over the whole history.");
     for (const auto& [item, n] : by_kind)
-      Sample(out, "morvek_items_purged_by_kind_total", "kind", ItemName(item),
+      Sample(out, "morvek_items_purged_by_kind_total", {{"kind", ItemName(item)}},
              static_cast<double>(n));
   }
   if (last_backup) {
     Family(out, "morvek_backup_bytes", "gauge", "Size of each .qrz of the last backup.");
     for (const BackupFile& f : last_backup->backup_files)
-      Sample(out, "morvek_backup_bytes", "file", f.name, static_cast<double>(f.qrz_bytes));
+      Sample(out, "morvek_backup_bytes", {{"file", f.name}}, static_cast<double>(f.qrz_bytes));
   }
   if (bases.users || bases.messages || bases.subjects || bases.files) {
     Family(out, "morvek_base_records", "gauge", "Records in each base at its last count.");
-    if (bases.users) Sample(out, "morvek_base_records", "base", "users", *bases.users);
-    if (bases.messages) Sample(out, "morvek_base_records", "base", "messages", *bases.messages);
-    if (bases.subjects) Sample(out, "morvek_base_records", "base", "subjects", *bases.subjects);
-    if (bases.files) Sample(out, "morvek_base_records", "base", "files", *bases.files);
+    if (bases.users) Sample(out, "morvek_base_records", {{"base", "users"}}, *bases.users);
+    if (bases.messages) Sample(out, "morvek_base_records", {{"base", "messages"}}, *bases.messages);
+    if (bases.subjects) Sample(out, "morvek_base_records", {{"base", "subjects"}}, *bases.subjects);
+    if (bases.files) Sample(out, "morvek_base_records", {{"base", "files"}}, *bases.files);
   }
   return out;
 }

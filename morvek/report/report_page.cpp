@@ -23,6 +23,7 @@ constexpr const char* kStyle =
     ".failed{border-color:#cf222e}.failed b{background:#cf222e}"
     ".unreachable{border-color:#bc4c00}.unreachable b{background:#bc4c00}"
     ".held{border-color:#9a6700}.held b{background:#9a6700}"
+    ".verdict .warn{color:#9a6700;font-weight:bold}"
     ".halted{border-color:#57606a}.halted b{background:#57606a}"
     ".since{margin:.3em 0;padding-left:1.2em;font-size:.9em}"
     "table{border-collapse:collapse;width:100%;font-size:.9em}"
@@ -166,8 +167,15 @@ std::string HeadlineHtml(const PageRuns& runs) {
   std::string out = "<h1>Morvek: the night of " + EscDates(IsoDate(Local(r.start))) + "</h1>";
   const std::string verdict = Verdict(r);
   const size_t colon = verdict.find(':');
+  // What the server refused stands out in the colour of a warning.
+  const std::string refused = RefusedText(r);
+  const size_t refused_at = refused.empty() ? std::string::npos : verdict.find(refused, colon);
+  std::string rest = EscDates(verdict.substr(colon));
+  if (refused_at != std::string::npos)
+    rest = EscDates(verdict.substr(colon, refused_at - colon)) + "<span class=\"warn\">" +
+           Esc(refused) + "</span>" + EscDates(verdict.substr(refused_at + refused.size()));
   out += "<p class=\"verdict " + std::string(OutcomeName(r.outcome)) + "\" id=\"verdict\"><b>" +
-         Esc(verdict.substr(0, colon)) + "</b>" + EscDates(verdict.substr(colon)) + "</p>";
+         Esc(verdict.substr(0, colon)) + "</b>" + rest + "</p>";
   std::string since;
   for (const RunRecord* later : headline.since)
     since += "<li>" + EscDates(Verdict(*later)) + "</li>";
@@ -179,10 +187,13 @@ std::string HeadlineHtml(const PageRuns& runs) {
            "<th class=\"n\">time</th></tr>";
     for (const EventRecord& e : r.events)
       out += "<tr><td>" + Esc(EventTitle(e.key)) + "</td><td>" +
-             (e.held ? "held: " + Esc(*e.held) : e.ran ? "yes" : "off") +
+             (e.held  ? "held: " + Esc(*e.held)
+              : e.ran ? "yes"
+                      : "off") +
              "</td><td class=\"n\">" +
-             (e.purged ? Esc(PurgedText(e)) : std::string("-")) + "</td><td class=\"n\">" +
-             (e.ran ? Esc(HumanSeconds(e.seconds)) : std::string()) + "</td></tr>";
+             (e.purged || e.refused ? Esc(PurgedText(e)) : std::string("-")) +
+             "</td><td class=\"n\">" + (e.ran ? Esc(HumanSeconds(e.seconds)) : std::string()) +
+             "</td></tr>";
     out += "</table>";
   }
   if (r.has_backup) {

@@ -1,5 +1,9 @@
 #include "morvek/report/report_text.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "morvek/report/report_texts.h"
 #include "morvek/settings/event_table.h"
 #include "platform/clock.h"
@@ -61,25 +65,47 @@ const char* KindWords(Kind kind) {
   return "the run";
 }
 
+std::string RefusedText(const RunRecord& r) {
+  ItemCounts refused = r.Refused();
+  const auto commands = refused.find(Item::Commands);
+  if (commands == refused.end()) {  // a record from before commands were counted
+    const std::string items = CountsText(refused);
+    return items.empty() ? items : "the server refused " + items;
+  }
+  const int64_t n = commands->second;
+  refused.erase(commands);
+  const std::string items = CountsText(refused);
+  return platform::ShownText(Format("the server refused %s command%s",
+                                    platform::GroupedNumber(n).c_str(), n == 1 ? "" : "s") +
+                             (items.empty() ? "" : ": " + items));
+}
+
 std::string Verdict(const RunRecord& r) {
   std::string out = OutcomeWord(r.outcome) + ": " + KindWords(r.kind) + " of " + When(r.start);
   if (r.outcome == Outcome::Unreachable) return platform::ShownText(out + " did not run: " + r.reason.value_or("") + ".");
   out += " took " + HumanSeconds(r.seconds);
   const KindCounts k = PurgedByKind(r);
+  auto counted = [](int64_t n, const char* one, const char* many) {
+    return platform::GroupedNumber(n) + " " + (n == 1 ? one : many);
+  };
   std::string purged;
   auto add = [&](const std::optional<int64_t>& n, const char* one, const char* many) {
-    if (!n) return;
+    if (!n || *n == 0) return;
     purged += purged.empty() ? "" : ", ";
-    purged += std::to_string(*n) + " " + (*n == 1 ? one : many);
+    purged += counted(*n, one, many);
   };
   add(k.callers, "caller", "callers");
   add(k.messages, "message", "messages");
   add(k.subjects, "subject", "subjects");
   add(k.files, "file record", "file records");
-  add(k.memberships, "membership reset", "memberships reset");
-  if (!purged.empty()) out += "; purged " + purged;
-  if (const std::string refused = CountsText(r.Refused()); !refused.empty())
-    out += "; the server refused " + refused;
+  const bool reset = k.memberships && *k.memberships;
+  if (!purged.empty()) {
+    out += "; purged " + purged;
+  } else if (!reset && (k.callers || k.messages || k.subjects || k.files || k.memberships)) {
+    out += "; purged nothing";
+  }
+  if (reset) out += "; reset " + counted(*k.memberships, "membership", "memberships");
+  if (const std::string refused = RefusedText(r); !refused.empty()) out += "; " + refused;
   if (const ItemCounts unanswered = r.Unanswered(); !unanswered.empty()) {
     int64_t items = 0;
     for (const auto& [item, n] : unanswered) items += n;
@@ -98,8 +124,21 @@ std::string Verdict(const RunRecord& r) {
       out += ")";
     }
   }
-  for (const EventRecord& e : r.events)
-    if (e.held) out += "; held " + std::string(EventTitle(e.key)) + ": " + *e.held;
+  // Each reason once, with the events it held, in their order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> holds;
+  for (const EventRecord& e : r.events) {
+    if (!e.held) continue;
+    auto same = std::find_if(holds.begin(), holds.end(),
+                             [&](const auto& hold) { return hold.first == *e.held; });
+    if (same == holds.end()) same = holds.insert(holds.end(), {*e.held, {}});
+    same->second.emplace_back(EventTitle(e.key));
+  }
+  for (const auto& [why, titles] : holds) {
+    out += "; held ";
+    for (size_t i = 0; i < titles.size(); ++i)
+      out += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
+    out += ": " + why;
+  }
   if (r.outcome != Outcome::Completed && r.outcome != Outcome::Held && r.reason)
     out += "; " + *r.reason;
   return platform::ShownText(out + ".");
@@ -131,7 +170,7 @@ std::string ReportText(const RunRecord& r) {
         out += "  " + title + ": held: " + platform::ShownText(*e.held) + "\n";
       } else if (!e.ran) {
         out += "  " + title + ": off\n";
-      } else if (e.purged) {
+      } else if (e.purged || e.refused) {
         out += "  " + title + ": purged " + PurgedText(e) + ", " + HumanSeconds(e.seconds) + "\n";
       } else {
         out += "  " + title + ": ran, " + HumanSeconds(e.seconds) + "\n";

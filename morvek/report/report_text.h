@@ -15,6 +15,9 @@ std::string Subject(const RunRecord& record);
 // 2026-12-24 03:00 took 1 min 35 s; purged 3 callers, ...; backup of 2 files, none
 // skipped."). The first line of the text, the mail and the page.
 std::string Verdict(const RunRecord& record);
+// What the server refused, as the verdict says it ("the server refused 1,166 commands: 92
+// callers, ..."); empty when it refused nothing.
+std::string RefusedText(const RunRecord& record);
 // "Completed", "Unreachable", ...
 std::string OutcomeWord(Outcome outcome);
 // A moment as the sysop reads it: "2026-12-24 03:00", in the offset it was recorded with.

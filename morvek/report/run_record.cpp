@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 6> kOutcomeNames = {
     "completed", "halted", "unreachable", "held", "failed", "unreachable"};
 
 constexpr std::array<std::string_view, kItemKinds> kItemNames = {
-    "users", "memberships", "messages", "subjects", "files", "file_records"};
+    "users", "memberships", "messages", "subjects", "files", "file_records", "commands"};
 // How the counts are told: one, many.
 constexpr std::array<std::array<const char*, 2>, kItemKinds> kItemNouns = {{
     {"caller", "callers"},
@@ -28,6 +28,7 @@ constexpr std::array<std::array<const char*, 2>, kItemKinds> kItemNouns = {{
     {"subject", "subjects"},
     {"file deleted on disk", "files deleted on disk"},
     {"file record", "file records"},
+    {"command", "commands"},
 }};
 
 template <typename E, size_t N>
@@ -70,11 +71,20 @@ std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused,
                        const ItemCounts& unanswered) {
   std::string out = CountsText(purged);
   if (out.empty()) out = "nothing";
-  const std::string refused_text = CountsText(refused);
+  const std::string refused_text = RefusedItemsText(refused);
   if (!refused_text.empty()) out += "; refused " + refused_text;
   const std::string unanswered_text = CountsText(unanswered);
   if (!unanswered_text.empty()) out += "; unanswered " + unanswered_text;
   return out;
+}
+
+std::string RefusedItemsText(ItemCounts refused) {
+  const auto commands = refused.find(Item::Commands);
+  if (commands == refused.end()) return CountsText(refused);
+  const ItemCounts just_commands{*commands};
+  refused.erase(commands);
+  const std::string items = CountsText(refused);
+  return items.empty() ? CountsText(just_commands) : items;
 }
 
 std::string PurgedText(const EventRecord& e) {

@@ -37,6 +37,8 @@ std::string CountsText(const ItemCounts& counts);
 // out without an answer.
 struct EventRecord;
 std::string PurgedText(const EventRecord& event);
+// The refused items, or the refused commands when they named none ("1 command").
+std::string RefusedItemsText(ItemCounts refused);
 std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused,
                        const ItemCounts& unanswered);
 

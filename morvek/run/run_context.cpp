@@ -121,6 +121,7 @@ void RunContext::SendCommand(const std::string& command) {
   NoteAnswer();
   accepted_ = answered_ && conversation_->accepted();
   sent_unanswered_ = conversation_->sent() && !answered_;
+  if (answered_ && !accepted_) account_.CommandRefused();
 }
 
 dde_block RunContext::RequestItem(const std::string& item) {

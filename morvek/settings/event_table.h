@@ -14,8 +14,10 @@
 namespace morvek {
 
 // What a purge removes, as the run's record counts it.
-enum class Item { Users, Memberships, Messages, Subjects, Files, FileRecords };
-inline constexpr size_t kItemKinds = 6;
+// Commands: the server's refusals of an event's commands, whatever they name (the record's
+// `refused` only; an event whose one command names no item has no other kind).
+enum class Item { Users, Memberships, Messages, Subjects, Files, FileRecords, Commands };
+inline constexpr size_t kItemKinds = 7;
 
 // The base whose records the brake's MaxPurgeShare counts against.
 enum class CountedBase { kNone, kUsers, kMessages, kFiles };

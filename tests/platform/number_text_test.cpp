@@ -2,6 +2,7 @@
 // gives in the C locale.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -26,19 +27,21 @@ TEST(NumberTextTest, WritesThePointUnderACommaLocale) {
   if (!comma.ok()) GTEST_SKIP() << comma.why();
 
   const double values[] = {0, 0.05, 1.25, 78.04, 95.2, 130.75, 1234.5678, 1e6, 2.5e-5, -3.5};
-  std::vector<std::string> fixed1, fixed2, short_form, exact;
+  // The shortest text that reads back as the same double.
+  const char* const exact[] = {"0",      "0.05",      "1.25",    "78.04",   "95.2",
+                               "130.75", "1234.5678", "1000000", "2.5e-05", "-3.5"};
+  std::vector<std::string> fixed1, fixed2, short_form;
   for (double v : values) {
     fixed1.push_back(Printf("%.1f", v));
     fixed2.push_back(Printf("%.2f", v));
     short_form.push_back(Printf("%g", v));
-    exact.push_back(Printf("%.17g", v));
   }
 
   morvek_test::ScopedEnv locpath("LOCPATH", comma.path());
   ASSERT_NE(std::setlocale(LC_ALL, comma.kName), nullptr);
   EXPECT_EQ(Printf("%.1f", 95.2), "95,2");  // the locale is in force
   for (size_t i = 0; i < std::size(values); ++i) {
-    SCOPED_TRACE(exact[i]);
+    SCOPED_TRACE(short_form[i]);
     EXPECT_EQ(platform::FixedPoint(values[i], 1), fixed1[i]);
     EXPECT_EQ(platform::FixedPoint(values[i], 2), fixed2[i]);
     EXPECT_EQ(platform::ShortNumber(values[i]), short_form[i]);
@@ -49,6 +52,24 @@ TEST(NumberTextTest, WritesThePointUnderACommaLocale) {
       {0, "0"}, {999, "999"}, {1302, "1,302"}, {1000000, "1,000,000"}, {-1234567, "-1,234,567"}};
   for (const auto& [n, text] : counts) EXPECT_EQ(platform::GroupedNumber(n), text);
   std::setlocale(LC_ALL, "C");
+}
+
+// A metric sample reads back as the double it was, with no more digits than that needs.
+TEST(NumberTextTest, ExactNumberIsTheShortestTextOfTheSameDouble) {
+  const std::pair<double, const char*> cases[] = {
+      {0.325, "0.325"},  // %.17g: 0.32500000000000001
+      {0.1 + 0.2, "0.30000000000000004"},
+      {95.2, "95.2"},
+      {1786000000, "1786000000"},
+      {1.0 / 3, "0.3333333333333333"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(platform::ExactNumber(value), text);
+    const std::string written = platform::ExactNumber(value);
+    double back = 0;
+    std::from_chars(written.data(), written.data() + written.size(), back);
+    EXPECT_EQ(back, value) << written;
+  }
 }
 
 }  // namespace

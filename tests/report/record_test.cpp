@@ -177,7 +177,7 @@ TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
 TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
   EXPECT_EQ(ReportText(Night(1)),
             "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-            "41 messages, 1 subject, 1 membership reset; the server refused 1 subject; backup of 2 "
+            "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; backup of 2 "
             "files, none skipped.\n"
             "system event: completed (exit status 0)\n"
             "started 2026-01-02 03:00, ended 2026-01-02 03:01 (1 min 35 s)\n"
@@ -221,6 +221,28 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
   halted.events[1].unanswered = ItemCounts{{morvek::Item::Users, 1}};
   halted.events[3].unanswered =
       ItemCounts{{morvek::Item::Messages, 1}, {morvek::Item::Subjects, 0}};
+  // The clock held every purge: its reason once, naming the events; another reason apart.
+  RunRecord held_all = Night(1);
+  held_all.outcome = Outcome::Held;
+  for (EventRecord& e : held_all.events) {
+    e.held = "the clock reads Thu Jan 1 2099";
+    e.ran = false;
+    e.purged.reset();
+    e.refused.reset();
+  }
+  held_all.events.back().held = "60% of the files";
+  RunRecord large = Night(1);
+  large.events = {{"ExpMemChek", true, ItemCounts{{Item::Memberships, 1200}}, ItemCounts(), 0.2},
+                  {"PurgAllMssg", true, ItemCounts{{Item::Messages, 1542}, {Item::Subjects, 1}},
+                   ItemCounts(), 2.5}};
+  // A server that refused everything: the events without items refused their one command.
+  RunRecord refused = Night(1);
+  refused.events = {
+      {"PurgLog", true, std::nullopt, ItemCounts{{Item::Commands, 1}}, 0.1},
+      {"PurgNoCall", true, ItemCounts{{Item::Users, 0}},
+       ItemCounts{{Item::Users, 92}, {Item::Commands, 92}}, 0.4},
+      {"PurgAllMssg", true, ItemCounts{{Item::Messages, 0}, {Item::Subjects, 0}},
+       ItemCounts{{Item::Messages, 1002}, {Item::Subjects, 0}, {Item::Commands, 1073}}, 2.5}};
   RunRecord backup = Night(2);
   backup.kind = Kind::Backup;
   backup.events.clear();
@@ -232,20 +254,32 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
        "Unreachable: the system event of 2026-01-04 03:00 did not run: Unable to "
        "contact The Quarn."},
       {held,
-       "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, 1 "
-       "membership reset; the server refused 1 subject; backup of 2 files, none skipped; held "
+       "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers; reset 1 "
+       "membership; the server refused 1 subject; backup of 2 files, none skipped; held "
        "Perform purge on all public "
        "messages: the clock reads Thu Jan 1 2099."},
+      {held_all,
+       "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; backup of 2 files, none "
+       "skipped; held Purge Quarn Log, Purge Inactive User(s), Reset Expired User(s) and Perform "
+       "purge on all public messages: the clock reads Thu Jan 1 2099; held Perform Purge on all "
+       "File Libraries: 60% of the files."},
       {failed,
        "Failed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-       "41 messages, 1 subject, 1 membership reset; the server refused 1 subject; backup of 2 "
+       "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; backup of 2 "
        "files, 1 skipped (file.qrd: cannot "
        "read); the backup skipped a file."},
       {halted,
        "Halted: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
-       "41 messages, 1 subject, 1 membership reset; the server refused 1 subject; unanswered 1 "
+       "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; unanswered 1 "
        "caller, 1 message (sent; the server may have carried them out); backup of 2 files, none "
        "skipped; halted by the sysop."},
+      {large,
+       "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 1,542 messages, "
+       "1 subject; reset 1,200 memberships; backup of 2 files, none skipped."},
+      {refused,
+       "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged nothing; the "
+       "server refused 1,166 commands: 92 callers, 1,002 messages; backup of 2 files, none "
+       "skipped."},
       {backup,
        "Completed: Run Now > Backup of 2026-01-03 03:00 took 1 min 35 s; backup of 2 files, "
        "none skipped."},
@@ -254,6 +288,12 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
     EXPECT_EQ(Verdict(c.record), c.verdict);
     EXPECT_EQ(ReportText(c.record).substr(0, ReportText(c.record).find('\n')), c.verdict);
   }
+  // Each event line says what the server refused; one that names no item, its command.
+  EXPECT_NE(ReportText(refused).find("\n  Purge Quarn Log: purged nothing; refused 1 command, "
+                                     "0.1 s\n  Purge Inactive User(s): purged nothing; refused "
+                                     "92 callers, 0.4 s\n"),
+            std::string::npos)
+      << ReportText(refused);
   RunRecord none_refused = Night(1);  // kinds counted with nothing in them say nothing
   for (EventRecord& e : none_refused.events)
     if (e.refused)
@@ -284,7 +324,8 @@ void CheckExposition(const std::string& text, std::map<std::string, double>* sam
   const std::regex help(R"(# HELP ([a-zA-Z_:][a-zA-Z0-9_:]*) \S.*)");
   const std::regex type(R"(# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|untyped))");
   const std::regex sample(
-      R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\["\\n])*"\})? (\S+))");
+      R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\["\\n])*")"
+      R"((?:,[a-zA-Z_][a-zA-Z0-9_]*="(?:[^"\\\n]|\\["\\n])*")*\})? (\S+))");
   std::set<std::string> typed;
   std::istringstream in(text);
   std::smatch m;
@@ -315,11 +356,18 @@ TEST(Metrics, TheTextFormatOfTheLastRunAndTheHistory) {
   EXPECT_EQ(s["morvek_last_run_timestamp_seconds"], history.records[4].end.seconds);
   EXPECT_EQ(s["morvek_run_duration_seconds"], 95.2);
   // Summed over the nights that ran the event (night 3 found the server down).
-  EXPECT_EQ(s["morvek_items_purged_total{event=\"PurgNoCall\"}"], 3 + 4 + 5 + 7);
+  EXPECT_EQ(s["morvek_items_purged_total{event=\"PurgNoCall\",kind=\"users\"}"], 3 + 4 + 5 + 7);
+  // One sample per event and kind: messages and subjects are not added together.
+  EXPECT_EQ(s["morvek_items_purged_total{event=\"PurgAllMssg\",kind=\"messages\"}"],
+            40 + 41 + 42 + 44);
+  EXPECT_EQ(s["morvek_items_purged_total{event=\"PurgAllMssg\",kind=\"subjects\"}"], 0 + 1 + 2 + 0);
+  EXPECT_EQ(s.count("morvek_items_purged_total{event=\"PurgAllMssg\"}"), 0u);
+  // The shortest text that reads back as the duration, not %.17g's 95.200000000000003.
+  EXPECT_NE(text.find("\nmorvek_run_duration_seconds 95.2\n"), std::string::npos) << text;
   EXPECT_EQ(s["morvek_backup_bytes{file=\"user.qrd\"}"], 15080);
   EXPECT_EQ(s["morvek_backup_bytes{file=\"od\\\"d\\\\na\\nme.qrd\"}"], 7);
   EXPECT_EQ(s["morvek_base_records{base=\"messages\"}"], 20240);
-  EXPECT_EQ(s.count("morvek_items_purged_total{event=\"PurgLog\"}"), 0u);
+  EXPECT_EQ(text.find("morvek_items_purged_total{event=\"PurgLog\""), std::string::npos);
   EXPECT_EQ(s["morvek_last_success_timestamp_seconds"], history.records[4].end.seconds);
 
   // A failed night and a completed backup by hand leave the last success where it was.

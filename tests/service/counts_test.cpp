@@ -179,6 +179,33 @@ TEST_F(CountsTest, RefusedCommandsAreCountedApart) {
   for (const auto& [item, n] : purged) EXPECT_EQ(n, 0) << report::ItemName(item);
   EXPECT_EQ(Of(night.Refused(), Item::Users), users.second);
   EXPECT_NE(console.find("morvek: purged nothing; refused "), std::string::npos) << console;
+  // Every refused command is counted; an event whose one command names no item says so.
+  const auto all = Executed("[");
+  ASSERT_GT(all.second, 1000);
+  EXPECT_EQ(night.Refused().at(Item::Commands), all.second);
+  for (const report::EventRecord& e : night.events) {
+    if (e.key != "PurgLog" && e.key != "PurgRMail" && e.key != "PurgUMail") continue;
+    SCOPED_TRACE(e.key);
+    ASSERT_TRUE(e.refused);
+    EXPECT_EQ(*e.refused, (report::ItemCounts{{Item::Commands, 1}}));
+  }
+  // The verdict names them, on the page in the colour of a warning.
+  const std::string refused = "the server refused " + platform::GroupedNumber(all.second) +
+                              " commands: " + platform::GroupedNumber(users.second) + " callers, ";
+  const std::string page = ReadAll(backup + "/morvek-report.html");
+  const size_t verdict = page.find("id=\"verdict\"");
+  ASSERT_NE(verdict, std::string::npos);
+  EXPECT_NE(page.find("<span class=\"warn\">" + refused, verdict), std::string::npos)
+      << page.substr(verdict, 600);
+  EXPECT_NE(page.find("<td>Purge Quarn Log</td><td>yes</td><td class=\"n\">nothing; refused 1 "
+                      "command</td>"),
+            std::string::npos);
+  std::string out;
+  FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
+  for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
+  if (p) ::pclose(p);
+  EXPECT_NE(out.substr(0, out.find('\n')).find("; purged nothing; " + refused), std::string::npos)
+      << out;
 }
 
 // The user scan stops at a full batch of 100 callers: the bases are counted all the same.
