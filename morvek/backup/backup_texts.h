@@ -54,6 +54,11 @@ inline constexpr char kStatusCannotKeepReplaced[] =
 inline constexpr char kCannotOpen[] = "%s cannot be opened.";
 inline constexpr char kCannotRead[] = "%s cannot be read.";
 inline constexpr char kCannotWrite[] = "%s cannot be written.";
+inline constexpr char kCannotWriteWhy[] = "%s cannot be written: %s.";  // file, why
+// Why, when something other than a regular file stands at a name the restore writes.
+inline constexpr char kNotAFileThere[] = "a link or other non-file stands at that name";
+// After every refusal that comes before the data directory is touched.
+inline constexpr char kNothingRestored[] = " Nothing was restored.";
 inline constexpr char kTooShort[] = "%s is too short to be a backup.";
 inline constexpr char kDamagedLength[] =
     "%s is damaged: its stream cannot hold the length it states.";

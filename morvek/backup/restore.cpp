@@ -159,15 +159,25 @@ std::string CheckSpace(const std::vector<Planned>& plan, const std::string& qrd_
                           qrd_dir.c_str());
 }
 
+// Why path cannot be written: a non-file at its name (CreateFresh's EEXIST), else error's
+// words when there is an error number.
+std::string CannotWrite(const std::string& path, int error) {
+  if (error == 0) return StatusText(text::kCannotWrite, path);
+  return platform::Format(text::kCannotWriteWhy, path.c_str(),
+                          error == EEXIST ? text::kNotAFileThere : std::strerror(error));
+}
+
 // Expands one backup into its temporary file; why it was refused, or empty (also when
-// the codec failed: *failed).
-std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* failed,
+// the codec failed: *failed). *created once the temporary file is this restore's own.
+std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* created, bool* failed,
                       const char** failure) {
   // Created fresh: the codec opens it again by name, never through a link.
   const int fresh = platform::CreateFresh(p.temp);
-  if (fresh < 0) return StatusText(text::kCannotWrite, p.temp);
+  if (fresh < 0) return CannotWrite(p.temp, errno);
+  *created = true;
   platform::CloseFile(fresh);
-  if (raw) return CopySynced(p.source, p.temp) ? std::string() : StatusText(text::kCannotWrite, p.temp);
+  errno = 0;
+  if (raw) return CopySynced(p.source, p.temp) ? std::string() : CannotWrite(p.temp, errno);
   CodecResult expanded = DecompressFile(host, p.source, p.temp, p.name, p.number, failure);
   switch (expanded) {
     case CodecResult::Done: return std::string();
@@ -176,12 +186,13 @@ std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* failed,
       return StatusText(text::kDamagedEnd, p.source);
     case CodecResult::SourceUnopenable:
     case CodecResult::ReadFailed: return StatusText(text::kCannotRead, p.source);
-    default: return StatusText(text::kCannotWrite, p.temp);
+    default: return CannotWrite(p.temp, errno);
   }
 }
 
-void RemoveTemps(const std::vector<Planned>& plan) {
-  for (const Planned& p : plan) ::unlink(p.temp.c_str());
+// The temporary files this restore created; whatever else stands at their names is left.
+void RemoveTemps(const std::vector<std::string>& temps) {
+  for (const std::string& temp : temps) ::unlink(temp.c_str());
 }
 
 // Keeps the database files the plan replaces in history/before-restore-.../ (hard links,
@@ -242,11 +253,12 @@ void RemoveIndexFiles(Host& host, report::Account& account, const std::string& q
   }
 }
 
-RestoreResult Refuse(Host& host, report::Account& account, const std::vector<Planned>& plan,
+RestoreResult Refuse(Host& host, report::Account& account, const std::vector<std::string>& temps,
                      const std::string& why) {
-  RemoveTemps(plan);
-  account.End(report::Outcome::Failed, why);
-  host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+  RemoveTemps(temps);
+  const std::string said = why + text::kNothingRestored;
+  account.End(report::Outcome::Failed, said);
+  host.MessageBox(said, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
   host.ShowStatus(text::kStatusRestoreRefused);
   return RestoreResult::Refused;
 }
@@ -332,21 +344,23 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   if (std::string refused = CheckSpace(plan, qrd_dir); !refused.empty())
     return Refuse(host, account, {}, refused);
 
+  std::vector<std::string> temps;
   for (const Planned& p : plan) {
     host.ShowStatus(StatusText(text::kStatusDecompressing, p.name));
-    bool failed = false;
+    bool created = false, failed = false;
     const char* failure = "";
-    std::string refused = ExpandOne(host, p, raw, &failed, &failure);
+    std::string refused = ExpandOne(host, p, raw, &created, &failed, &failure);
+    if (created) temps.push_back(p.temp);
     if (failed) {
-      RemoveTemps(plan);
+      RemoveTemps(temps);
       account.End(report::Outcome::Failed, failure);
       account.EndProgram();
       EndStoppedRun(busy);
       return RestoreResult::Failed;
     }
-    if (!refused.empty()) return Refuse(host, account, plan, refused);
+    if (!refused.empty()) return Refuse(host, account, temps, refused);
     if (run_state.halt_flag) {
-      RemoveTemps(plan);
+      RemoveTemps(temps);
       account.End(report::Outcome::Halted, report::kHaltedReason);
       EndStoppedRun(busy);
       return RestoreResult::Halted;
@@ -364,12 +378,14 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   unsigned restored = 0;
   for (const Planned& p : plan) {
     host.ShowStatus(StatusText(text::kStatusRestoring, p.name));
+    errno = 0;
     if (platform::CommitHostFile(p.temp, p.target)) {
       ++restored;
     } else {
+      const int error = errno;
       ::unlink(p.temp.c_str());
       incomplete = true;
-      const std::string why = StatusText(text::kCannotWrite, p.target);
+      const std::string why = CannotWrite(p.target, error);
       account.End(report::Outcome::Failed, why);
       host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
     }

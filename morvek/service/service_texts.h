@@ -119,6 +119,9 @@ inline constexpr char kCheckNoRendezvous[] =
     "the rendezvous directory %s (%s) does not exist: no server runs there";
 inline constexpr char kCheckNoServer[] =
     "no server answers service %s in the rendezvous directory %s (%s)";
+// After either of the two above while a file event is on: the server names the libraries.
+inline constexpr char kCheckLibrariesNotChecked[] =
+    "the drives of the file libraries could not be checked: no server answers to name them";
 inline constexpr char kCheckNoSettingsFile[] =
     "there is no MORVEK.INI in %s (the Windows directory, %s)";
 inline constexpr char kCheckNone[] = "morvek: %s: no problem found\n";

@@ -301,21 +301,27 @@ void CheckLibraries(dde_client& server, std::vector<std::string>* out) {
   }
 }
 
+// Whether a server answers in the rendezvous directory, and then the libraries' drives;
+// with none, that they could not be checked.
 void CheckServer(std::vector<std::string>* out) {
   const std::string dir = platform::dde::RendezvousDir();
   const char* source = platform::dde::RendezvousSource();
+  std::unique_ptr<dde_client> server;
   if (!platform::IsDirectory(dir)) {
     out->push_back(Format(text::kCheckNoRendezvous, dir.c_str(), source));
-    return;
+  } else {
+    constexpr uint16_t kCheckWindow = 1;
+    server = std::make_unique<dde_client>(kCheckWindow, text::kServerService, text::kServerService);
+    if (!server->ok_flag || !server->dde_server) {
+      out->push_back(Format(text::kCheckNoServer, text::kServerService, dir.c_str(), source));
+      server.reset();
+    }
   }
-  constexpr uint16_t kCheckWindow = 1;
-  auto server =
-      std::make_unique<dde_client>(kCheckWindow, text::kServerService, text::kServerService);
-  if (!server->ok_flag || !server->dde_server) {
-    out->push_back(Format(text::kCheckNoServer, text::kServerService, dir.c_str(), source));
-    return;
-  }
-  if (AnyFileEvent()) CheckLibraries(*server, out);
+  if (!AnyFileEvent()) return;
+  if (server)
+    CheckLibraries(*server, out);
+  else
+    out->push_back(text::kCheckLibrariesNotChecked);
 }
 
 }  // namespace

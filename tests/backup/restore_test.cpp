@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "codec/codec.h"
@@ -167,7 +169,7 @@ TEST_F(RestoreTest, ADamagedBackupRefusesTheWholeRestore) {
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].caption, "Cannot restore file.");
-    EXPECT_EQ(host.boxes[0].text, backup.string() + "/" + c.why);
+    EXPECT_EQ(host.boxes[0].text, backup.string() + "/" + c.why + " Nothing was restored.");
     std::set<std::string> after = Names(data);
     after.erase("system.qrd");  // the probe's
     EXPECT_EQ(after, before);
@@ -270,6 +272,45 @@ TEST_F(RestoreTest, LinksAtTheTemporaryNamesAreNeverFollowed) {
   EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
   EXPECT_EQ(Read(outside / "victim"), "precious");
   EXPECT_EQ(Read(data / "users.qrd"), "current");
+}
+
+// A refusal at the name a backup is expanded into says why, and that nothing was restored:
+// something other than a file standing there, or the system's words for the error.
+TEST_F(RestoreTest, ARefusedExpansionSaysWhy) {
+  const std::string long_name(249, 'L');
+  struct Case {
+    const char* what;
+    std::string qrz;      // the backup's name
+    std::string planted;  // "link", "directory" or "" at <database>.new
+    std::string why;
+  } cases[] = {
+      {"a link", "USERS.QRZ", "link", "a link or other non-file stands at that name"},
+      {"a directory", "USERS.QRZ", "directory", "a link or other non-file stands at that name"},
+      {"a name too long", long_name + ".QRZ", "", std::strerror(ENAMETOOLONG)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(backup);
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(backup);
+    std::filesystem::create_directories(data);
+    host = ScriptedHost();
+    Write(backup / c.qrz, Packed("restored"));
+    std::string database = c.qrz;
+    database.back() = 'd';
+    const std::filesystem::path temp = data / (database + ".new");
+    if (c.planted == "link") std::filesystem::create_symlink(root / "victim", temp);
+    if (c.planted == "directory") std::filesystem::create_directories(temp);
+    Write(data / "users.qrd", "current");
+
+    EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Cannot restore file.");
+    EXPECT_EQ(host.boxes[0].text,
+              temp.string() + " cannot be written: " + c.why + ". Nothing was restored.");
+    EXPECT_EQ(Read(data / "users.qrd"), "current");
+  }
 }
 
 // A name with a backslash is one name on the host: its database file is backed up and

@@ -70,6 +70,13 @@ class HeadlessTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The data directory's regular files and their bytes.
+  std::map<std::string, std::string> DataFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.data()))
+      if (e.is_regular_file()) files[e.path().filename().string()] = ReadAll(e.path().string());
+    return files;
+  }
 
   SimDir dir;
   std::string backup;
@@ -431,18 +438,35 @@ TEST_F(HeadlessTest, BackupAndRestoreCommands) {
   const std::string user_qrz = backup + "/user.qrz";
   std::filesystem::resize_file(user_qrz, std::filesystem::file_size(user_qrz) / 2);
   std::ofstream(dir.data() + "/message.qrd", std::ios::binary | std::ios::app) << "changed";
-  std::map<std::string, std::string> before;
-  for (const auto& e : std::filesystem::directory_iterator(dir.data()))
-    if (e.is_regular_file()) before[e.path().filename().string()] = ReadAll(e.path().string());
+  const std::map<std::string, std::string> before = DataFiles();
   MorvekProcess cut({"--headless", "--restore"});
   EXPECT_EQ(cut.Wait(), 1) << cut.Output();
   EXPECT_NE(cut.Output().find("user.qrz: its SHA-256 differs from the manifest's"),
             std::string::npos)
       << cut.Output();
-  std::map<std::string, std::string> after;
-  for (const auto& e : std::filesystem::directory_iterator(dir.data()))
-    if (e.is_regular_file()) after[e.path().filename().string()] = ReadAll(e.path().string());
-  EXPECT_TRUE(before == after);
+  EXPECT_TRUE(DataFiles() == before);
+}
+
+// A link planted at the name a backup is expanded into refuses the restore, which says
+// why and that nothing was restored; the file the link points at stays as it was.
+TEST_F(HeadlessTest, ARestoreRefusedByALinkSaysWhy) {
+  MorvekProcess backup_run({"--headless", "--backup"});
+  ASSERT_EQ(backup_run.Wait(), 0) << backup_run.Output();
+  const std::string victim = dir.root() + "/victim";
+  std::ofstream(victim, std::ios::binary) << "precious";
+  const std::string temp = dir.data() + "/user.qrd.new";
+  std::filesystem::create_symlink(victim, temp);
+  const std::map<std::string, std::string> before = DataFiles();
+  MorvekProcess refused({"--headless", "--restore"});
+  EXPECT_EQ(refused.Wait(), 1) << refused.Output();
+  EXPECT_NE(refused.Output().find("[Cannot restore file.] " + temp +
+                                  " cannot be written: a link or other non-file stands at that "
+                                  "name. Nothing was restored."),
+            std::string::npos)
+      << refused.Output();
+  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(temp));
+  EXPECT_TRUE(DataFiles() == before);
 }
 
 // Each command line with its status, the stream it answers on and that answer's first

@@ -228,17 +228,24 @@ TEST_F(CheckSettingsTest, TheDemosSettingsAndEachFaultNamed) {
             std::string::npos)
       << lines;
 
-  // Another rendezvous directory: no server there, and no library can be asked for.
+  // Another rendezvous directory: no server there, and no library can be asked for; that
+  // is said in one line where the libraries' lines were, and only while a file event is on.
   const std::string elsewhere = dir.root() + "/elsewhere";
   fs::create_directories(elsewhere);
-  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, "D:\\DATA"));
+  const std::string not_checked =
+      "the drives of the file libraries could not be checked: no server answers to name them\n";
   EXPECT_EQ(Check(&lines, {"DDE_DIR=" + elsewhere}), 1);
-  EXPECT_NE(lines.find("[SYSTEM] QRDDir=D:\\DATA does not exist"), std::string::npos) << lines;
   EXPECT_NE(lines.find("no server answers service QUARN in the rendezvous directory " + elsewhere +
-                       " (from $DDE_DIR)\n"),
+                       " (from $DDE_DIR)\n" + not_checked),
             std::string::npos)
       << lines;
   EXPECT_EQ(lines.find("Library"), std::string::npos) << lines;
+  ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, "D:\\DATA"));
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::LoseOldFileRefs, "No"));
+  EXPECT_EQ(Check(&lines, {"DDE_DIR=" + elsewhere}), 1);
+  EXPECT_NE(lines.find("[SYSTEM] QRDDir=D:\\DATA does not exist"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" (from $DDE_DIR)\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(not_checked), std::string::npos) << lines;
 }
 
 // The service says the same once at its start, the event time left to the scheduler.
