@@ -70,7 +70,8 @@ struct Tally {
     }
     on_disk += event.files.size();
   }
-  // "3 callers, 1,120 messages, 2 memberships reset, 5 files deleted on disk"; empty for
+  // "3 callers, 1,120 messages, 2 memberships reset, 5 file records, 5 files deleted on
+  // disk"; empty for
   // none.
   std::string Words() const {
     std::string out;
@@ -78,9 +79,11 @@ struct Tally {
       out += (out.empty() ? "" : ", ") + platform::GroupedNumber(static_cast<int64_t>(n)) + " " +
              (n == 1 ? one : many);
     };
+    // A file's record, in the run's words: its file on disk is counted apart.
     for (ItemKind kind : kKinds)
       if (size_t n = deleted[static_cast<size_t>(kind)].size())
-        add(n, ItemKindWord(kind), ItemKindWord(kind, true));
+        kind == ItemKind::kFile ? add(n, "file record", "file records")
+                                : add(n, ItemKindWord(kind), ItemKindWord(kind, true));
     if (size_t n = changed[static_cast<size_t>(ItemKind::kCaller)].size())
       add(n, "membership reset", "memberships reset");
     if (on_disk > 0) add(on_disk, "file deleted on disk", "files deleted on disk");

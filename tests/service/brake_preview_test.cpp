@@ -329,9 +329,9 @@ TEST_F(BrakePreviewTest, APreviewNamesWhatItPurges) {
   const std::string events =
       "Purge Inactive User(s) (PurgNoCall): 1 caller\n"
       "Perform purge on all public messages (PurgAllMssg): 2 messages, 1 subject\n"
-      "Perform Purge on all File Libraries (PurgAllFile): 1 file, 1 file deleted on disk\n";
+      "Perform Purge on all File Libraries (PurgAllFile): 1 file record, 1 file deleted on disk\n";
   const std::string total =
-      "Total: 1 caller, 2 messages, 1 subject, 1 file, 1 file deleted on disk.\n";
+      "Total: 1 caller, 2 messages, 1 subject, 1 file record, 1 file deleted on disk.\n";
   EXPECT_NE(text.find("Preview of the maintenance run at 2025-12-23 01:59; nothing was changed.\n"),
             std::string::npos)
       << text;
