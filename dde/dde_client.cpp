@@ -148,11 +148,12 @@ void dde_client::close() {
 bool dde_client::connected() { return ok_flag == 1 && server_exists(); }
 
 int dde_client::execute(std::string_view command_str, int wait_time) {
-  answered_ = accepted_ = false;
+  sent_ = answered_ = accepted_ = false;
   if (ok_flag != 1 || !server_exists()) return 0;
   if (command_str.size() + 1 > bus::kMaxValue) return 0;
   last_message = bus::kExecute;
   if (!partner()->connection.Send(Message::Execute(command_str))) return 0;
+  sent_ = true;
   int result = 1;
   ack_flag = 0;
   if (wait_time != 0) result = wait(wait_time);

@@ -75,6 +75,8 @@ class dde_client {
   // Whether the last execute or data had an answer (positive or negative) within its
   // wait; an execute sent without waiting counts as answered.
   bool answered() const { return answered_; }
+  // Whether the last execute was handed to the partner (answered or not).
+  bool sent() const { return sent_; }
   // Whether the last execute's answer was a positive ACK (an execute sent without
   // waiting counts as accepted).
   bool accepted() const { return accepted_; }
@@ -103,6 +105,7 @@ class dde_client {
   size_t next_link_ = 0;
   std::string request_item_;  // the item of the last request
   bool passed_over_ = false;  // window_proc passed the message over as a late answer
+  bool sent_ = false;
   bool answered_ = false;
   bool accepted_ = false;
 };

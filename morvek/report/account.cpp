@@ -51,6 +51,7 @@ void Account::StartEvent(const EventRow& row, bool ran, bool files_on_disk) {
     for (size_t i = 0; i < row.kind_count; ++i)
       if (row.kinds[i] != Item::Files || files_on_disk) (*event.purged)[row.kinds[i]] = 0;
     event.refused = event.purged;
+    event.unanswered = event.purged;
   }
   record_.events.push_back(std::move(event));
   event_open_ = true;
@@ -67,6 +68,16 @@ void Account::Count(Item item, uint32_t id, bool accepted) {
       return;
   }
   ++(*(accepted ? event.purged : event.refused))[item];
+}
+
+void Account::Unanswered(Item item, uint32_t id) {
+  if (!event_open_) return;
+  EventRecord& event = record_.events.back();
+  if (!event.unanswered) return;
+  if (item == Item::Subjects && (subjects_accepted_.count(id) || subjects_refused_.count(id) ||
+                                 !subjects_unanswered_.insert(id).second))
+    return;
+  ++(*event.unanswered)[item];
 }
 
 void Account::CommandRefused() {
@@ -113,6 +124,7 @@ void Account::Held(std::string_view title, std::string_view why) {
     event.ran = false;
     event.purged.reset();
     event.refused.reset();
+    event.unanswered.reset();
     event.held = std::string(why);
   }
   End(Outcome::Held, std::string(title) + ": " + std::string(why));

@@ -43,6 +43,9 @@ class Account {
   // or refused (a negative one). A subject counts once a night, however many batches
   // name it.
   void Count(Item item, uint32_t id, bool accepted);
+  // A command that names an item went out and its wait ended without an answer (a stop,
+  // the time-out, the partner gone): the server may have carried it out.
+  void Unanswered(Item item, uint32_t id);
   // The server refused a command of the current event (counted as Item::Commands).
   void CommandRefused();
   void EndEvent();
@@ -68,7 +71,7 @@ class Account {
   bool end_noted_ = false;
   bool exit_noted_ = false;
   bool event_open_ = false;
-  std::set<uint32_t> subjects_accepted_, subjects_refused_;
+  std::set<uint32_t> subjects_accepted_, subjects_refused_, subjects_unanswered_;
   uint32_t event_tick_ = 0;
   uint32_t start_tick_ = 0;
 };

@@ -36,6 +36,7 @@ ordered_json ToJson(const RunRecord& r) {
                           {"ran", e.ran},
                           {"purged", Counts(e.purged)},
                           {"refused", Counts(e.refused)},
+                          {"unanswered", Counts(e.unanswered)},
                           {"seconds", e.seconds}};
     if (e.held) event["held"] = *e.held;  // only on an event the brake held
     events.push_back(std::move(event));
@@ -138,7 +139,8 @@ bool FromJson(const ordered_json& j, RunRecord* r) {
       auto ran = e.find("ran");
       event.ran = ran != e.end() && ran->is_boolean() && ran->get<bool>();
       if (!ReadCounts(e, "purged", event.key, &event.purged) ||
-          !ReadCounts(e, "refused", event.key, &event.refused))
+          !ReadCounts(e, "refused", event.key, &event.refused) ||
+          !ReadCounts(e, "unanswered", event.key, &event.unanswered))
         return false;
       Number(e, "seconds", &event.seconds);
       if (auto held = e.find("held"); held != e.end() && held->is_string())

@@ -106,6 +106,12 @@ std::string Verdict(const RunRecord& r) {
   }
   if (reset) out += "; reset " + counted(*k.memberships, "membership", "memberships");
   if (const std::string refused = RefusedText(r); !refused.empty()) out += "; " + refused;
+  if (const ItemCounts unanswered = r.Unanswered(); !unanswered.empty()) {
+    int64_t items = 0;
+    for (const auto& [item, n] : unanswered) items += n;
+    out += Format("; unanswered %s (sent; the server may have carried %s out)",
+                  CountsText(unanswered).c_str(), items == 1 ? "it" : "them");
+  }
   if (r.has_backup) {
     out += Format("; backup of %zu file%s", r.backup_files.size(),
                   r.backup_files.size() == 1 ? "" : "s");

@@ -67,11 +67,14 @@ std::string CountsText(const ItemCounts& counts) {
   return out;
 }
 
-std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused) {
+std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused,
+                       const ItemCounts& unanswered) {
   std::string out = CountsText(purged);
   if (out.empty()) out = "nothing";
   const std::string refused_text = RefusedItemsText(refused);
   if (!refused_text.empty()) out += "; refused " + refused_text;
+  const std::string unanswered_text = CountsText(unanswered);
+  if (!unanswered_text.empty()) out += "; unanswered " + unanswered_text;
   return out;
 }
 
@@ -85,7 +88,8 @@ std::string RefusedItemsText(ItemCounts refused) {
 }
 
 std::string PurgedText(const EventRecord& e) {
-  return PurgedText(e.purged.value_or(ItemCounts()), e.refused.value_or(ItemCounts()));
+  return PurgedText(e.purged.value_or(ItemCounts()), e.refused.value_or(ItemCounts()),
+                    e.unanswered.value_or(ItemCounts()));
 }
 
 int64_t EventRecord::PurgedItems() const {
@@ -110,6 +114,7 @@ ItemCounts Sum(const std::vector<EventRecord>& events,
 
 ItemCounts RunRecord::Purged() const { return Sum(events, &EventRecord::purged); }
 ItemCounts RunRecord::Refused() const { return Sum(events, &EventRecord::refused); }
+ItemCounts RunRecord::Unanswered() const { return Sum(events, &EventRecord::unanswered); }
 
 double RunRecord::BackupSeconds() const {
   double total = 0;

@@ -33,17 +33,21 @@ bool ParseItem(std::string_view name, Item* item);
 // "1,302 messages, 227 subjects": the kinds with items, in their order; empty for none.
 std::string CountsText(const ItemCounts& counts);
 // What an event purged: "1,302 messages, 227 subjects" or "nothing", then "; refused 839
-// subjects" when the server refused some.
+// subjects" when the server refused some and "; unanswered 1 caller" when commands went
+// out without an answer.
 struct EventRecord;
 std::string PurgedText(const EventRecord& event);
 // The refused items, or the refused commands when they named none ("1 command").
 std::string RefusedItemsText(ItemCounts refused);
-std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused);
+std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused,
+                       const ItemCounts& unanswered);
 
 // One event of the maintenance run, under its MORVEK.INI switch key. `purged` holds the
 // items the server accepted the commands of (a positive answer), by kind, `refused`
-// those it answered negatively; both nullopt for an event that did not run or whose
-// commands name none (the server's own purges by age, the external program).
+// those it answered negatively, `unanswered` those whose command was sent and had no
+// answer before the wait ended (the server may have carried it out); all nullopt for an
+// event that did not run or whose commands name none (the server's own purges by age,
+// the external program), `unanswered` also in a record written before it was counted.
 struct EventRecord {
   std::string key;
   bool ran = false;
@@ -51,6 +55,7 @@ struct EventRecord {
   std::optional<ItemCounts> refused;
   double seconds = 0;
   std::optional<std::string> held;
+  std::optional<ItemCounts> unanswered;
 
   // Accepted items, a file deleted on disk not counted beside its record.
   int64_t PurgedItems() const;  // why the safety brake held it (it did not run)
@@ -107,9 +112,11 @@ struct RunRecord {
   bool run_completed = false;
   std::vector<std::string> log_lines;
 
-  // The night's accepted and refused items by kind, over its events; kinds of none left out.
+  // The night's accepted, refused and unanswered items by kind, over its events; kinds of
+  // none left out.
   ItemCounts Purged() const;
   ItemCounts Refused() const;
+  ItemCounts Unanswered() const;
   double BackupSeconds() const;
   uint64_t BackupQrzBytes() const;
 };

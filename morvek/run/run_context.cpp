@@ -110,7 +110,7 @@ void RunContext::NoteAnswer() {
 }
 
 void RunContext::SendCommand(const std::string& command) {
-  answered_ = accepted_ = false;
+  answered_ = accepted_ = sent_unanswered_ = false;
   if (!conversation_ || loss_ != Loss::kNone) return;
   if (rehearsal_) {  // noted, taken as accepted
     rehearsal_->Command(command);
@@ -120,6 +120,7 @@ void RunContext::SendCommand(const std::string& command) {
   conversation_->execute(command, kServerWait);
   NoteAnswer();
   accepted_ = answered_ && conversation_->accepted();
+  sent_unanswered_ = conversation_->sent() && !answered_;
   if (answered_ && !accepted_) account_.CommandRefused();
 }
 
@@ -164,9 +165,22 @@ bool RunContext::PurgeItem(Item item, const char* status_format, const char* log
   if (done) {
     LogVerbose(Format(log_format, Lu(id)));
     if (!rehearsal_) account_.Count(item, id, accepted_);  // a rehearsed item is not purged
+  } else if (sent_unanswered_) {
+    SayUnanswered(item, log_format, id);
   }
   PumpMessages();
   return done;
+}
+
+void RunContext::SayUnanswered(Item item, const char* log_format, uint32_t id) {
+  std::string line = Format(log_format, Lu(id));
+  if (line.size() >= 2 && line.compare(line.size() - 2, 2, ".\n") == 0)
+    line.resize(line.size() - 2);
+  line += loss_ == Loss::kStopped ? std::string(text::kLogUnansweredStopped)
+          : loss_ == Loss::kGone  ? std::string(text::kLogUnansweredLost)
+                                  : Format(text::kLogUnansweredLate, kServerWait);
+  LogLine(line, platform::Priority::Warning);
+  if (!rehearsal_) account_.Unanswered(item, id);
 }
 
 }  // namespace morvek

@@ -98,12 +98,19 @@ class RunContext {
   bool answered() const { return answered_; }
   // Whether the last command was answered with a positive ACK (a rehearsed one is).
   bool accepted() const { return accepted_; }
+  // Whether the last command went out and its wait ended without an answer.
+  bool unanswered() const { return sent_unanswered_; }
   // Status and command, each formatted with the id, and once the server answered the
   // command the verbose log line; then the pump. Returns whether it was answered: only an
   // answered command counts in a log's total; the run's record counts the item as
-  // accepted or refused by the answer. Does nothing once the conversation is lost.
+  // accepted or refused by the answer. A command sent and not answered is said
+  // (SayUnanswered). Does nothing once the conversation is lost.
   bool PurgeItem(Item item, const char* status_format, const char* log_format,
                  const char* command_format, uint32_t id);
+  // The item's log line (log_format with the id) saying that its command went out without
+  // an answer, in the log whether verbose or not and on the console as a warning; the
+  // record counts the item as unanswered.
+  void SayUnanswered(Item item, const char* log_format, uint32_t id);
   // Opens a base of the data directory (name with its leading backslash, "\\user.qrd");
   // shows failure_box, caption "System Error", when it cannot.
   bool OpenBase(BaseFile& base, const char* name, const char* failure_box);
@@ -180,6 +187,7 @@ class RunContext {
   Loss loss_ = Loss::kNone;
   bool answered_ = false;
   bool accepted_ = false;
+  bool sent_unanswered_ = false;
   int unanswered_ = 0;  // calls in a row without an answer
   const char* event_ = "";
   std::optional<BusyRun> busy_;  // from Begin to Finish or the halt

@@ -138,6 +138,14 @@ inline constexpr char kLogLost[] =
 inline constexpr char kLogSilent[] =
     "  The Quarn left %d calls in a row unanswered during %s; connection taken as lost, run "
     "stopped, nothing more purged.\n\n";
+// An item's log line (kLogPurgeCaller...) without its full stop, then one of these: its
+// command went out and the wait ended without an answer.
+inline constexpr char kLogUnansweredStopped[] =
+    ": sent, no answer before the run stopped; the server may have carried it out.\n";
+inline constexpr char kLogUnansweredLost[] =
+    ": sent, no answer before the connection was lost; the server may have carried it out.\n";
+inline constexpr char kLogUnansweredLate[] =
+    ": sent, no answer within %d seconds; the server may have carried it out.\n";
 // A run that stopped before its end: the last line of its entry (a lost conversation's
 // is kLogLost or kLogSilent).
 inline constexpr char kLogHalted[] = "  Run halted by the sysop; nothing more purged.\n\n";

@@ -11,13 +11,16 @@ namespace morvek {
 
 namespace {
 
-// Whether every command for one member was answered, and accepted.
+// Whether every command for one member was answered, and accepted; whether one went out
+// without an answer.
 struct Answers {
   bool answered = true;
   bool accepted = true;
+  bool unanswered = false;
   void Take(RunContext& run) {
     answered = answered && run.answered();
     accepted = accepted && run.accepted();
+    unanswered = unanswered || run.unanswered();
   }
 };
 
@@ -119,6 +122,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
     // total those whose limits were reset, not those kept back. The record holds those
     // whose every command was accepted, and those with one refused.
     if (answers.answered) run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
+    if (answers.unanswered) run.SayUnanswered(Item::Memberships, text::kLogResetMember, id);
     if (limits_sendable && answers.answered) {
       ++reset;
       if (!run.rehearsal()) run.account().Count(Item::Memberships, id, answers.accepted);

@@ -30,8 +30,9 @@ report::RunRecord NotedMaintenanceRun(Shell& host, const BackupBefore& backup = 
   report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
   if (run.run_completed)
-    host.Note(platform::Format(text::kNotePurged,
-                               report::PurgedText(run.Purged(), run.Refused()).c_str()));
+    host.Note(platform::Format(
+        text::kNotePurged,
+        report::PurgedText(run.Purged(), run.Refused(), run.Unanswered()).c_str()));
   return run;
 }
 

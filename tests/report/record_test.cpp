@@ -34,6 +34,7 @@ using morvek_test::ReadFile;
 TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
   RunRecord night = Night(1);
   night.skipped = {{"file.qrd", "cannot read file.qrd, skipped..."}};
+  night.events[1].unanswered = ItemCounts{{morvek::Item::Users, 1}};
   const std::string line = RecordLine(night);
   EXPECT_EQ(line.find('\n'), std::string::npos);
 
@@ -47,11 +48,13 @@ TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
   EXPECT_TRUE(j["reason"].is_null());
   EXPECT_EQ(j["events"][1],
             nlohmann::json::parse(R"({"key":"PurgNoCall","ran":true,"purged":{"users":4},
-                                      "refused":{},"seconds":0.4})"));
+                                      "refused":{},"unanswered":{"users":1},
+                                      "seconds":0.4})"));
   EXPECT_EQ(j["events"][3]["purged"], nlohmann::json::parse(R"({"messages":41,"subjects":1})"));
   EXPECT_EQ(j["events"][3]["refused"], nlohmann::json::parse(R"({"messages":0,"subjects":1})"));
   EXPECT_TRUE(j["events"][0]["purged"].is_null());
   EXPECT_TRUE(j["events"][0]["refused"].is_null());
+  EXPECT_TRUE(j["events"][0]["unanswered"].is_null());
   EXPECT_EQ(j["backup"]["files"][0]["name"], "user.qrd");
   EXPECT_EQ(j["backup"]["files"][0]["source_bytes"], 65636);
   EXPECT_EQ(j["backup"]["files"][0]["qrz_bytes"], 15020);
@@ -77,6 +80,7 @@ TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
   EXPECT_EQ(old.schema, 1);
   EXPECT_EQ(old.events[0].purged, (ItemCounts{{morvek::Item::Messages, 12}}));
   EXPECT_FALSE(old.events[0].refused);
+  EXPECT_FALSE(old.events[0].unanswered);  // written before unanswered commands were counted
   EXPECT_FALSE(old.events[1].purged);
   EXPECT_EQ(old.bases.files, 7);
   EXPECT_FALSE(old.bases.subjects);
@@ -211,6 +215,12 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
   failed.outcome = Outcome::Failed;
   failed.reason = "the backup skipped a file";
   failed.skipped = {{"file.qrd", "cannot read"}};
+  RunRecord halted = Night(1);
+  halted.outcome = Outcome::Halted;
+  halted.reason = "halted by the sysop";
+  halted.events[1].unanswered = ItemCounts{{morvek::Item::Users, 1}};
+  halted.events[3].unanswered =
+      ItemCounts{{morvek::Item::Messages, 1}, {morvek::Item::Subjects, 0}};
   // The clock held every purge: its reason once, naming the events; another reason apart.
   RunRecord held_all = Night(1);
   held_all.outcome = Outcome::Held;
@@ -258,6 +268,11 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
        "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; backup of 2 "
        "files, 1 skipped (file.qrd: cannot "
        "read); the backup skipped a file."},
+      {halted,
+       "Halted: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
+       "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; unanswered 1 "
+       "caller, 1 message (sent; the server may have carried them out); backup of 2 files, none "
+       "skipped; halted by the sysop."},
       {large,
        "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 1,542 messages, "
        "1 subject; reset 1,200 memberships; backup of 2 files, none skipped."},

@@ -151,9 +151,10 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
   EXPECT_EQ(Metric("morvek_base_records{base=\"subjects\"}"),
             static_cast<double>(after.at("subjects")));
   // The console names the kinds with the same numbers; the log keeps its own lines.
-  EXPECT_NE(console.find("morvek: purged " +
-                         report::PurgedText(night.Purged(), night.Refused()) + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      console.find("morvek: purged " +
+                   report::PurgedText(night.Purged(), night.Refused(), night.Unanswered()) + "\n"),
+      std::string::npos)
       << console;
   EXPECT_NE(console.find(platform::GroupedNumber(messages.first) + " messages, " +
                          platform::GroupedNumber(subjects.first) + " subjects"),

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "morvek/report/record_json.h"
 #include "morvek/settings/settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
@@ -94,7 +96,7 @@ TEST_F(EarlyEndTest, AStopInTheCallerLoopLetsAnAnsweringServerFinishIt) {
 
 // With a server that takes a minute per answer, the wait for the deletion under way ends
 // a second after the stop: the run ends halted there, and the log claims nothing that
-// was not answered.
+// was not answered; it names the deletion that went out unanswered.
 TEST_F(EarlyEndTest, AStopWhileTheServerTakesTooLongEndsTheRunWithoutClaims) {
   SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "60000"});
   ASSERT_TRUE(sim.ready());
@@ -104,11 +106,66 @@ TEST_F(EarlyEndTest, AStopWhileTheServerTakesTooLongEndsTheRunWithoutClaims) {
   EXPECT_NE(morvek.Output().find("maintenance run halted"), std::string::npos) << morvek.Output();
 
   const std::string log = Log();
-  EXPECT_EQ(log.find("Purging inactive caller"), std::string::npos) << log;
+  EXPECT_FALSE(std::regex_search(log, std::regex("Purging inactive caller #[0-9]+\\."))) << log;
+  EXPECT_EQ(Count(log, ": sent, no answer before the run stopped;"), 1) << log;
   EXPECT_EQ(log.find("inactive callers purged"), std::string::npos) << log;
   EXPECT_NE(log.find(kHaltedLine), std::string::npos) << log;
   EXPECT_EQ(log.find("END Log File for"), std::string::npos) << log;
   EXPECT_EQ(JournalCount("delete(USER,"), 0);  // the server is still on its first answer
+}
+
+// With a server that takes three seconds per answer, a stop after the first deletion
+// ends the run with a deletion sent and unanswered (the stop's grace is one second): the
+// log names it as sent without an answer, the record counts it apart from what was
+// purged, --report says so, and the server, which answers it after Morvek has ended,
+// carried it out.
+TEST_F(EarlyEndTest, ACommandSentAndUnansweredAtTheStopIsSaid) {
+  SimProcess sim({"--data", dir.data(), "--journal", dir.journal(), "--delay-ms", "3000"});
+  ASSERT_TRUE(sim.ready());
+  MorvekProcess morvek({"-E", "--headless"}, kBeforeTwo);
+  ASSERT_TRUE(WaitForFirstDeletion()) << morvek.Output();
+  EXPECT_EQ(morvek.Wait(SIGTERM), 3) << morvek.Output();
+
+  const std::string log = Log();
+  const std::regex unanswered(
+      "    Purging inactive caller #([0-9]+): sent, no answer before the run stopped; the "
+      "server may have carried it out\\.\r\n  Run halted by the sysop");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, unanswered)) << log;
+  const std::string id = m[1];
+  EXPECT_EQ(Count(log, ": sent, no answer"), 1) << log;
+  const int answered = Count(log, "    Purging inactive caller #") - 1;
+  EXPECT_GE(answered, 1) << log;
+  EXPECT_NE(morvek.Output().find("morvek: Purging inactive caller #" + id + ": sent, no answer"),
+            std::string::npos)
+      << morvek.Output();
+
+  // The server answers the deletion after the run's end (at most 60 s).
+  for (int waited = 0; waited < 60000 && JournalCount("delete(USER," + id + ")") == 0; waited += 10)
+    ::usleep(10000);
+  EXPECT_EQ(JournalCount("delete(USER," + id + ")"), 1);
+  EXPECT_EQ(JournalCount("delete(USER,"), answered + 1);
+
+  report::RunRecord record;
+  ASSERT_TRUE(report::ParseRecord(morvek_test::ReadFile(backup + "/morvek-report.json"), &record));
+  EXPECT_EQ(record.Purged().at(Item::Users), answered);
+  EXPECT_EQ(record.Unanswered().at(Item::Users), 1);
+  std::string history_line;
+  std::istringstream history(morvek_test::ReadFile(backup + "/morvek-history.jsonl"));
+  std::getline(history, history_line);
+  EXPECT_NE(history_line.find("\"unanswered\":{\"users\":1}"), std::string::npos) << history_line;
+
+  const std::string out = dir.root() + "/report.txt";
+  MorvekProcess report({"--headless", "--report"}, "", out);
+  EXPECT_EQ(report.Wait(), 3) << report.Output();
+  const std::string text = morvek_test::ReadFile(out);
+  EXPECT_NE(text.find("; unanswered 1 caller (sent; the server may have carried it out)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Purge Inactive User(s): purged " + std::to_string(answered) +
+                      (answered == 1 ? " caller" : " callers") + "; unanswered 1 caller, "),
+            std::string::npos)
+      << text;
 }
 
 // Three good nights, a night the server is down, a good night: the log holds all five
