@@ -62,6 +62,11 @@ void Account::Count(Item item, uint32_t id, bool accepted) {
   if (!event_open_) return;
   EventRecord& event = record_.events.back();
   if (!event.purged) return;
+  // A later batch naming a subject already deleted tonight is no refusal; a membership's
+  // commands were counted as they were sent.
+  if (!accepted && item != Item::Memberships &&
+      !(item == Item::Subjects && subjects_accepted_.count(id)))
+    CommandRefused();
   if (item == Item::Subjects) {
     if (accepted && !subjects_accepted_.insert(id).second) return;
     if (!accepted && (subjects_accepted_.count(id) || !subjects_refused_.insert(id).second))

@@ -41,7 +41,8 @@ class Account {
   void Held(std::string_view title, std::string_view why);
   // The server's answer to a command that names an item: accepted (a positive answer)
   // or refused (a negative one). A subject counts once a night, however many batches
-  // name it.
+  // name it. A refused command counts as Item::Commands too, a subject already deleted
+  // tonight excepted (a membership's commands are counted as they are sent).
   void Count(Item item, uint32_t id, bool accepted);
   // A command that names an item went out and its wait ended without an answer (a stop,
   // the time-out, the partner gone): the server may have carried it out.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "morvek/run/brake.h"
 #include "morvek/run/event_log.h"
@@ -11,6 +12,7 @@
 #include "morvek/run/server_time.h"
 #include "morvek/settings/keys.h"
 #include "platform/clock.h"
+#include "platform/number_text.h"
 #include "platform/shown_text.h"
 
 namespace morvek {
@@ -47,40 +49,61 @@ std::string Count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string Count(size_t n, ItemKind kind) {
-  return Count(n, ItemKindWord(kind), ItemKindWord(kind, true));
-}
-
 constexpr ItemKind kKinds[] = {ItemKind::kCaller, ItemKind::kMessage, ItemKind::kSubject,
                                ItemKind::kFile};
 
 bool IsDeletion(const std::string& command) { return command.rfind("[delete(", 0) == 0; }
 
-// The records an event names, by kind: deleted, and others it changes (callers reset).
+// The records an event names, by kind: deleted, and others it changes (memberships reset).
 struct Tally {
   std::array<std::set<uint32_t>, 5> deleted, changed;
   size_t on_disk = 0;
 
-  void Add(const EventRecord& event, const ItemCatalogue& items) {
+  // Subjects in gone_subjects are left out: an earlier event deleted them.
+  void Add(const EventRecord& event, const ItemCatalogue& items,
+           const std::set<uint32_t>& gone_subjects = {}) {
     for (const std::string& command : event.commands) {
       const PreviewItem item = items.Describe(command);
       if (item.kind == ItemKind::kNone) continue;
+      if (item.kind == ItemKind::kSubject && gone_subjects.count(item.id)) continue;
       (IsDeletion(command) ? deleted : changed)[static_cast<size_t>(item.kind)].insert(item.id);
     }
     on_disk += event.files.size();
   }
-  // "3 callers, 120 messages, 2 callers reset, 5 files deleted on disk"; empty for none.
+  // "3 callers, 1,120 messages, 2 memberships reset, 5 files deleted on disk"; empty for
+  // none.
   std::string Words() const {
     std::string out;
-    auto add = [&](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+    auto add = [&](size_t n, const char* one, const char* many) {
+      out += (out.empty() ? "" : ", ") + platform::GroupedNumber(static_cast<int64_t>(n)) + " " +
+             (n == 1 ? one : many);
+    };
     for (ItemKind kind : kKinds)
-      if (size_t n = deleted[static_cast<size_t>(kind)].size()) add(Count(n, kind));
+      if (size_t n = deleted[static_cast<size_t>(kind)].size())
+        add(n, ItemKindWord(kind), ItemKindWord(kind, true));
     if (size_t n = changed[static_cast<size_t>(ItemKind::kCaller)].size())
-      add(Count(n, ItemKind::kCaller) + " reset");
-    if (on_disk > 0) add(Count(on_disk, "file", "files") + " deleted on disk");
+      add(n, "membership reset", "memberships reset");
+    if (on_disk > 0) add(on_disk, "file deleted on disk", "files deleted on disk");
     return out;
   }
 };
+
+// Each event's tally and the night's (the events the brake does not hold). The run deletes
+// a subject once a night: it counts in the first event that deletes it, as the run's
+// record counts it; a later event's command for it is refused.
+std::vector<Tally> EventTallies(const PreviewReport& report, Tally* night) {
+  std::vector<Tally> tallies;
+  std::set<uint32_t> gone_subjects;
+  for (const EventRecord& event : report.events->events()) {
+    Tally& tally = tallies.emplace_back();
+    tally.Add(event, *report.items, gone_subjects);
+    if (!event.held.empty()) continue;
+    night->Add(event, *report.items);
+    const auto& subjects = tally.deleted[static_cast<size_t>(ItemKind::kSubject)];
+    gone_subjects.insert(subjects.begin(), subjects.end());
+  }
+  return tallies;
+}
 
 // "caller 17 Bob Smith, last call 2026-03-01 12:00"
 std::string ItemWords(const PreviewItem& item, const std::string& disk_path) {
@@ -141,16 +164,16 @@ std::string PreviewText(const PreviewReport& report) {
     out += "Safety rule (" + decision.rule + "): " + decision.text + "\n";
   if (report.summary) out += "\n";
   if (report.events->events().empty()) out += "\nNo event is switched on.\n";
-  Tally night;  // what the night would remove: the events the brake does not hold
-  for (const EventRecord& event : report.events->events()) {
+  Tally night;
+  const std::vector<Tally> tallies = EventTallies(report, &night);
+  for (size_t e = 0; e < tallies.size(); ++e) {
+    const EventRecord& event = report.events->events()[e];
+    const Tally& tally = tallies[e];
     out += (report.summary ? "" : "\n") + event.title + " (" + event.key + "): ";
     if (event.key == std::string_view(key::RunProg)) {
       out += "would start \"" + event.program + "\"\n";
       continue;
     }
-    Tally tally;
-    tally.Add(event, *report.items);
-    if (event.held.empty()) night.Add(event, *report.items);
     std::string counts = tally.Words();
     // The server's own purges by age say what they take.
     for (const std::string& command : event.commands)
@@ -226,11 +249,11 @@ std::string PreviewJson(const PreviewReport& report) {
     return out;
   };
   Tally night;
+  const std::vector<Tally> tallies = EventTallies(report, &night);
   json events = json::array();
-  for (const EventRecord& event : report.events->events()) {
-    Tally tally;
-    tally.Add(event, *report.items);
-    if (event.held.empty()) night.Add(event, *report.items);
+  for (size_t i = 0; i < tallies.size(); ++i) {
+    const EventRecord& event = report.events->events()[i];
+    const Tally& tally = tallies[i];
     json e = {{"key", event.key},
               {"title", event.title},
               {"count", event.commands.size()},

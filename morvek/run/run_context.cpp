@@ -110,6 +110,11 @@ void RunContext::NoteAnswer() {
 }
 
 void RunContext::SendCommand(const std::string& command) {
+  Send(command);
+  if (answered_ && !accepted_) account_.CommandRefused();
+}
+
+void RunContext::Send(const std::string& command) {
   answered_ = accepted_ = sent_unanswered_ = false;
   if (!conversation_ || loss_ != Loss::kNone) return;
   if (rehearsal_) {  // noted, taken as accepted
@@ -121,7 +126,6 @@ void RunContext::SendCommand(const std::string& command) {
   NoteAnswer();
   accepted_ = answered_ && conversation_->accepted();
   sent_unanswered_ = conversation_->sent() && !answered_;
-  if (answered_ && !accepted_) account_.CommandRefused();
 }
 
 dde_block RunContext::RequestItem(const std::string& item) {
@@ -160,7 +164,7 @@ bool RunContext::PurgeItem(Item item, const char* status_format, const char* log
                            const char* command_format, uint32_t id) {
   if (loss_ != Loss::kNone) return false;
   ShowStatus(Format(status_format, Lu(id)));
-  SendCommand(Format(command_format, Lu(id)));
+  Send(Format(command_format, Lu(id)));
   const bool done = answered();
   if (done) {
     LogVerbose(Format(log_format, Lu(id)));

@@ -90,6 +90,7 @@ class RunContext {
   const char* event() const { return event_; }
 
   // Nothing is sent once the conversation is lost or a stop cut a wait short.
+  // The record counts a refused one (PurgeItem's are counted with their item).
   void SendCommand(const std::string& command);
   // The reply, or a null block when it was refused, none came within 60 seconds or
   // the conversation is lost.
@@ -168,6 +169,7 @@ class RunContext {
   }
 
  private:
+  void Send(const std::string& command);
   Host& host_;
   report::Account account_{report::Kind::Run};
   Rehearsal* preview_;

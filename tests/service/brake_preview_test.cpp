@@ -151,12 +151,46 @@ TEST_F(BrakePreviewTest, PreviewListsInOrderWhatTheRunThenSendsAndDeletesAndChan
   EXPECT_EQ(preview["events"].back()["program"], "/bin/true");
   ASSERT_FALSE(files.empty());
 
+  std::string summary;
+  ASSERT_EQ(Run({"--headless", "--preview", "--summary"}, &summary), 0) << stderr_text;
+  EXPECT_NE(summary.find(" memberships reset"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("callers reset"), std::string::npos) << summary;
+
   ASSERT_EQ(Run({"-E", "--headless"}), 0) << stderr_text;
   EXPECT_EQ(Executed(), commands);
   for (const std::string& f : files) {
     EXPECT_EQ(before.count(f), 1u) << f;
     EXPECT_FALSE(fs::exists(f)) << f;
   }
+  // Each event's totals are what the run's record counts for it (a subject once a night,
+  // in the first event that deletes it), and they add up to the night's.
+  const nlohmann::json record =
+      nlohmann::json::parse(ReadAll(backup + "/morvek-report.json"), nullptr, false);
+  ASSERT_FALSE(record.is_discarded());
+  std::map<std::string, nlohmann::json> purged;
+  for (const auto& e : record["events"]) purged[e["key"]] = e["purged"];
+  auto of = [&](const char* key, const char* kind) -> long {
+    const nlohmann::json& p = purged[key];
+    return p.is_object() && p.contains(kind) ? p[kind].get<long>() : 0;
+  };
+  const struct {
+    const char* preview;
+    const char* record;
+  } kinds[] = {{"callers", "users"},      {"callers_reset", "memberships"},
+               {"messages", "messages"},  {"subjects", "subjects"},
+               {"files", "file_records"}, {"files_on_disk", "files"}};
+  std::map<std::string, long> sums;
+  for (const auto& event : preview["events"]) {
+    const std::string key = event["key"];
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(key + " " + k.preview);
+      long counted = of(key.c_str(), k.record);
+      if (key == "PurgNoCall") counted += of("ExpMemChek", k.record);  // one event in a preview
+      EXPECT_EQ(event["totals"][k.preview].get<long>(), counted);
+      sums[k.preview] += event["totals"][k.preview].get<long>();
+    }
+  }
+  for (const auto& k : kinds) EXPECT_EQ(preview["totals"][k.preview].get<long>(), sums[k.preview]);
 }
 
 TEST_F(BrakePreviewTest, APreviewStoppedBySigtermEndsHaltedHavingWrittenNothing) {

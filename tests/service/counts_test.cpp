@@ -142,6 +142,17 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
   EXPECT_EQ(static_cast<long>(accepted_subjects.size()), subjects.first);
   for (const std::string& id : accepted_subjects) refused_subjects.erase(id);
   EXPECT_EQ(Of(night.Refused(), Item::Subjects), static_cast<long>(refused_subjects.size()));
+  // Refused commands: all of the journal's but a subject's named again after its deletion.
+  long refused_commands = 0;
+  for (const std::string& line : dir.JournalLines()) {
+    std::smatch m;
+    if (line.rfind("EXECUTE\t", 0) != 0 || line.find("\tACK +") != std::string::npos) continue;
+    if (std::regex_search(line, m, std::regex(R"(^EXECUTE\t\[delete\(subject,(\d+)\)\])")) &&
+        accepted_subjects.count(m[1]))
+      continue;
+    ++refused_commands;
+  }
+  EXPECT_EQ(Of(night.Refused(), Item::Commands), refused_commands);
   EXPECT_EQ(Of(purged, Item::Memberships), Executed("[setflag(").first);  // one flag each
   // The bases at the night's end are the board the next night starts from.
   EXPECT_EQ(night.bases.users, after.at("users"));
