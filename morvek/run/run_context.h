@@ -131,15 +131,16 @@ class RunContext {
   // run is recorded. A name that several files match but none exactly deletes none: a
   // decision (below).
   void RemoveFile(const std::string& path);
-  // A safety rule keeps, skips or stops something: said in the status line and the log,
-  // or, while the run is recorded, noted with the rule's name (text::kRule...).
+  // A safety rule keeps, skips or stops something: said in the status line and the log
+  // (a warning on the console), or, while the run is recorded, noted with the rule's name
+  // (text::kRule...).
   void Decide(const char* rule, std::string_view status, std::string_view log_line) {
     if (rehearsal_) {
       rehearsal_->Decide(rule, log_line);
       return;
     }
     host_.ShowStatus(status);
-    LogLine(log_line);
+    LogLine(log_line, platform::Priority::Warning);
   }
   // True the first time in this run that `what` is said for `subject` (a library path):
   // a decision that a night says once. A count that the brake records apart keeps its own.

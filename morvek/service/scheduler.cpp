@@ -24,15 +24,19 @@ namespace morvek {
 
 namespace {
 
-// RunMaintenance between its start and end notes.
+// RunMaintenance between its start and end notes; after a completed run what it purged, a
+// warning when the server refused or left unanswered a command.
 report::RunRecord NotedMaintenanceRun(Shell& host, const BackupBefore& backup = {}) {
   NoteStart(host, Work::MaintenanceRun);
   report::RunRecord run = CurrentRuns().Maintenance(host, backup);
   NoteEndOf(host, Work::MaintenanceRun, run);
-  if (run.run_completed)
-    host.Note(platform::Format(
-        text::kNotePurged,
-        report::PurgedText(run.Purged(), run.Refused(), run.Unanswered()).c_str()));
+  if (run.run_completed) {
+    const report::ItemCounts refused = run.Refused(), unanswered = run.Unanswered();
+    host.Note(platform::Format(text::kNotePurged,
+                               report::PurgedText(run.Purged(), refused, unanswered).c_str()),
+              refused.empty() && unanswered.empty() ? platform::Priority::Notice
+                                                    : platform::Priority::Warning);
+  }
   return run;
 }
 

@@ -179,6 +179,39 @@ TEST_F(ServiceManagerTest, AFailedNightIsAnErrorOnlyInTheJournal) {
   }
 }
 
+// On the journal's stream the libraries whose files a file event passes over and the
+// summary of a night whose commands the server refused are warnings; the summary of a
+// night without refusals is a notice.
+TEST_F(ServiceManagerTest, HeldLibrariesAndRefusedCommandsAreWarningsInTheJournal) {
+  ASSERT_TRUE(WriteSetting(section::EVENTS, key::LoseOldFileRefs, "Yes"));
+  const struct {
+    bool refuse;  // the server refuses every command and request (no library is named)
+    std::vector<std::string> lines;
+  } cases[] = {
+      {true, {"<5>morvek: maintenance run done\n", "<4>morvek: purged nothing; refused "}},
+      {false,
+       {"<4>morvek: Library A:\\ARCHIVE is on A:, a removable drive (WIN.INI [DriveTypes]): its "
+        "files are not purged.\n",
+        "<4>morvek: Library Q:\\OFFLINE is on Q:, which WIN.INI [Drives] does not map: its "
+        "files are not purged.\n",
+        "<5>morvek: maintenance run done\n", "<5>morvek: purged "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refuse ? "refused" : "accepted");
+    std::vector<std::string> args = {"--data", dir.data(), "--journal", dir.journal()};
+    if (c.refuse) args.push_back("--refuse");
+    SimProcess sim(args);
+    ASSERT_TRUE(sim.ready());
+    ChildOptions options;
+    options.journal_stream = true;
+    MorvekProcess morvek({"-E", "--headless"}, kBeforeTwo, options);
+    EXPECT_EQ(morvek.Wait(), 0) << morvek.Output();
+    const std::string out = morvek.Output();
+    for (const std::string& line : c.lines)
+      EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+}
+
 // A monitor's HTTP endpoint on the loopback: records the path of every GET and answers
 // 200, or holds every connection open without a word.
 class HttpServer {
