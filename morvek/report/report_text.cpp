@@ -67,17 +67,15 @@ const char* KindWords(Kind kind) {
 
 std::string RefusedText(const RunRecord& r) {
   ItemCounts refused = r.Refused();
-  const auto commands = refused.find(Item::Commands);
-  if (commands == refused.end()) {  // a record from before commands were counted
-    const std::string items = CountsText(refused);
-    return items.empty() ? items : "the server refused " + items;
+  std::string what;
+  if (const auto commands = refused.find(Item::Commands); commands != refused.end()) {
+    what = CountsText({*commands});
+    refused.erase(commands);
   }
-  const int64_t n = commands->second;
-  refused.erase(commands);
   const std::string items = CountsText(refused);
-  return platform::ShownText(Format("the server refused %s command%s",
-                                    platform::GroupedNumber(n).c_str(), n == 1 ? "" : "s") +
-                             (items.empty() ? "" : ": " + items));
+  if (!what.empty() && !items.empty()) what += ": ";
+  what += items;
+  return what.empty() ? what : platform::ShownText(Format(text::kVerdictRefused, what.c_str()));
 }
 
 std::string Verdict(const RunRecord& r) {
@@ -102,9 +100,11 @@ std::string Verdict(const RunRecord& r) {
   if (!purged.empty()) {
     out += "; purged " + purged;
   } else if (!reset && (k.callers || k.messages || k.subjects || k.files || k.memberships)) {
-    out += "; purged nothing";
+    out += text::kVerdictPurgedNothing;
   }
-  if (reset) out += "; reset " + counted(*k.memberships, "membership", "memberships");
+  if (reset)
+    out +=
+        Format(text::kVerdictReset, counted(*k.memberships, "membership", "memberships").c_str());
   if (const std::string refused = RefusedText(r); !refused.empty()) out += "; " + refused;
   if (const ItemCounts unanswered = r.Unanswered(); !unanswered.empty()) {
     int64_t items = 0;
@@ -134,10 +134,10 @@ std::string Verdict(const RunRecord& r) {
     same->second.emplace_back(EventTitle(e.key));
   }
   for (const auto& [why, titles] : holds) {
-    out += "; held ";
+    std::string events;
     for (size_t i = 0; i < titles.size(); ++i)
-      out += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
-    out += ": " + why;
+      events += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
+    out += Format(text::kVerdictHeld, events.c_str(), why.c_str());
   }
   if (r.outcome != Outcome::Completed && r.outcome != Outcome::Held && r.reason)
     out += "; " + *r.reason;

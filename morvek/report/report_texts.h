@@ -53,6 +53,14 @@ inline constexpr char kMailedReportSubject[] = "Morvek: the last run's report";
 // the body's second part when there is no report to mail: the reason as --report says it
 inline constexpr char kNoReportToMail[] = "There is no run report: %s";
 
+// The verdict's parts. What the server refused: its commands ("1,166 commands") and the
+// items they named (": 92 callers, ..."), or the items alone in a record without them.
+inline constexpr char kVerdictRefused[] = "the server refused %s";
+inline constexpr char kVerdictPurgedNothing[] = "; purged nothing";
+inline constexpr char kVerdictReset[] = "; reset %s";  // "75 memberships"
+// the events held for one reason ("Purge Quarn Log, ... and ..."), the reason
+inline constexpr char kVerdictHeld[] = "; held %s: %s";
+
 // --report: the runs after the night it leads with, a verdict a line.
 inline constexpr char kReportSince[] = "since then:\n";
 
