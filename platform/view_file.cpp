@@ -66,9 +66,9 @@ ViewerResult FromHandler(int status) {
 
 }  // namespace
 
-ViewerLaunch LaunchViewer(std::string_view path, int wait_ms) {
+ViewerLaunch LaunchViewer(std::string_view path, ViewerFor kind, int wait_ms) {
   ViewerLaunch launch;
-  std::string configured = ConfiguredViewer("Notepad");
+  std::string configured = kind == ViewerFor::Text ? ConfiguredViewer("Notepad") : "";
   if (!configured.empty()) {
     std::string file(path);
     if (file.find_first_of(" \t") != std::string::npos) file = "\"" + file + "\"";
@@ -97,8 +97,8 @@ ViewerResult ViewerAnswer(int answer_fd) {
   return FromHandler(status);
 }
 
-ViewerResult StartViewer(std::string_view path, int wait_ms) {
-  ViewerLaunch launch = LaunchViewer(path, wait_ms);
+ViewerResult StartViewer(std::string_view path, ViewerFor kind, int wait_ms) {
+  ViewerLaunch launch = LaunchViewer(path, kind, wait_ms);
   return launch.pending ? ViewerAnswer(launch.answer_fd) : launch.result;
 }
 

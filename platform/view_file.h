@@ -1,14 +1,18 @@
 #pragma once
-// Opens a file in a viewer, as "NOTEPAD.EXE file" did: the program that WIN.INI
-// [Programs] Notepad names when it names one, else the desktop's handler (xdg-open).
+// Opens a file in a viewer. A text, as "NOTEPAD.EXE file" did: the program that WIN.INI
+// [Programs] Notepad names when it names one, else the desktop's handler (xdg-open). A
+// page: the desktop's handler only, which gives it to a browser.
 #include <cstdint>
 #include <string_view>
 
 namespace platform {
 
+// What the file is: a text (the log) or a page (the report, never shown as text).
+enum class ViewerFor { Text, Page };
+
 enum class ViewerStart {
   Started,      // a viewer runs (or the desktop's handler took the file)
-  NoViewer,     // no [Programs] Notepad, and the desktop has no handler for the file
+  NoViewer,     // the desktop has no handler for the file (and a text no [Programs] Notepad)
   CannotStart,  // the named viewer (or xdg-open) could not be started: error
 };
 
@@ -30,13 +34,13 @@ struct ViewerLaunch {
 inline constexpr int kViewerWaitMs = 3000;
 
 // path: a DOS or host path.
-ViewerLaunch LaunchViewer(std::string_view path, int wait_ms = kViewerWaitMs);
+ViewerLaunch LaunchViewer(std::string_view path, ViewerFor kind, int wait_ms = kViewerWaitMs);
 // The answer of a pending launch (waits for it when it has not come yet); closes
 // answer_fd. A launch nobody waits for any more is dropped by closing answer_fd: nothing
 // is left to reap.
 ViewerResult ViewerAnswer(int answer_fd);
 
 // LaunchViewer and, when pending, its answer: waits at most wait_ms.
-ViewerResult StartViewer(std::string_view path, int wait_ms = kViewerWaitMs);
+ViewerResult StartViewer(std::string_view path, ViewerFor kind, int wait_ms = kViewerWaitMs);
 
 }  // namespace platform

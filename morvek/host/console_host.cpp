@@ -157,7 +157,7 @@ void ConsoleHost::PostQuit(ExitStatus status) {
   exit_status_ = status;
 }
 
-void ConsoleHost::ViewFile(std::string_view path) {
+void ConsoleHost::ViewFile(std::string_view path, platform::ViewerFor) {
   WriteLine(platform::Format(text::kNotShownNoWindow, OneLine(path).c_str()),
             platform::Priority::Notice);
 }

@@ -43,7 +43,7 @@ class ConsoleHost : public Shell {
   void Fall(int) override {}
   void Post(std::function<void()> work) override;
   // No window to show a file in: one line naming it instead.
-  void ViewFile(std::string_view path) override;
+  void ViewFile(std::string_view path, platform::ViewerFor kind) override;
   // Runs posted work until none is left or the program ended; the headless loop calls it
   // after each tick.
   void RunPosted();

@@ -49,13 +49,15 @@ class Host {
   virtual bool CancelRequested() { return false; }
 
   // Opens a file (DOS or host path) in the viewer: platform::StartViewer, else, when the
-  // desktop has no viewer for it, ShowPlainText; a viewer that cannot start, or a file
-  // that nothing can show, is a box. The one way View Log and DisplayLog show the log.
-  // This one waits for the desktop's answer; a window's host takes it from its loop.
-  virtual void ViewFile(std::string_view path);
+  // desktop has no viewer for a text, ShowPlainText; a viewer that cannot start, or a file
+  // that nothing can show, is a box (for a page, naming its host path). The one way View
+  // Log and DisplayLog show the log and View Report the page. This one waits for the
+  // desktop's answer; a window's host takes it from its loop.
+  virtual void ViewFile(std::string_view path, platform::ViewerFor kind);
   // What ViewFile does once the viewer's start is known: nothing when it started, else
-  // ShowPlainText, else the box.
-  void ViewerAnswered(std::string_view path, platform::ViewerResult result);
+  // ShowPlainText (a text), else the box.
+  void ViewerAnswered(std::string_view path, platform::ViewerFor kind,
+                      platform::ViewerResult result);
   // The safety brake held purges of a run the sysop can watch (the window): why, in
   // words. True when the sysop chose to release the brake and run the purges now; a host
   // without a sysop at hand says nothing and returns false.

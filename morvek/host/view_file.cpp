@@ -7,17 +7,27 @@
 
 namespace morvek {
 
-void Host::ViewFile(std::string_view path) { ViewerAnswered(path, platform::StartViewer(path)); }
+void Host::ViewFile(std::string_view path, platform::ViewerFor kind) {
+  ViewerAnswered(path, kind, platform::StartViewer(path, kind));
+}
 
-void Host::ViewerAnswered(std::string_view path, platform::ViewerResult result) {
+void Host::ViewerAnswered(std::string_view path, platform::ViewerFor kind,
+                          platform::ViewerResult result) {
   std::string file(path);
   if (result.how == platform::ViewerStart::Started) return;
-  if (result.how == platform::ViewerStart::NoViewer && ShowPlainText(platform::HostPath(file)))
+  std::string message;
+  if (kind == platform::ViewerFor::Page) {
+    // Nothing here shows a page: its place, for opening it by hand.
+    const std::string host = platform::HostPath(file);
+    message = platform::Format(text::kNothingShows, (host.empty() ? file : host).c_str());
+  } else if (result.how == platform::ViewerStart::NoViewer &&
+             ShowPlainText(platform::HostPath(file))) {
     return;
-  std::string message =
-      result.how == platform::ViewerStart::CannotStart
-          ? platform::Format(text::kViewerCannotStart, unsigned{result.error}, file.c_str())
-          : platform::Format(text::kNothingShows, file.c_str());
+  } else {
+    message = result.how == platform::ViewerStart::CannotStart
+                  ? platform::Format(text::kViewerCannotStart, unsigned{result.error}, file.c_str())
+                  : platform::Format(text::kNothingShows, file.c_str());
+  }
   MessageBox(message, text::kViewerCaption, BoxIcon::Stop, BoxButtons::Ok);
 }
 

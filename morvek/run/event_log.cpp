@@ -191,7 +191,7 @@ void EventLog::End(Display display) {
 
   if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
     const std::string path = DirectoryFile(key::BUDir, EventLogName());
-    if (host_ && !path.empty()) host_->ViewFile(path);
+    if (host_ && !path.empty()) host_->ViewFile(path, platform::ViewerFor::Text);
   }
 }
 

@@ -141,7 +141,8 @@ void HaltCommand(TMorvek& w) {
 
 // Opens a file of the backup directory in the viewer; with BUDir not set, a box that says
 // so under the command's caption (never a file of the current directory).
-void ViewInBackupDirectory(TMorvek& w, std::string_view name, std::string_view caption) {
+void ViewInBackupDirectory(TMorvek& w, std::string_view name, platform::ViewerFor kind,
+                           std::string_view caption) {
   const std::string file = DirectoryFile(key::BUDir, name);
   if (file.empty()) {
     w.Host().MessageBox(
@@ -149,19 +150,20 @@ void ViewInBackupDirectory(TMorvek& w, std::string_view name, std::string_view c
         BoxIcon::Information, BoxButtons::Ok);
     return;
   }
-  w.Host().ViewFile(file);
+  w.Host().ViewFile(file, kind);
 }
 
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
   // The log's own name: never one outside BUDir.
-  ViewInBackupDirectory(w, EventLogName(), text::kViewLogCaption);
+  ViewInBackupDirectory(w, EventLogName(), platform::ViewerFor::Text, text::kViewLogCaption);
 }
 
-// Reading the last report harms no run: allowed while one is busy.
+// Reading the last report harms no run: allowed while one is busy. A page is for a
+// browser: never the text viewer.
 void ViewReport(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningReport);
-  ViewInBackupDirectory(w, report::kPageName, text::kViewReportCaption);
+  ViewInBackupDirectory(w, report::kPageName, platform::ViewerFor::Page, text::kViewReportCaption);
 }
 
 void HaltAction(TMorvek& w) {

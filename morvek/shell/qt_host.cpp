@@ -137,18 +137,18 @@ void QtHost::Post(std::function<void()> work) {
   QTimer::singleShot(0, &window_, std::move(work));
 }
 
-void QtHost::ViewFile(std::string_view path) {
-  platform::ViewerLaunch launch = platform::LaunchViewer(path, viewer_wait_ms_);
+void QtHost::ViewFile(std::string_view path, platform::ViewerFor kind) {
+  platform::ViewerLaunch launch = platform::LaunchViewer(path, kind, viewer_wait_ms_);
   if (!launch.pending) {
-    ViewerAnswered(path, launch.result);
+    ViewerAnswered(path, kind, launch.result);
     return;
   }
   auto* watch = new ViewerAnswerWatch(launch.answer_fd, &window_);
   QObject::connect(watch, &QSocketNotifier::activated, watch,
-                   [this, watch, file = std::string(path)] {
+                   [this, watch, kind, file = std::string(path)] {
                      platform::ViewerResult result = watch->Take();
                      watch->deleteLater();
-                     ViewerAnswered(file, result);
+                     ViewerAnswered(file, kind, result);
                    });
 }
 

@@ -29,7 +29,7 @@ class QtHost : public Shell {
   void Post(std::function<void()> work) override;
   // Starts the viewer and takes the desktop's answer from the loop, when it comes: the
   // window goes on meanwhile.
-  void ViewFile(std::string_view path) override;
+  void ViewFile(std::string_view path, platform::ViewerFor kind) override;
   // The file in a read-only window of the program's own, owned by the frame.
   bool ShowPlainText(std::string_view host_path) override;
   bool OfferBrakeRelease(std::string_view why) override;

@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "tests/support/fake_runs.h"
+#include "tests/support/temp_dir.h"
 #include "tests/gui/window_test_support.h"
 #include "ui/message_box.h"
 #include "ui/single_instance.h"
@@ -611,12 +612,30 @@ class WindowTest : public QObject {
   }
 
   // Run Now's last item, chosen in the menu through the event loop, opens BUDir's report
-  // page with the log's viewer, also while a run is busy; View Log then still opens the log.
-  void viewReportOpensThePage() {
-    const QString script = EditorScript();
-    QVERIFY(!script.isEmpty());
+  // page with the desktop's handler, also while a run is busy and whatever [Programs]
+  // Notepad names; View Log then still opens the log with Notepad's program. A handler with
+  // no program for the page is a box that names the page's path; never the text window.
+  void viewReportOpensThePageInTheBrowser() {
+    const QString editor = EditorScript();
+    QVERIFY(!editor.isEmpty());
     QDir(dir_->path()).mkpath("bu");
+    QDir(dir_->path()).mkpath("handler");
     WriteSetting(section::SYSTEM, key::BUDir, Path("bu"));
+    QFile page(dir_->path() + "/bu/morvek-report.html");
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><html><body>the night</body></html>\n");
+    page.close();
+    // It writes its arguments as the editor does, and ends with the status in its .status.
+    const QString handler = dir_->path() + "/handler/xdg-open";
+    QFile script(handler);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n"
+        "exit $(cat \"$0.status\" 2>/dev/null || echo 0)\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    morvek_test::ScopedEnv path(
+        "PATH", (dir_->path() + "/handler:").toStdString() + qgetenv("PATH").toStdString());
     Frame& frame = Open();
     QList<QAction*> run_now = frame.menuBar()->actions()[2]->menu()->actions();
     QAction* item = frame.MenuItem(CM_VIEW_REPORT);
@@ -624,15 +643,34 @@ class WindowTest : public QObject {
     QCOMPARE(item->text(), QString("View Re&port"));
     run_state.busy_flag = 1;
     QTimer::singleShot(0, item, &QAction::trigger);
-    QTRY_VERIFY(QFileInfo(script + ".args").size() > 0);
+    QTRY_VERIFY(QFileInfo(handler + ".args").size() > 0);
     run_state.busy_flag = 0;
     QCOMPARE(Status(), std::string("opening the report page..."));
-    QCOMPARE(EditorArgs(script), QStringList{QString::fromStdString(Path("bu/morvek-report.html"))});
-    QFile::remove(script + ".args");
+    QCOMPARE(EditorArgs(handler),
+             QStringList{QString::fromStdString(Path("bu/morvek-report.html"))});
+    QVERIFY(!QFileInfo::exists(editor + ".args"));
     QTimer::singleShot(0, frame.MenuItem(CM_VIEW_LOG), &QAction::trigger);
-    QTRY_VERIFY(QFileInfo(script + ".args").size() > 0);
-    QCOMPARE(EditorArgs(script), QStringList{QString::fromStdString(Path("bu/morvek.log"))});
+    QTRY_VERIFY(QFileInfo(editor + ".args").size() > 0);
+    QCOMPARE(EditorArgs(editor), QStringList{QString::fromStdString(Path("bu/morvek.log"))});
     QVERIFY(boxes_.empty());
+
+    // No program for HTML on the desktop (3), or no handler at all.
+    for (const char* status : {"3", "127"}) {
+      QFile code(handler + ".status");
+      QVERIFY(code.open(QIODevice::WriteOnly));
+      code.write(status);
+      code.close();
+      boxes_.clear();
+      QFile::remove(editor + ".args");
+      ui::SetNextAnswer(ui::BoxAnswer::Ok);
+      QTimer::singleShot(0, item, &QAction::trigger);
+      QTRY_COMPARE(boxes_.size(), size_t(1));
+      QCOMPARE(boxes_[0].caption, std::string("View File"));
+      QCOMPARE(boxes_[0].text,
+               "Nothing on this system can show " + Path("bu/morvek-report.html") + ".");
+      QVERIFY(frame.findChild<QPlainTextEdit*>("textViewer") == nullptr);
+      QVERIFY(!QFileInfo::exists(editor + ".args"));
+    }
   }
 
   // No viewer on the desktop (its handler finds no program): the log in a read-only

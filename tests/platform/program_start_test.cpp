@@ -143,8 +143,10 @@ TEST_F(ProgramStart, NotepadOpensTheConfiguredViewer) {
 }
 
 // The viewer of View Log and DisplayLog: the configured one, else the desktop's handler,
-// whose verdict decides between "started" and "no viewer".
+// whose verdict decides between "started" and "no viewer". A page (View Report) goes to
+// the desktop's handler whatever [Programs] Notepad says.
 TEST_F(ProgramStart, StartViewerOutcomes) {
+  using platform::ViewerFor;
   using platform::ViewerStart;
   windir_.Write("d/backup/morvek.log", "log");
   windir_.Write("handler/exit0/xdg-open", "#!/bin/sh\nexit 0\n");
@@ -152,23 +154,28 @@ TEST_F(ProgramStart, StartViewerOutcomes) {
   for (const char* dir : {"exit0", "exit3"})
     chmod((windir_ / ("handler/" + std::string(dir) + "/xdg-open")).c_str(), 0755);
   struct Case {
+    ViewerFor kind;
     const char* notepad;  // WIN.INI [Programs] Notepad, "" for none
     const char* path_dir;  // PATH for the desktop's handler
     ViewerStart how;
     uint16_t error;
   } cases[] = {
-      {"/no/such/viewer", "exit0", ViewerStart::CannotStart, 3},
-      {"", "exit0", ViewerStart::Started, 0},
-      {"", "exit3", ViewerStart::NoViewer, 0},
-      {"", "none", ViewerStart::CannotStart, 2},  // no xdg-open at all
+      {ViewerFor::Text, "/no/such/viewer", "exit0", ViewerStart::CannotStart, 3},
+      {ViewerFor::Text, "", "exit0", ViewerStart::Started, 0},
+      {ViewerFor::Text, "", "exit3", ViewerStart::NoViewer, 0},
+      {ViewerFor::Text, "", "none", ViewerStart::CannotStart, 2},  // no xdg-open at all
+      {ViewerFor::Page, "/no/such/viewer", "exit0", ViewerStart::Started, 0},
+      {ViewerFor::Page, "/no/such/viewer", "exit3", ViewerStart::NoViewer, 0},
+      {ViewerFor::Page, "/no/such/viewer", "none", ViewerStart::CannotStart, 2},
   };
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.notepad) + " " + c.path_dir);
+    SCOPED_TRACE(std::string(c.kind == ViewerFor::Page ? "page " : "text ") + c.notepad + " " +
+                 c.path_dir);
     windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n[Programs]\nNotepad=" +
                                  c.notepad + "\n");
     setenv("PATH", (windir_ / ("handler/" + std::string(c.path_dir))).c_str(), 1);
-    platform::ViewerResult r = platform::StartViewer("d:\\backup\\morvek.log");
+    platform::ViewerResult r = platform::StartViewer("d:\\backup\\morvek.log", c.kind);
     EXPECT_EQ(r.how, c.how);
     EXPECT_EQ(r.error, c.error);
   }
@@ -184,10 +191,11 @@ TEST_F(ProgramStart, APendingViewerCanBeAnsweredOrDropped) {
   windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n");
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (windir_ / "handler").c_str(), 1);
-  platform::ViewerLaunch launch = platform::LaunchViewer("d:\\backup\\morvek.log");
+  platform::ViewerLaunch launch =
+      platform::LaunchViewer("d:\\backup\\morvek.log", platform::ViewerFor::Text);
   ASSERT_TRUE(launch.pending);
   EXPECT_EQ(platform::ViewerAnswer(launch.answer_fd).how, platform::ViewerStart::NoViewer);
-  launch = platform::LaunchViewer("d:\\backup\\morvek.log");
+  launch = platform::LaunchViewer("d:\\backup\\morvek.log", platform::ViewerFor::Text);
   setenv("PATH", saved.c_str(), 1);
   ASSERT_TRUE(launch.pending);
   close(launch.answer_fd);
