@@ -115,6 +115,14 @@ std::string Verdict(const RunRecord& r) {
   if (r.has_backup) {
     out += Format("; backup of %zu file%s", r.backup_files.size(),
                   r.backup_files.size() == 1 ? "" : "s");
+    // A compressed file was expanded and compared before it replaced the last .qrz; a kept
+    // one's source and .qrz matched their recorded hashes.
+    size_t kept = 0;
+    for (const BackupFile& f : r.backup_files) kept += f.kept;
+    if (!r.backup_files.empty()) {
+      out += r.backup_files.size() == 1 ? ", verified" : ", each verified";
+      if (kept > 0) out += Format(" (%zu kept unchanged)", kept);
+    }
     if (r.skipped.empty()) {
       out += ", none skipped";
     } else {
@@ -171,7 +179,11 @@ std::string ReportText(const RunRecord& r) {
       } else if (!e.ran) {
         out += "  " + title + ": off\n";
       } else if (e.purged || e.refused) {
-        out += "  " + title + ": purged " + PurgedText(e) + ", " + HumanSeconds(e.seconds) + "\n";
+        // Memberships reset are not purged: "1 membership reset" stands alone.
+        const bool resets_only = e.purged && e.purged->size() == 1 &&
+                                 e.purged->begin()->first == Item::Memberships;
+        out += "  " + title + (resets_only ? ": " : ": purged ") + PurgedText(e) + ", " +
+               HumanSeconds(e.seconds) + "\n";
       } else {
         out += "  " + title + ": ran, " + HumanSeconds(e.seconds) + "\n";
       }

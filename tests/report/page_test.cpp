@@ -152,7 +152,7 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
                        "Unable to contact The Quarn.</p><p class=\"note\">Since then:</p><ul "
                        "class=\"since\"><li>Completed: Run Now &gt; Backup of <span "
                        "class=\"d\">2026-01-11 10:00</span> took 1 min 35 s; backup of 2 files, "
-                       "none skipped.</li></ul>",
+                       "each verified, none skipped.</li></ul>",
                        0),
             0u)
       << body.substr(0, 600);

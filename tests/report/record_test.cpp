@@ -178,13 +178,13 @@ TEST(ReportText, SaysWhatRanAndWhyARunEnded) {
   EXPECT_EQ(ReportText(Night(1)),
             "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
             "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; backup of 2 "
-            "files, none skipped.\n"
+            "files, each verified, none skipped.\n"
             "system event: completed (exit status 0)\n"
             "started 2026-01-02 03:00, ended 2026-01-02 03:01 (1 min 35 s)\n"
             "events:\n"
             "  Purge Quarn Log: ran, 0.1 s\n"
             "  Purge Inactive User(s): purged 4 callers, 0.4 s\n"
-            "  Reset Expired User(s): purged 1 membership reset, 0.2 s\n"
+            "  Reset Expired User(s): 1 membership reset, 0.2 s\n"
             "  Perform purge on all public messages: purged 41 messages, 1 subject; refused 1 "
             "subject, 2.5 s\n"
             "  Perform Purge on all File Libraries: off\n"
@@ -246,6 +246,7 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
   RunRecord backup = Night(2);
   backup.kind = Kind::Backup;
   backup.events.clear();
+  backup.backup_files[1].kept = true;  // unchanged: its hashes were checked, not compressed
   const struct {
     RunRecord record;
     const char* verdict;
@@ -255,34 +256,34 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
        "contact The Quarn."},
       {held,
        "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers; reset 1 "
-       "membership; the server refused 1 subject; backup of 2 files, none skipped; held "
-       "Perform purge on all public "
+       "membership; the server refused 1 subject; backup of 2 files, each "
+       "verified, none skipped; held Perform purge on all public "
        "messages: the clock reads Thu Jan 1 2099."},
       {held_all,
-       "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; backup of 2 files, none "
-       "skipped; held Purge Quarn Log, Purge Inactive User(s), Reset Expired User(s) and Perform "
-       "purge on all public messages: the clock reads Thu Jan 1 2099; held Perform Purge on all "
+       "Held: the system event of 2026-01-02 03:00 took 1 min 35 s; backup of 2 files, each "
+       "verified, none skipped; held Purge Quarn Log, Purge Inactive User(s), Reset Expired "
+       "User(s) and Perform purge on all public messages: the clock reads Thu Jan 1 2099; held Perform Purge on all "
        "File Libraries: 60% of the files."},
       {failed,
        "Failed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
        "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; backup of 2 "
-       "files, 1 skipped (file.qrd: cannot "
+       "files, each verified, 1 skipped (file.qrd: cannot "
        "read); the backup skipped a file."},
       {halted,
        "Halted: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 4 callers, "
        "41 messages, 1 subject; reset 1 membership; the server refused 1 subject; unanswered 1 "
-       "caller, 1 message (sent; the server may have carried them out); backup of 2 files, none "
-       "skipped; halted by the sysop."},
+       "caller, 1 message (sent; the server may have carried them out); backup of 2 files, "
+       "each verified, none skipped; halted by the sysop."},
       {large,
        "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged 1,542 messages, "
-       "1 subject; reset 1,200 memberships; backup of 2 files, none skipped."},
+       "1 subject; reset 1,200 memberships; backup of 2 files, each verified, none skipped."},
       {refused,
        "Completed: the system event of 2026-01-02 03:00 took 1 min 35 s; purged nothing; the "
-       "server refused 1,166 commands: 92 callers, 1,002 messages; backup of 2 files, none "
-       "skipped."},
+       "server refused 1,166 commands: 92 callers, 1,002 messages; backup of 2 files, "
+       "each verified, none skipped."},
       {backup,
        "Completed: Run Now > Backup of 2026-01-03 03:00 took 1 min 35 s; backup of 2 files, "
-       "none skipped."},
+       "each verified (1 kept unchanged), none skipped."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Verdict(c.record), c.verdict);
