@@ -27,6 +27,7 @@
 #include "morvek/shell/morvek_app.h"
 #include "morvek/service/scheduler.h"
 #include "morvek/shell/tmorvek.h"
+#include "tests/support/board_settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "morvek/service/real_runs.h"
 #include "morvek/shell/window_position.h"
@@ -57,10 +58,7 @@ class WindowE2eTest : public ::testing::Test {
     ResetScheduler();
     InjectRuns(&real_runs);
     dir.Generate(20, 60, 20);
-    backup = dir.root() + "/backup";
-    std::filesystem::create_directories(backup);
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    backup = UseBoard(dir);
     ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgLog, "Yes"));
     ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
     // Every box is recorded and answered with its safe default unless a test queued one.

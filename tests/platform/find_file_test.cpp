@@ -140,7 +140,9 @@ TEST_F(FindFiles, FindNamedTakesTheNameNotAPattern) {
     SCOPED_TRACE(c.path);
     FindData data;
     ASSERT_EQ(FileFinder::FindNamed(c.path, 0, &data), c.found != nullptr);
-    if (c.found) EXPECT_EQ(data.name, c.found);
+    if (c.found) {
+      EXPECT_EQ(data.name, c.found);
+    }
   }
 }
 

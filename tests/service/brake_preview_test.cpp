@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "quarn-sim/page_format.h"
 #include "quarn-sim/records.h"
+#include "tests/support/board_settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
 #include "tests/support/temp_dir.h"
@@ -52,10 +53,7 @@ class BrakePreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Generate(300, 2000, 300);
-    backup = dir.root() + "/backup";
-    fs::create_directories(backup);
-    Set(section::SYSTEM, key::QRDDir, dir.data());
-    Set(section::SYSTEM, key::BUDir, backup);
+    backup = UseBoard(dir);
     Set(section::LOGGING, key::LogEvent, "Yes");
     Set(section::EVENTS, key::PurgLog, "Yes");
     Set(section::EVENTS, key::PurgAllMssg, "Yes");

@@ -17,6 +17,7 @@
 #include "morvek/report/record_json.h"
 #include "morvek/settings/settings.h"
 #include "platform/number_text.h"
+#include "tests/support/board_settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/run/every_event.h"
 #include "tests/support/morvek_process.h"
@@ -43,10 +44,7 @@ class CountsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Generate(500, 3000, 800);
-    backup = dir.root() + "/backup";
-    std::filesystem::create_directories(backup);
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    backup = UseBoard(dir);
     for (const auto& [key, value] : run_test::kEveryEventOn)
       ASSERT_TRUE(WriteSetting(section::EVENTS, key, value));
     ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));

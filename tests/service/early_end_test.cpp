@@ -13,6 +13,7 @@
 
 #include "morvek/report/record_json.h"
 #include "morvek/settings/settings.h"
+#include "tests/support/board_settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
 #include "tests/support/temp_dir.h"
@@ -29,10 +30,7 @@ class EarlyEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Generate(500, 60, 20);  // well over 100 callers inactive for 30 days
-    backup = dir.root() + "/backup";
-    std::filesystem::create_directories(backup);
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    backup = UseBoard(dir);
     ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgNoCall, "Yes"));
     ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAWOL, "30"));
     ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));

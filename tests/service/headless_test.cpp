@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "morvek/settings/settings.h"
+#include "tests/support/board_settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
 #include "tests/run/every_event.h"
@@ -45,10 +46,7 @@ class HeadlessTest : public ::testing::Test {
   virtual void GenerateBbs() { dir.Generate(20, 60, 20); }
   void SetUp() override {
     GenerateBbs();
-    backup = dir.root() + "/backup";
-    std::filesystem::create_directories(backup);
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    backup = UseBoard(dir);
     ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgLog, "Yes"));
     ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
     ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::Time, "2:00"));

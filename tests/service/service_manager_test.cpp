@@ -26,6 +26,7 @@
 #include "morvek/host/run_control.h"
 #include "morvek/service/service_status.h"
 #include "morvek/settings/settings.h"
+#include "tests/support/board_settings.h"
 #include "tests/quarn-sim/sim_process.h"
 #include "tests/support/morvek_process.h"
 
@@ -39,10 +40,7 @@ class ServiceManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Generate(20, 60, 20);
-    const std::string backup = dir.root() + "/backup";
-    std::filesystem::create_directories(backup);
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::QRDDir, dir.data()));
-    ASSERT_TRUE(WriteSetting(section::SYSTEM, key::BUDir, backup));
+    const std::string backup = UseBoard(dir);
     ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgLog, "Yes"));
     ASSERT_TRUE(WriteSetting(section::EVENTS, key::PurgAllMssg, "Yes"));
     ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::Time, "2:00"));
