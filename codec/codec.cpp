@@ -60,20 +60,20 @@ int DefaultCodecThreads() {
 CodecResult CompressPath(std::string_view source_path, std::string_view target_path,
                          CodecObserver* observer, int threads) {
   File in = Open(source_path, "rb");
-  if (!in) return CodecResult::SourceUnopenable;
+  if (!in) return CodecResult::kSourceUnopenable;
   std::int64_t length = StreamLength(in.get());
-  if (length < 0) return CodecResult::ReadFailed;
-  if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::SourceTooLarge;
+  if (length < 0) return CodecResult::kReadFailed;
+  if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::kSourceTooLarge;
   File out = Open(target_path, "w+b");
-  if (!out) return CodecResult::TargetUnopenable;
+  if (!out) return CodecResult::kTargetUnopenable;
 
   qrz::FileSource source(in.get());
   qrz::FileSink sink(out.get());
   CodecResult result =
       qrz::Encode(source, static_cast<std::uint32_t>(length), sink, observer, threads);
-  if (result == CodecResult::Cancelled || result == CodecResult::WriteFailed) return result;
+  if (result == CodecResult::kCancelled || result == CodecResult::kWriteFailed) return result;
   if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
-    return CodecResult::WriteFailed;
+    return CodecResult::kWriteFailed;
   }
   return result;
 }
@@ -82,30 +82,30 @@ CodecResult ExpandPath(std::string_view source_path, std::string_view target_pat
                        CodecObserver* observer, bool* header_failed) {
   if (header_failed != nullptr) *header_failed = false;
   File in = Open(source_path, "rb");
-  if (!in) return CodecResult::SourceUnopenable;
+  if (!in) return CodecResult::kSourceUnopenable;
   File out = Open(target_path, "w+b");
-  if (!out) return CodecResult::TargetUnopenable;
+  if (!out) return CodecResult::kTargetUnopenable;
 
   qrz::FileSource source(in.get());
   qrz::FileSink sink(out.get());
   CodecResult result = qrz::Decode(source, sink, observer, 0xFFFFFFFFu, header_failed);
   if (header_failed != nullptr && *header_failed) return result;
-  if (result == CodecResult::WriteFailed) return result;
+  if (result == CodecResult::kWriteFailed) return result;
   if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
-    return CodecResult::WriteFailed;
+    return CodecResult::kWriteFailed;
   }
   return result;
 }
 
 CodecResult CompressStream(std::FILE* in, std::FILE* out, CodecObserver* observer, int threads) {
   std::int64_t length = StreamLength(in);
-  if (length < 0) return CodecResult::ReadFailed;
-  if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::SourceTooLarge;
+  if (length < 0) return CodecResult::kReadFailed;
+  if (static_cast<std::uint64_t>(length) > kQrzMaxLength) return CodecResult::kSourceTooLarge;
   qrz::FileSource source(in);
   qrz::FileSink sink(out);
   CodecResult result =
       qrz::Encode(source, static_cast<std::uint32_t>(length), sink, observer, threads);
-  if (result == CodecResult::Done && std::fflush(out) != 0) return CodecResult::WriteFailed;
+  if (result == CodecResult::kDone && std::fflush(out) != 0) return CodecResult::kWriteFailed;
   return result;
 }
 
@@ -113,7 +113,7 @@ CodecResult ExpandStream(std::FILE* in, std::FILE* out, CodecObserver* observer)
   qrz::FileSource source(in);
   qrz::FileSink sink(out);
   CodecResult result = qrz::Decode(source, sink, observer);
-  if (result == CodecResult::Done && std::fflush(out) != 0) return CodecResult::WriteFailed;
+  if (result == CodecResult::kDone && std::fflush(out) != 0) return CodecResult::kWriteFailed;
   return result;
 }
 

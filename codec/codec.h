@@ -43,18 +43,18 @@ constexpr bool QrzLengthPossible(std::uint64_t stored_length, std::uint64_t file
 }
 
 enum class CodecResult {
-  Done,
-  SourceUnopenable,  // the source could not be opened; the target was not touched
-  TargetUnopenable,  // the target could not be created or truncated
-  SourceTooLarge,    // more than 4 GiB - 1 bytes; the target was not touched
-  ReadFailed,        // a read error in the source; the target is incomplete
-  WriteFailed,       // a write error in the target (stream level only; see CodecFail)
-  Truncated,         // expanding: the stream is shorter than its header, or its code
-                     // ends before the stored length (cut short or damaged)
-  Failed,            // never from this library: the backups' CodecFail showed its box,
-                     // and the caller ends the program (status 1)
-  Cancelled,         // compressing: the observer (or the host) asked to stop; the target
-                     // is incomplete
+  kDone,
+  kSourceUnopenable,  // the source could not be opened; the target was not touched
+  kTargetUnopenable,  // the target could not be created or truncated
+  kSourceTooLarge,    // more than 4 GiB - 1 bytes; the target was not touched
+  kReadFailed,        // a read error in the source; the target is incomplete
+  kWriteFailed,       // a write error in the target (stream level only; see CodecFail)
+  kTruncated,         // expanding: the stream is shorter than its header, or its code
+                      // ends before the stored length (cut short or damaged)
+  kFailed,            // never from this library: the backups' CodecFail showed its box,
+                      // and the caller ends the program (status 1)
+  kCancelled,         // compressing: the observer (or the host) asked to stop; the target
+                      // is incomplete
 };
 
 // What a stream-level operation reports while it runs. Both calls are optional.

@@ -108,7 +108,7 @@ CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver
   }
   auto writer = std::make_unique<ByteWriter>(sink);
   PutLength(*writer, size);
-  if (size == 0) return writer->Flush() ? CodecResult::Done : CodecResult::WriteFailed;
+  if (size == 0) return writer->Flush() ? CodecResult::kDone : CodecResult::kWriteFailed;
 
   auto reader = std::make_unique<ByteReader>(source, size);
   auto enc = std::make_unique<Encoder>();
@@ -159,13 +159,13 @@ CodecResult Encode(Source& source, std::uint32_t size, Sink& sink, CodecObserver
       if (--len > 0) tree.Add(r);
     }
     pump.Step();
-    if (writer->Failed()) return CodecResult::WriteFailed;
-    if (pump.Cancelled()) return CodecResult::Cancelled;
+    if (writer->Failed()) return CodecResult::kWriteFailed;
+    if (pump.Cancelled()) return CodecResult::kCancelled;
   }
   bits.Flush();
-  if (!writer->Flush()) return CodecResult::WriteFailed;
-  if (reader->Failed() || consumed != size) return CodecResult::ReadFailed;
-  return CodecResult::Done;
+  if (!writer->Flush()) return CodecResult::kWriteFailed;
+  if (reader->Failed() || consumed != size) return CodecResult::kReadFailed;
+  return CodecResult::kDone;
 }
 
 CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer, std::uint32_t max_length,
@@ -176,15 +176,15 @@ CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer, std::uin
   std::size_t header_bytes = reader->Get(header, sizeof header);
   if (reader->Failed()) {
     if (header_failed != nullptr) *header_failed = true;
-    return CodecResult::ReadFailed;
+    return CodecResult::kReadFailed;
   }
-  if (header_bytes < sizeof header) return CodecResult::Truncated;
+  if (header_bytes < sizeof header) return CodecResult::kTruncated;
   std::uint32_t size = static_cast<std::uint32_t>(header[0]) |
                        static_cast<std::uint32_t>(header[1]) << 8 |
                        static_cast<std::uint32_t>(header[2]) << 16 |
                        static_cast<std::uint32_t>(header[3]) << 24;
   if (size > max_length) size = max_length;
-  if (size == 0) return CodecResult::Done;
+  if (size == 0) return CodecResult::kDone;
 
   auto dec = std::make_unique<Decoder>();
   Model& model = dec->model;
@@ -231,15 +231,15 @@ CodecResult Decode(Source& source, Sink& sink, CodecObserver* observer, std::uin
     }
     if (out >= block_end) {
       // Nothing decoded from made-up bits is written.
-      if (bits.PastEnd() > 0) return CodecResult::Truncated;
+      if (bits.PastEnd() > 0) return CodecResult::kTruncated;
       flush();
-      if (write_failed) return CodecResult::WriteFailed;
+      if (write_failed) return CodecResult::kWriteFailed;
     }
   }
-  if (bits.PastEnd() > 0) return CodecResult::Truncated;
+  if (bits.PastEnd() > 0) return CodecResult::kTruncated;
   flush();
-  if (write_failed) return CodecResult::WriteFailed;
-  return reader->Failed() ? CodecResult::ReadFailed : CodecResult::Done;
+  if (write_failed) return CodecResult::kWriteFailed;
+  return reader->Failed() ? CodecResult::kReadFailed : CodecResult::kDone;
 }
 
 }  // namespace morvek::qrz

@@ -213,7 +213,7 @@ CodecResult EncodeThreaded(Source& source, std::uint32_t size, Sink& sink,
   block = std::max(block, 1u);
   auto writer = std::make_unique<ByteWriter>(sink);
   PutLength(*writer, size);
-  if (size == 0) return writer->Flush() ? CodecResult::Done : CodecResult::WriteFailed;
+  if (size == 0) return writer->Flush() ? CodecResult::kDone : CodecResult::kWriteFailed;
 
   auto reader = std::make_unique<ByteReader>(source, size);
   auto coder = std::make_unique<SymbolCoder>();
@@ -304,19 +304,19 @@ CodecResult EncodeThreaded(Source& source, std::uint32_t size, Sink& sink,
     if (coded == filled) break;
     while (!crew.WaitFor(coded, PumpTimer::kPumpInterval)) {
       pump.Pump();
-      if (pump.Cancelled()) return CodecResult::Cancelled;
+      if (pump.Cancelled()) return CodecResult::kCancelled;
     }
     const Slot& slot = crew[coded];
     // (On a failed write the crew finishes the blocks it is on before it is let go.)
     if (!code(slot.found.data(), slot.in.start, slot.in.count)) {
-      return pump.Cancelled() ? CodecResult::Cancelled : CodecResult::WriteFailed;
+      return pump.Cancelled() ? CodecResult::kCancelled : CodecResult::kWriteFailed;
     }
     ++coded;
   }
   bits.Flush();
-  if (!writer->Flush()) return CodecResult::WriteFailed;
-  if (reader->Failed() || consumed != size) return CodecResult::ReadFailed;
-  return CodecResult::Done;
+  if (!writer->Flush()) return CodecResult::kWriteFailed;
+  if (reader->Failed() || consumed != size) return CodecResult::kReadFailed;
+  return CodecResult::kDone;
 }
 
 }  // namespace morvek::qrz

@@ -73,7 +73,7 @@ bool ExamineQrz(const std::string& host_path, std::uint32_t length_cap, QrzFacts
   HashingSink sink;
   // A stream cut short still tells its hashes; its expansion is then shorter than stated.
   CodecResult result = qrz::Decode(*source, sink, nullptr, length_cap);
-  if (result != CodecResult::Done && result != CodecResult::Truncated) return false;
+  if (result != CodecResult::kDone && result != CodecResult::kTruncated) return false;
   if (!source->Drain()) return false;
   facts->size = source->count();
   facts->sha256 = source->hash().HexDigest();
@@ -87,20 +87,20 @@ QrzCheck VerifyQrz(const std::string& host_path, std::uint64_t source_size,
   // One byte past the source's length is enough to tell a longer expansion.
   std::uint32_t cap = source_size >= 0xFFFFFFFFu ? 0xFFFFFFFFu
                                                  : static_cast<std::uint32_t>(source_size + 1);
-  if (!ExamineQrz(host_path, cap, facts)) return QrzCheck::Unreadable;
+  if (!ExamineQrz(host_path, cap, facts)) return QrzCheck::kUnreadable;
   if (facts->stored_length != source_size || facts->expanded != source_size)
-    return QrzCheck::WrongLength;
+    return QrzCheck::kWrongLength;
   if (!source_sha256.empty() && facts->expansion_sha256 != source_sha256)
-    return QrzCheck::WrongContent;
-  return QrzCheck::Sound;
+    return QrzCheck::kWrongContent;
+  return QrzCheck::kSound;
 }
 
 const char* QrzCheckText(QrzCheck check) {
   switch (check) {
-    case QrzCheck::Sound: return "sound";
-    case QrzCheck::Unreadable: return "cannot be read";
-    case QrzCheck::WrongLength: return "does not expand to its source's length";
-    case QrzCheck::WrongContent: return "does not expand to its source's bytes";
+    case QrzCheck::kSound: return "sound";
+    case QrzCheck::kUnreadable: return "cannot be read";
+    case QrzCheck::kWrongLength: return "does not expand to its source's length";
+    case QrzCheck::kWrongContent: return "does not expand to its source's bytes";
   }
   return "";
 }

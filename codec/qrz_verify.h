@@ -17,10 +17,10 @@ struct QrzFacts {
 };
 
 enum class QrzCheck {
-  Sound,
-  Unreadable,    // cannot be opened or read
-  WrongLength,   // it states or expands to another length than the source's
-  WrongContent,  // its expansion differs from the source
+  kSound,
+  kUnreadable,    // cannot be opened or read
+  kWrongLength,   // it states or expands to another length than the source's
+  kWrongContent,  // its expansion differs from the source
 };
 
 // Reads the .qrz at host_path once, expanding at most length_cap bytes (a stream that

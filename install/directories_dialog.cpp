@@ -51,7 +51,7 @@ void DirectoriesDialog::Install() {
   // Nothing is copied without the settings: the dialog stays for another Install or Abort.
   if (!WriteFirstSettings(mordir, qrddir, budir)) {
     ui::MessageBox(nullptr, FormatOne(kNotSavedFmt, platform::ProfilePath(morvek::kSettingsFile)),
-                   kCaptionSystemError, ui::BoxIcon::Stop, ui::BoxButtons::Ok);
+                   kCaptionSystemError, ui::BoxIcon::kStop, ui::BoxButtons::kOk);
     return;
   }
   CloseWindow(1);

@@ -29,7 +29,7 @@ constexpr ArchiveMember kBuiltMembers[] = {
 // Stops the installation with a box; the cursor comes back first.
 int Halt(InstallWindow& window, std::string_view text, std::string_view caption) {
   window.RestoreCursor();
-  window.Box(text, caption, StopIcon::Stop);
+  window.Box(text, caption, StopIcon::kStop);
   return 0;
 }
 

@@ -15,7 +15,7 @@ namespace install {
 inline constexpr int kInstructionLine = 251;
 inline constexpr int kStatusLine = 252;
 
-enum class StopIcon { Stop, Information };
+enum class StopIcon { kStop, kInformation };
 
 // What inst_proc needs of the welcome window: its lines, an explicit repaint (no other
 // message is handled while it works), the wait cursor, and message boxes with no owner.

@@ -14,7 +14,7 @@ namespace install {
 
 bool ReadBbsName(std::string_view qrddir, std::string* name) {
   std::string path = std::string(qrddir) + "\\system.qrd";
-  int trnsdat = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
+  int trnsdat = platform::OpenShared(path, platform::Access::kRead, platform::Share::kDenyNone);
   if (trnsdat < 0) return false;
   char buffer[100];
   ssize_t got;

@@ -30,7 +30,7 @@ WelcomeWindow::WelcomeWindow(std::function<void()> on_quit)
   SetCommandHandler([this](int id) { Command(id); });
 
   archive_found_ = ArchivePresent();
-  if (!archive_found_) Box(kArchiveMissing, kCaptionSystemError, StopIcon::Stop);
+  if (!archive_found_) Box(kArchiveMissing, kCaptionSystemError, StopIcon::kStop);
 }
 
 bool WelcomeWindow::ArchivePresent() const {
@@ -51,7 +51,7 @@ void WelcomeWindow::Proceed() {
   // window stays for another Proceed once the file is there, or for Abort.
   archive_found_ = ArchivePresent();
   if (!archive_found_) {
-    Box(kArchiveMissing, kCaptionSystemError, StopIcon::Stop);
+    Box(kArchiveMissing, kCaptionSystemError, StopIcon::kStop);
     return;
   }
   busy_ = true;
@@ -60,13 +60,13 @@ void WelcomeWindow::Proceed() {
   if (result == 1) {
     if (inst_proc(*this)) {
       outcome_ = Outcome::kComplete;
-      Box(kComplete, kCaptionComplete, StopIcon::Information);
+      Box(kComplete, kCaptionComplete, StopIcon::kInformation);
     } else {
       outcome_ = Outcome::kIncomplete;
     }
   } else {
     outcome_ = Outcome::kIncomplete;
-    Box(kIncomplete, kCaptionHalted, StopIcon::Stop);
+    Box(kIncomplete, kCaptionHalted, StopIcon::kStop);
   }
   busy_ = false;
   PostQuit();
@@ -116,8 +116,8 @@ void WelcomeWindow::RestoreCursor() {
 
 void WelcomeWindow::Box(std::string_view text, std::string_view caption, StopIcon icon) {
   ui::MessageBox(nullptr, text, caption,
-                 icon == StopIcon::Stop ? ui::BoxIcon::Stop : ui::BoxIcon::Information,
-                 ui::BoxButtons::Ok);
+                 icon == StopIcon::kStop ? ui::BoxIcon::kStop : ui::BoxIcon::kInformation,
+                 ui::BoxButtons::kOk);
 }
 
 }  // namespace install

@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   using morvek::ExitCode, morvek::ExitStatus;
   morvek::CommandLine cl;
-  if (!morvek::ParseCommandLine(argc, argv, &cl)) return ExitCode(ExitStatus::Usage);
+  if (!morvek::ParseCommandLine(argc, argv, &cl)) return ExitCode(ExitStatus::kUsage);
   if (cl.Has("--help")) {
     morvek::PrintHelp(stdout);
     return 0;

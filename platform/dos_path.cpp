@@ -113,23 +113,23 @@ std::string HostPath(std::string_view path) {
 }
 
 DriveType GetDriveType(int drive_index) {
-  if (drive_index < 0 || drive_index > 25) return DriveType::None;
+  if (drive_index < 0 || drive_index > 25) return DriveType::kNone;
   char letter = static_cast<char>('A' + drive_index);
   std::string root = DriveRoot(letter);
   std::string configured =
       GetPrivateProfileString("DriveTypes", std::string(1, letter), "", 32, kWinIni);
-  if (EqualNoCase(configured, "removable")) return DriveType::Removable;
-  if (EqualNoCase(configured, "fixed")) return DriveType::Fixed;
-  if (EqualNoCase(configured, "remote")) return DriveType::Remote;
-  if (EqualNoCase(configured, "none")) return DriveType::None;
-  if (root.empty()) return DriveType::None;
+  if (EqualNoCase(configured, "removable")) return DriveType::kRemovable;
+  if (EqualNoCase(configured, "fixed")) return DriveType::kFixed;
+  if (EqualNoCase(configured, "remote")) return DriveType::kRemote;
+  if (EqualNoCase(configured, "none")) return DriveType::kNone;
+  if (root.empty()) return DriveType::kNone;
   return FileSystemDriveType(root);
 }
 
 DriveType PathDriveType(std::string_view path) {
   if (HasDriveLetter(path)) return GetDriveType(AsciiUpper(path[0]) - 'A');
   std::string host = HostPath(path);
-  if (host.empty()) return DriveType::None;
+  if (host.empty()) return DriveType::kNone;
   return FileSystemDriveType(host);
 }
 

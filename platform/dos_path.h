@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class DriveType { None, Removable, Fixed, Remote };
+enum class DriveType { kNone, kRemovable, kFixed, kRemote };
 
 // Host path for a DOS or host path; empty when the drive letter has no mapping, the path
 // is empty, or it is relative with a backslash in it ("\vandr", "none\user.qrd"). A

@@ -97,7 +97,7 @@ DriveType FileSystemDriveType(const std::string& host_path) {
   struct statfs fs;
   while (statfs(path.c_str(), &fs) != 0) {
     size_t slash = path.find_last_of('/');
-    if (path == "/" || slash == std::string::npos) return DriveType::None;
+    if (path == "/" || slash == std::string::npos) return DriveType::kNone;
     path = slash == 0 ? "/" : path.substr(0, slash);
   }
   uint32_t magic = static_cast<uint32_t>(fs.f_type);
@@ -110,17 +110,16 @@ DriveType FileSystemDriveType(const std::string& host_path) {
     case kKafsMagic:
     case kCephMagic:
     case kCodaMagic:
-    case kNcpMagic:
-      return DriveType::Remote;
+    case kNcpMagic: return DriveType::kRemote;
     default:
       break;
   }
   if (magic == kFuseMagic) {
     char resolved[PATH_MAX];
     std::string real = realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-    if (IsRemoteFileSystemType(MountType(real))) return DriveType::Remote;
+    if (IsRemoteFileSystemType(MountType(real))) return DriveType::kRemote;
   }
-  return DriveType::Fixed;
+  return DriveType::kFixed;
 }
 
 }  // namespace platform

@@ -101,19 +101,19 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& windows_dir,
   bool directory_held = false;
   directory_fd_ = BindDirectoryName(windows_dir, &directory_held, &holder_);
   Result in_windows_dir = Take(windows_dir + "/morvek.lock", directory_held);
-  if (in_windows_dir != Result::Failed) return in_windows_dir;
+  if (in_windows_dir != Result::kFailed) return in_windows_dir;
   std::string dir = lock_dir.empty() ? DefaultDirectory() : lock_dir;
   std::string why;
   if (!PrivateDirectory(dir, &why)) {
     error_ += "; " + dir + ": " + why;
-    return Result::Failed;
+    return Result::kFailed;
   }
   char name[48];
   std::snprintf(name, sizeof name, "/morvek-%016llx.lock",
                 static_cast<unsigned long long>(NameHash(AbsoluteDirectory(windows_dir))));
   std::string first_error = error_;
   Result result = Take(dir + name, directory_held);
-  if (result == Result::Failed) error_ = first_error + "; " + error_;
+  if (result == Result::kFailed) error_ = first_error + "; " + error_;
   return result;
 }
 
@@ -122,27 +122,27 @@ InstanceLock::Result InstanceLock::Take(const std::string& path, bool directory_
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     error_ = "cannot open " + path_ + ": " + std::strerror(errno);
-    return Result::Failed;
+    return Result::kFailed;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error_ = path_ + ": not a regular file";
     ::close(fd);
-    return Result::Failed;
+    return Result::kFailed;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) {
       error_ = "cannot lock " + path_ + ": " + std::strerror(errno);
       ::close(fd);
-      return Result::Failed;
+      return Result::kFailed;
     }
     if (pid_t pid = ReadHolder(fd)) holder_ = pid;
     ::close(fd);
-    return Result::Held;
+    return Result::kHeld;
   }
   if (directory_held) {  // its lock file was removed; the holder is named by its socket
     ::close(fd);
-    return Result::Held;
+    return Result::kHeld;
   }
   fd_ = fd;
   error_.clear();
@@ -150,7 +150,7 @@ InstanceLock::Result InstanceLock::Take(const std::string& path, bool directory_
   if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, id.data(), id.size(), 0) < 0) {
     // The lock holds all the same; a later start just cannot name this process.
   }
-  return Result::Acquired;
+  return Result::kAcquired;
 }
 
 }  // namespace platform

@@ -18,9 +18,9 @@ namespace platform {
 class InstanceLock {
  public:
   enum class Result {
-    Acquired,  // this process is the only one; the lock is held until destruction
-    Held,      // another process holds it (holder() names it when it wrote its id)
-    Failed,    // no private directory or no lock file (error() says why)
+    kAcquired,  // this process is the only one; the lock is held until destruction
+    kHeld,      // another process holds it (holder() names it when it wrote its id)
+    kFailed,    // no private directory or no lock file (error() says why)
   };
 
   InstanceLock() = default;

@@ -34,10 +34,10 @@ const char* StandardErrorPrefix(Priority priority) {
 
 std::string_view PriorityPrefix(Priority priority) {
   switch (priority) {
-    case Priority::Error: return "<3>";
-    case Priority::Warning: return "<4>";
-    case Priority::Notice: return "<5>";
-    case Priority::Info: return "<6>";
+    case Priority::kError: return "<3>";
+    case Priority::kWarning: return "<4>";
+    case Priority::kNotice: return "<5>";
+    case Priority::kInfo: return "<6>";
   }
   return {};
 }

@@ -8,10 +8,10 @@ namespace platform {
 
 // The priorities a line may have, syslog's numbers.
 enum class Priority {
-  Error = 3,    // an error, a night that failed
-  Warning = 4,  // held purges, a skipped file, a refused command, a setting not used
-  Notice = 5,   // a start or end, an event's summary
-  Info = 6,     // progress
+  kError = 3,    // an error, a night that failed
+  kWarning = 4,  // held purges, a skipped file, a refused command, a setting not used
+  kNotice = 5,   // a start or end, an event's summary
+  kInfo = 6,     // progress
 };
 
 // True when file descriptor 2 is the stream JOURNAL_STREAM names (its device and inode

@@ -50,8 +50,8 @@ int OpenRegular(const char* host_path, int open_flags, Kinds kinds, int mode) {
 int OpenShared(std::string_view path, Access access, Share share, int flags) {
   std::string host = HostPath(path);
   if (host.empty()) return Fail(-1, ENOENT);
-  bool writing = access != Access::Read;
-  int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  bool writing = access != Access::kRead;
+  int mode = access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   // Truncation waits until the lock is had: a refused writer must not empty the file.
   int open_flags = mode | O_CLOEXEC | ((flags & kCreate) ? O_CREAT : 0);
   int fd = OpenRegular(host.c_str(), open_flags);
@@ -60,14 +60,14 @@ int OpenShared(std::string_view path, Access access, Share share, int flags) {
   if (writing) {
     // The probe: any share mode held by another opener conflicts with an exclusive lock.
     if (!Lock(fd, F_WRLCK)) return Fail(fd, errno == EAGAIN || errno == EACCES ? EACCES : errno);
-    if (share == Share::DenyNone) {
+    if (share == Share::kDenyNone) {
       Lock(fd, F_UNLCK);
-    } else if (share == Share::DenyWrite) {
+    } else if (share == Share::kDenyWrite) {
       Lock(fd, F_RDLCK);  // downgrade, never fails
     }
     // DenyAll keeps the exclusive lock.
     if ((flags & kTruncate) && ftruncate(fd, 0) != 0) return Fail(fd, errno);
-  } else if (share != Share::DenyNone) {
+  } else if (share != Share::kDenyNone) {
     // A reader cannot hold an exclusive lock on a read-only descriptor: DenyAll for a
     // reader denies writers only, like DenyWrite.
     if (!Lock(fd, F_RDLCK)) return Fail(fd, errno == EAGAIN || errno == EACCES ? EACCES : errno);

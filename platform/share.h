@@ -7,8 +7,8 @@
 
 namespace platform {
 
-enum class Access { Read, Write, ReadWrite };
-enum class Share { DenyNone, DenyWrite, DenyAll };
+enum class Access { kRead, kWrite, kReadWrite };
+enum class Share { kDenyNone, kDenyWrite, kDenyAll };
 enum OpenFlags { kOpenExisting = 0, kCreate = 1, kTruncate = 2 };
 
 // Opens a DOS or host path; returns a file descriptor, or -1 (errno set; EACCES when

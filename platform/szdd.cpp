@@ -69,27 +69,27 @@ int Expand(const std::string& source, const std::string& temp) {
 LzCopyResult LZCopyFile(std::string_view source_path, std::string_view target_path) {
   std::string source = HostPath(source_path);
   std::string target = HostPath(target_path);
-  if (source.empty() || target.empty()) return LzCopyResult::Failed;
+  if (source.empty() || target.empty()) return LzCopyResult::kFailed;
   struct stat src;
-  if (::stat(source.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return LzCopyResult::Failed;
+  if (::stat(source.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return LzCopyResult::kFailed;
 
   // Made fresh, never through a link planted at its fixed name.
   std::string temp = TempBeside(target);
   const int fresh = CreateFresh(temp);
-  if (fresh < 0) return LzCopyResult::Failed;
+  if (fresh < 0) return LzCopyResult::kFailed;
   ::close(fresh);
   int expanded = Expand(source, temp);
-  LzCopyResult result = LzCopyResult::Expanded;
+  LzCopyResult result = LzCopyResult::kExpanded;
   if (expanded <= 0) {
-    result = expanded == 0 ? LzCopyResult::Copied : LzCopyResult::DamagedCopied;
+    result = expanded == 0 ? LzCopyResult::kCopied : LzCopyResult::kDamagedCopied;
     if (!CopyBytes(source, temp)) {
       ::unlink(temp.c_str());
-      return LzCopyResult::Failed;
+      return LzCopyResult::kFailed;
     }
   }
   if (!CommitFile(temp, target)) {
     ::unlink(temp.c_str());
-    return LzCopyResult::Failed;
+    return LzCopyResult::kFailed;
   }
   // The mirror takes the source's permission bits, not those of the copy it replaced.
   ::chmod(target.c_str(), src.st_mode & 0777);

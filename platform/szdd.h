@@ -7,10 +7,10 @@
 namespace platform {
 
 enum class LzCopyResult {
-  Expanded,       // a valid SZDD source, written expanded
-  Copied,         // not an SZDD file: copied byte for byte
-  DamagedCopied,  // an SZDD file that does not expand to its stated length: copied as it is
-  Failed,         // the source could not be read or the target not written
+  kExpanded,       // a valid SZDD source, written expanded
+  kCopied,         // not an SZDD file: copied byte for byte
+  kDamagedCopied,  // an SZDD file that does not expand to its stated length: copied as it is
+  kFailed,         // the source could not be read or the target not written
 };
 
 // Copies source to target (DOS or host paths); an existing target is replaced. The new

@@ -59,26 +59,26 @@ int RunHandler(const std::string& host_path, int wait_ms) {
 }
 
 ViewerResult FromHandler(int status) {
-  if (status == 0 || status == -1) return {ViewerStart::Started, 0};
-  if (status == 127 || status == kNoAnswer) return {ViewerStart::CannotStart, 2};  // no xdg-open
-  return {ViewerStart::NoViewer, 0};  // 3: no program for the file; 4: it failed
+  if (status == 0 || status == -1) return {ViewerStart::kStarted, 0};
+  if (status == 127 || status == kNoAnswer) return {ViewerStart::kCannotStart, 2};  // no xdg-open
+  return {ViewerStart::kNoViewer, 0};  // 3: no program for the file; 4: it failed
 }
 
 }  // namespace
 
 ViewerLaunch LaunchViewer(std::string_view path, ViewerFor kind, int wait_ms) {
   ViewerLaunch launch;
-  std::string configured = kind == ViewerFor::Text ? ConfiguredViewer("Notepad") : "";
+  std::string configured = kind == ViewerFor::kText ? ConfiguredViewer("Notepad") : "";
   if (!configured.empty()) {
     std::string file(path);
     if (file.find_first_of(" \t") != std::string::npos) file = "\"" + file + "\"";
     uint16_t started = WinExec(configured + " " + file, kSwShowNormal);
-    if (started < 32) launch.result = {ViewerStart::CannotStart, started};
+    if (started < 32) launch.result = {ViewerStart::kCannotStart, started};
     return launch;
   }
   std::string host = HostPath(path);
   if (host.empty()) {
-    launch.result = {ViewerStart::CannotStart, 3};  // path not found
+    launch.result = {ViewerStart::kCannotStart, 3};  // path not found
     return launch;
   }
   launch.answer_fd = RunHandler(host, wait_ms);

@@ -8,12 +8,12 @@
 namespace platform {
 
 // What the file is: a text (the log) or a page (the report, never shown as text).
-enum class ViewerFor { Text, Page };
+enum class ViewerFor { kText, kPage };
 
 enum class ViewerStart {
-  Started,      // a viewer runs (or the desktop's handler took the file)
-  NoViewer,     // the desktop has no handler for the file (and a text no [Programs] Notepad)
-  CannotStart,  // the named viewer (or xdg-open) could not be started: error
+  kStarted,      // a viewer runs (or the desktop's handler took the file)
+  kNoViewer,     // the desktop has no handler for the file (and a text no [Programs] Notepad)
+  kCannotStart,  // the named viewer (or xdg-open) could not be started: error
 };
 
 struct ViewerResult {
@@ -27,7 +27,7 @@ struct ViewerResult {
 // launch is pending, and answer_fd becomes readable when the answer is there.
 struct ViewerLaunch {
   bool pending = false;
-  ViewerResult result{ViewerStart::Started, 0};
+  ViewerResult result{ViewerStart::kStarted, 0};
   int answer_fd = -1;
 };
 

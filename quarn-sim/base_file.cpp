@@ -188,7 +188,7 @@ namespace {
 // Opens the base for writing as any writer must: refused while another program holds
 // it deny-write.
 int OpenForWrite(const std::string& path, std::string* error) {
-  int fd = platform::OpenShared(path, platform::Access::ReadWrite, platform::Share::DenyNone);
+  int fd = platform::OpenShared(path, platform::Access::kReadWrite, platform::Share::kDenyNone);
   if (fd < 0) {
     *error = errno == EACCES ? path + " is held against writing by another program"
                              : "cannot open " + path + " for writing: " + std::strerror(errno);

@@ -37,8 +37,8 @@ bool BbsData::Open(const std::string& dir, bool hold_system, std::string* error,
   }
   bbs_name_ = BbsNameOf(image);
   if (hold_system) {
-    system_fd_ = platform::OpenShared(system_path, platform::Access::Read,
-                                      platform::Share::DenyWrite);
+    system_fd_ =
+        platform::OpenShared(system_path, platform::Access::kRead, platform::Share::kDenyWrite);
     if (system_fd_ < 0) {
       *error = errno == EACCES ? system_path + " is open for writing by another program"
                                : "cannot open " + system_path + ": " + std::strerror(errno);

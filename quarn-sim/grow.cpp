@@ -68,8 +68,8 @@ bool Grow(const GrowOptions& o, std::string* summary, std::string* error) {
     ~Hold() {
       if (fd >= 0) platform::CloseFile(fd);
     }
-  } hold{platform::OpenShared(DataFilePath(o.dir, kSystemFile), platform::Access::ReadWrite,
-                              platform::Share::DenyWrite)};
+  } hold{platform::OpenShared(DataFilePath(o.dir, kSystemFile), platform::Access::kReadWrite,
+                              platform::Share::kDenyWrite)};
   if (hold.fd < 0) {
     *error = o.dir + ": system.qrd cannot be opened for writing (is the server running?); "
                      "nothing was added";

@@ -185,20 +185,18 @@ int main(int argc, char** argv) {
   morvek::CodecResult result =
       compress ? morvek::CompressStream(in, out, nullptr, threads) : morvek::ExpandStream(in, out);
   bool closed = out_std ? std::fflush(out) == 0 : std::fclose(out) == 0;
-  if (result == morvek::CodecResult::Done && !closed) result = morvek::CodecResult::WriteFailed;
-  if (result != morvek::CodecResult::Done && remove_on_failure) std::remove(out_name.c_str());
+  if (result == morvek::CodecResult::kDone && !closed) result = morvek::CodecResult::kWriteFailed;
+  if (result != morvek::CodecResult::kDone && remove_on_failure) std::remove(out_name.c_str());
 
   const std::string out_label = out_std ? "standard output" : out_name;
   switch (result) {
-    case morvek::CodecResult::Done:
-      return 0;
-    case morvek::CodecResult::SourceTooLarge:
+    case morvek::CodecResult::kDone: return 0;
+    case morvek::CodecResult::kSourceTooLarge:
       return Fail(in_label + " is larger than 4294967295 bytes, the most a .qrz can hold");
-    case morvek::CodecResult::ReadFailed:
+    case morvek::CodecResult::kReadFailed:
       return Fail(in_label + ": read error" + (compress ? " (or it changed while being read)" : ""));
-    case morvek::CodecResult::WriteFailed:
-      return Fail(out_label + ": write error");
-    case morvek::CodecResult::Truncated:
+    case morvek::CodecResult::kWriteFailed: return Fail(out_label + ": write error");
+    case morvek::CodecResult::kTruncated:
       return Fail(in_label + " is damaged: its code stream ends before the length it states" +
                   (remove_on_failure ? " (" + out_label + " removed)" : ""));
     default:

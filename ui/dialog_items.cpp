@@ -25,8 +25,8 @@ QString ToQt(std::string_view text) {
 }
 
 bool IsStatic(Kind kind) {
-  return kind == Kind::TextLeft || kind == Kind::TextLeftNoWrap || kind == Kind::TextRight ||
-         kind == Kind::TextCentre;
+  return kind == Kind::kTextLeft || kind == Kind::kTextLeftNoWrap || kind == Kind::kTextRight ||
+         kind == Kind::kTextCentre;
 }
 
 // A static text's words into its label; with kFit broken to the label's rectangle.
@@ -44,8 +44,8 @@ void ShowStaticText(QLabel* label, unsigned style, std::string_view text) {
 }
 
 bool IsButton(Kind kind) {
-  return kind == Kind::CheckBox || kind == Kind::Radio || kind == Kind::PushButton ||
-         kind == Kind::PictureButton;
+  return kind == Kind::kCheckBox || kind == Kind::kRadio || kind == Kind::kPushButton ||
+         kind == Kind::kPictureButton;
 }
 
 // A DOS path: a drive letter and a colon first.
@@ -141,7 +141,7 @@ DialogItems::DialogItems(QWidget* parent, const Template& t)
     QRect rect = UnitsToPixels(c.x, c.y, c.cx, c.cy, units_);
     QWidget* w = Make(parent, c, rect);
     if (c.style & kDisabled) w->setEnabled(false);
-    if (c.kind == Kind::Radio) {
+    if (c.kind == Kind::kRadio) {
       if (!group || (c.style & kGroup)) {
         group = new QButtonGroup(parent);
         groups_.push_back(group);
@@ -176,22 +176,22 @@ DialogItems::~DialogItems() = default;
 QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
   QWidget* w = nullptr;
   switch (c.kind) {
-    case Kind::TextLeft:
-    case Kind::TextLeftNoWrap:
-    case Kind::TextRight:
-    case Kind::TextCentre: {
+    case Kind::kTextLeft:
+    case Kind::kTextLeftNoWrap:
+    case Kind::kTextRight:
+    case Kind::kTextCentre: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
       label->setText(QString::fromStdString(LineBreaks(c.text)));  // fitted once it has its place
-      Qt::Alignment h = c.kind == Kind::TextRight    ? Qt::AlignRight
-                        : c.kind == Kind::TextCentre ? Qt::AlignHCenter
-                                                     : Qt::AlignLeft;
+      Qt::Alignment h = c.kind == Kind::kTextRight    ? Qt::AlignRight
+                        : c.kind == Kind::kTextCentre ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
       label->setAlignment(h | Qt::AlignTop);
-      label->setWordWrap(c.kind != Kind::TextLeftNoWrap);
+      label->setWordWrap(c.kind != Kind::kTextLeftNoWrap);
       w = label;
       break;
     }
-    case Kind::Edit: {
+    case Kind::kEdit: {
       auto* edit = new QLineEdit(parent);
       edit->setText(ToQt(c.text));
       if (c.style & kAlignRight) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -203,22 +203,20 @@ QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
       w = edit;
       break;
     }
-    case Kind::CheckBox:
-      w = new QCheckBox(ToQt(c.text), parent);
-      break;
-    case Kind::Radio: {
+    case Kind::kCheckBox: w = new QCheckBox(ToQt(c.text), parent); break;
+    case Kind::kRadio: {
       auto* radio = new QRadioButton(ToQt(c.text), parent);
       radio->setAutoExclusive(false);
       w = radio;
       break;
     }
-    case Kind::PushButton: {
+    case Kind::kPushButton: {
       auto* button = new QPushButton(ToQt(c.text), parent);
       if (c.style & kDefault) button->setDefault(true);
       w = button;
       break;
     }
-    case Kind::PictureButton: {
+    case Kind::kPictureButton: {
       auto* button = new PictureButton(c.id, c.text, parent);
       if (c.style & kDefault) button->setDefault(true);
       QString word = ToQt(c.text);
@@ -229,16 +227,12 @@ QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
       w = button;
       break;
     }
-    case Kind::SunkenFrame:
-      w = MakeFrame(parent, QFrame::Panel, QFrame::Sunken);
-      break;
-    case Kind::RaisedFrame:
-      w = MakeFrame(parent, QFrame::Panel, QFrame::Raised);
-      break;
-    case Kind::Separator:
+    case Kind::kSunkenFrame: w = MakeFrame(parent, QFrame::Panel, QFrame::Sunken); break;
+    case Kind::kRaisedFrame: w = MakeFrame(parent, QFrame::Panel, QFrame::Raised); break;
+    case Kind::kSeparator:
       w = MakeFrame(parent, c.cx >= c.cy ? QFrame::HLine : QFrame::VLine, QFrame::Sunken);
       break;
-    case Kind::Icon: {
+    case Kind::kIcon: {
       auto* label = new QLabel(parent);
       label->setPixmap(IconPixmap(c.text, 32));
       // An icon control takes the icon's size, whatever the template says.
@@ -247,9 +241,9 @@ QWidget* DialogItems::Make(QWidget* parent, const Control& c, QRect rect) {
       break;
     }
   }
-  if (IsStatic(c.kind) || c.kind == Kind::Icon) w->setFocusPolicy(Qt::NoFocus);
+  if (IsStatic(c.kind) || c.kind == Kind::kIcon) w->setFocusPolicy(Qt::NoFocus);
   if (c.id != -1) w->setObjectName(QStringLiteral("item%1").arg(c.id));
-  if (c.kind == Kind::CheckBox || c.kind == Kind::Radio)
+  if (c.kind == Kind::kCheckBox || c.kind == Kind::kRadio)
     FitButtonText(static_cast<QAbstractButton*>(w), &rect);
   w->setGeometry(rect);
   if (IsStatic(c.kind) && (c.style & kFit)) ShowStaticText(static_cast<QLabel*>(w), c.style, c.text);
@@ -276,7 +270,7 @@ QWidget* DialogItems::Item(int id) const {
 std::string DialogItems::GetItemText(int id) const {
   const Entry* e = Find(id);
   if (!e) return std::string();
-  if (e->kind == Kind::Edit) return static_cast<QLineEdit*>(e->widget)->text().toStdString();
+  if (e->kind == Kind::kEdit) return static_cast<QLineEdit*>(e->widget)->text().toStdString();
   return e->text;
 }
 
@@ -286,9 +280,9 @@ void DialogItems::SetItemText(int id, std::string_view text) {
   e->text = std::string(text);
   if (IsStatic(e->kind)) {
     ShowStaticText(static_cast<QLabel*>(e->widget), e->style, text);
-  } else if (e->kind == Kind::Edit) {
+  } else if (e->kind == Kind::kEdit) {
     static_cast<QLineEdit*>(e->widget)->setText(ToQt(text));
-  } else if (e->kind == Kind::PictureButton) {
+  } else if (e->kind == Kind::kPictureButton) {
     e->widget->setAccessibleName(ToQt(text).remove(QLatin1Char('&')));
   } else if (IsButton(e->kind)) {
     static_cast<QAbstractButton*>(e->widget)->setText(ToQt(text));
@@ -297,13 +291,13 @@ void DialogItems::SetItemText(int id, std::string_view text) {
 
 bool DialogItems::IsButtonChecked(int id) const {
   const Entry* e = Find(id);
-  if (!e || (e->kind != Kind::CheckBox && e->kind != Kind::Radio)) return false;
+  if (!e || (e->kind != Kind::kCheckBox && e->kind != Kind::kRadio)) return false;
   return static_cast<QAbstractButton*>(e->widget)->isChecked();
 }
 
 void DialogItems::CheckButton(int id, bool checked) {
   Entry* e = Find(id);
-  if (!e || (e->kind != Kind::CheckBox && e->kind != Kind::Radio)) return;
+  if (!e || (e->kind != Kind::kCheckBox && e->kind != Kind::kRadio)) return;
   auto* button = static_cast<QAbstractButton*>(e->widget);
   QButtonGroup* group = button->group();
   // An exclusive group would refuse to clear its checked button.

@@ -9,19 +9,19 @@ namespace ui {
 
 // What a control is. The look is ours; ids, texts, kinds and positions are the template's.
 enum class Kind {
-  TextLeft,        // static text, left-aligned, word wrap
-  TextLeftNoWrap,  // static text, left-aligned, one line
-  TextRight,       // static text, right-aligned, word wrap
-  TextCentre,      // static text, centred, word wrap
-  Edit,            // one-line edit field with a border
-  CheckBox,        // toggles itself when clicked
-  Radio,           // a run of consecutive radios is one group: selecting one clears the rest
-  PushButton,      // a button with its text
-  PictureButton,   // a button with a drawn face: kIdOk, kIdCancel, kIdHelp
-  SunkenFrame,     // shaded panel or group frame, drawn sunken
-  RaisedFrame,     // shaded panel, drawn raised
-  Separator,       // a sunken line, horizontal when wider than high
-  Icon,            // the icon named by the control's text (see icons.h)
+  kTextLeft,        // static text, left-aligned, word wrap
+  kTextLeftNoWrap,  // static text, left-aligned, one line
+  kTextRight,       // static text, right-aligned, word wrap
+  kTextCentre,      // static text, centred, word wrap
+  kEdit,            // one-line edit field with a border
+  kCheckBox,        // toggles itself when clicked
+  kRadio,           // a run of consecutive radios is one group: selecting one clears the rest
+  kPushButton,      // a button with its text
+  kPictureButton,   // a button with a drawn face: kIdOk, kIdCancel, kIdHelp
+  kSunkenFrame,     // shaded panel or group frame, drawn sunken
+  kRaisedFrame,     // shaded panel, drawn raised
+  kSeparator,       // a sunken line, horizontal when wider than high
+  kIcon,            // the icon named by the control's text (see icons.h)
 };
 
 // The ids of the picture buttons, the same in every dialog.

@@ -24,11 +24,11 @@ QString ToQt(std::string_view text) {
 
 QMessageBox::Icon ToQtIcon(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::Stop: return QMessageBox::Critical;
-    case BoxIcon::Question: return QMessageBox::Question;
-    case BoxIcon::Information: return QMessageBox::Information;
-    case BoxIcon::Exclamation: return QMessageBox::Warning;
-    case BoxIcon::None: break;
+    case BoxIcon::kStop: return QMessageBox::Critical;
+    case BoxIcon::kQuestion: return QMessageBox::Question;
+    case BoxIcon::kInformation: return QMessageBox::Information;
+    case BoxIcon::kExclamation: return QMessageBox::Warning;
+    case BoxIcon::kNone: break;
   }
   return QMessageBox::NoIcon;
 }
@@ -66,26 +66,26 @@ BoxAnswer MessageBox(QWidget* owner, std::string_view text, std::string_view cap
   box.setWindowModality(Qt::ApplicationModal);
   QPushButton* first = nullptr;
   QPushButton* second = nullptr;
-  BoxAnswer first_answer = BoxAnswer::Ok, second_answer = BoxAnswer::Cancel;
+  BoxAnswer first_answer = BoxAnswer::kOk, second_answer = BoxAnswer::kCancel;
   switch (buttons) {
-    case BoxButtons::Ok:
+    case BoxButtons::kOk:
       first = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
       box.setEscapeButton(first);
       break;
-    case BoxButtons::YesNo:
+    case BoxButtons::kYesNo:
       first = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
       second = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-      first_answer = BoxAnswer::Yes;
-      second_answer = BoxAnswer::No;
+      first_answer = BoxAnswer::kYes;
+      second_answer = BoxAnswer::kNo;
       box.setEscapeButton(second);
       break;
-    case BoxButtons::RetryCancel:
+    case BoxButtons::kRetryCancel:
       first = box.addButton(QStringLiteral("&Retry"), QMessageBox::AcceptRole);
       second = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-      first_answer = BoxAnswer::Retry;
+      first_answer = BoxAnswer::kRetry;
       box.setEscapeButton(second);
       break;
-    case BoxButtons::OkCancel:
+    case BoxButtons::kOkCancel:
       first = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
       second = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
       box.setEscapeButton(second);

@@ -10,9 +10,9 @@ class QWidget;
 
 namespace ui {
 
-enum class BoxIcon { None, Stop, Question, Information, Exclamation };
-enum class BoxButtons { Ok, YesNo, RetryCancel, OkCancel };
-enum class BoxAnswer { Ok, Cancel, Yes, No, Retry };
+enum class BoxIcon { kNone, kStop, kQuestion, kInformation, kExclamation };
+enum class BoxButtons { kOk, kYesNo, kRetryCancel, kOkCancel };
+enum class BoxAnswer { kOk, kCancel, kYes, kNo, kRetry };
 
 struct BoxRecord {
   std::string text;     // as given, "\r" included

@@ -53,19 +53,19 @@ bool SingleInstance::PrivateDirectory() {
 
 SingleInstance::Result SingleInstance::Acquire(
     const QByteArray& message, std::function<void(const QByteArray&)> on_message) {
-  if (!PrivateDirectory()) return Result::Failed;
+  if (!PrivateDirectory()) return Result::kFailed;
   QByteArray lock = QFile::encodeName(LockPath());
   lock_fd_ = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd_ < 0) {
     error_ = QStringLiteral("cannot open %1").arg(LockPath());
-    return Result::Failed;
+    return Result::kFailed;
   }
   if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
     ::close(lock_fd_);
     lock_fd_ = -1;
-    if (SendToRunning(message)) return Result::Running;
+    if (SendToRunning(message)) return Result::kRunning;
     error_ = QStringLiteral("another instance holds %1 but does not answer").arg(LockPath());
-    return Result::Running;
+    return Result::kRunning;
   }
   // We hold the lock: a socket left behind is stale.
   QLocalServer::removeServer(SocketPath());
@@ -73,7 +73,7 @@ SingleInstance::Result SingleInstance::Acquire(
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(SocketPath())) {
     error_ = server_->errorString();
-    return Result::Failed;
+    return Result::kFailed;
   }
   on_message_ = std::move(on_message);
   connect(server_, &QLocalServer::newConnection, this, [this] {
@@ -87,7 +87,7 @@ SingleInstance::Result SingleInstance::Acquire(
       });
     }
   });
-  return Result::First;
+  return Result::kFirst;
 }
 
 bool SingleInstance::SendToRunning(const QByteArray& message) {

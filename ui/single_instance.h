@@ -14,9 +14,9 @@ namespace ui {
 class SingleInstance : public QObject {
  public:
   enum class Result {
-    First,    // this is the only instance; it now listens for later starts
-    Running,  // another instance runs and got the message; end this one
-    Failed,   // no private directory or no lock: run as if first, without listening
+    kFirst,    // this is the only instance; it now listens for later starts
+    kRunning,  // another instance runs and got the message; end this one
+    kFailed,   // no private directory or no lock: run as if first, without listening
   };
 
   // key: a file name (letters, digits, '-', '.'), unique per program and installation.

@@ -46,7 +46,7 @@ class BenchHost : public morvek::Host {
   void SetItemText(int, std::string_view) override {}
   morvek::BoxAnswer MessageBox(std::string_view, std::string_view, morvek::BoxIcon,
                                morvek::BoxButtons) override {
-    return morvek::BoxAnswer::Ok;
+    return morvek::BoxAnswer::kOk;
   }
   void PumpMessages() override {
     ++pumps;

@@ -46,12 +46,12 @@ std::string ManifestPath(const std::string& dir_host) {
 
 FileCheck CheckFile(const std::string& path, const std::string& name,
                     const std::vector<ManifestEntry>& entries) {
-  FileCheck check{name, FileState::Ok, {}};
+  FileCheck check{name, FileState::kOk, {}};
   std::vector<const ManifestEntry*> candidates;
   for (const ManifestEntry& e : entries)
     if (e.qrz_name == name) candidates.push_back(&e);
   if (candidates.empty()) {
-    check.state = FileState::NotInManifest;
+    check.state = FileState::kNotInManifest;
     return check;
   }
   // After a killed run a name may have two lines, the old .qrz's and the new one's.
@@ -63,16 +63,16 @@ FileCheck CheckFile(const std::string& path, const std::string& name,
       expanded = VerifyQrz(path, e.source_size, e.source_sha256, &facts);
     } else {
       bool read = ExamineQrz(path, static_cast<std::uint32_t>(kQrzMaxLength), &facts);
-      expanded = !read ? QrzCheck::Unreadable
-                 : facts.expanded != facts.stored_length ? QrzCheck::WrongLength
-                                                         : QrzCheck::Sound;
+      expanded = !read                                   ? QrzCheck::kUnreadable
+                 : facts.expanded != facts.stored_length ? QrzCheck::kWrongLength
+                                                         : QrzCheck::kSound;
     }
-    if (expanded == QrzCheck::Unreadable) {
+    if (expanded == QrzCheck::kUnreadable) {
       check.reason = QrzCheckText(expanded);
     } else if (facts.sha256 != e.qrz_sha256 || facts.size != e.qrz_size) {
       check.reason = "its SHA-256 differs from the manifest's";
       continue;  // perhaps the other line's
-    } else if (expanded != QrzCheck::Sound) {
+    } else if (expanded != QrzCheck::kSound) {
       check.reason = QrzCheckText(expanded);
     } else {
       check.reason.clear();
@@ -80,16 +80,16 @@ FileCheck CheckFile(const std::string& path, const std::string& name,
     }
     break;
   }
-  check.state = FileState::Damaged;
+  check.state = FileState::kDamaged;
   return check;
 }
 
 const char* StateText(FileState state) {
   switch (state) {
-    case FileState::Ok: return "ok";
-    case FileState::Damaged: return "damaged";
-    case FileState::Missing: return "missing";
-    case FileState::NotInManifest: return "not in the manifest";
+    case FileState::kOk: return "ok";
+    case FileState::kDamaged: return "damaged";
+    case FileState::kMissing: return "missing";
+    case FileState::kNotInManifest: return "not in the manifest";
   }
   return "";
 }
@@ -132,7 +132,7 @@ void CountFiles(const std::string& dir, const char* pattern, int* files, std::ui
 
 bool SetCheck::Sound() const {
   for (const FileCheck& f : files)
-    if (f.state != FileState::Ok) return false;
+    if (f.state != FileState::kOk) return false;
   return true;
 }
 
@@ -151,9 +151,9 @@ SetCheck SetCompleteness(const std::string& dir_host, std::string_view label) {
   if (set.night.empty()) return set;
   bool known_set = false;
   set.missing = MissingOfNight(present, sets, set.night, &known_set);
-  set.completeness = !known_set ? Completeness::Unknown
-                     : set.missing.empty() ? Completeness::Complete
-                                           : Completeness::Incomplete;
+  set.completeness = !known_set            ? Completeness::kUnknown
+                     : set.missing.empty() ? Completeness::kComplete
+                                           : Completeness::kIncomplete;
   return set;
 }
 
@@ -161,8 +161,8 @@ SetCheck CheckSet(const std::string& dir_host, std::string_view label,
                   const std::function<void(const std::string&)>& progress) {
   SetCheck set = SetCompleteness(dir_host, label);
   std::vector<ManifestEntry> entries;
-  if (ReadManifest(ManifestPath(dir_host), &entries) == ManifestState::Damaged)
-    set.files.push_back({std::string(kManifestName), FileState::Damaged,
+  if (ReadManifest(ManifestPath(dir_host), &entries) == ManifestState::kDamaged)
+    set.files.push_back({std::string(kManifestName), FileState::kDamaged,
                          "lines that are not entries of a manifest"});
   std::map<std::string, bool> seen;
   ForEachFile(platform::JoinPath(dir_host, "*.qrz"), [&](const std::string& name, int) {
@@ -179,7 +179,7 @@ SetCheck CheckSet(const std::string& dir_host, std::string_view label,
   for (const ManifestEntry& e : entries)
     if (!seen.count(e.qrz_name) && e.qrz_name != kManifestName) {
       seen[e.qrz_name] = true;
-      set.files.push_back({e.qrz_name, FileState::Missing, {}});
+      set.files.push_back({e.qrz_name, FileState::kMissing, {}});
     }
   return set;
 }
@@ -208,9 +208,9 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
       std::fprintf(out, "%s: %s%s%s%s\n", StateText(f.state), b.path.c_str(), f.name.c_str(),
                    f.reason.empty() ? "" : ": ", f.reason.c_str());
       ++counts[f.state];
-      if (f.state == FileState::Damaged) damaged.push_back(b.path + f.name);
+      if (f.state == FileState::kDamaged) damaged.push_back(b.path + f.name);
     }
-    const bool whole = set.completeness != Completeness::Incomplete;
+    const bool whole = set.completeness != Completeness::kIncomplete;
     if (!whole) {
       std::fputs(platform::Format(text::kVerifyIncomplete, b.label.c_str(),
                                   platform::Join(set.missing, ", ").c_str(), set.night.c_str())
@@ -232,12 +232,13 @@ bool VerifyBackups(const std::string& bu_host, std::FILE* out) {
   if (!damaged.empty())
     again = platform::Format(text::kVerifyDamagedAgain, platform::Join(damaged, ", ").c_str());
   auto count = [&](FileState state) { return std::to_string(counts[state]); };
-  std::fputs(platform::Format(text::kVerifySummary, count(FileState::Ok).c_str(),
-                              count(FileState::Damaged).c_str(), count(FileState::Missing).c_str(),
-                              count(FileState::NotInManifest).c_str(),
-                              std::to_string(incomplete).c_str(), again.c_str())
-                 .c_str(),
-             out);
+  std::fputs(
+      platform::Format(text::kVerifySummary, count(FileState::kOk).c_str(),
+                       count(FileState::kDamaged).c_str(), count(FileState::kMissing).c_str(),
+                       count(FileState::kNotInManifest).c_str(), std::to_string(incomplete).c_str(),
+                       again.c_str())
+          .c_str(),
+      out);
   std::fflush(out);
   if (!platform::ReplaceWholeFile(ChecksPath(bu_host), record))
     std::fprintf(stderr, text::kCannotWriteChecks, std::string(kChecksName).c_str());
@@ -265,9 +266,9 @@ void ListBackups(const std::string& bu_host, std::FILE* out) {
       const std::string made = Nights(DescribeSet(b.dir_host, known));
       if (!made.empty()) line.set += " " + made;
     }
-    line.whole = set.completeness == Completeness::Complete     ? text::kListComplete
-                 : set.completeness == Completeness::Incomplete ? text::kListIncomplete
-                                                                : text::kListNotKnown;
+    line.whole = set.completeness == Completeness::kComplete     ? text::kListComplete
+                 : set.completeness == Completeness::kIncomplete ? text::kListIncomplete
+                                                                 : text::kListNotKnown;
     line.last = text::kListNotCheckedYet;
     if (auto it = checks.find(b.label); it != checks.end()) {
       size_t tab = it->second.find('\t');

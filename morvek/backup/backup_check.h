@@ -15,17 +15,17 @@ inline constexpr std::string_view kChecksName = "morvek-checks.txt";
 // The label of the backup directory's own set among the generations.
 inline constexpr std::string_view kCurrentSet = "current";
 
-enum class FileState { Ok, Damaged, Missing, NotInManifest };
+enum class FileState { kOk, kDamaged, kMissing, kNotInManifest };
 
 struct FileCheck {
   std::string name;  // the .qrz (or the manifest, when it is damaged)
-  FileState state = FileState::Ok;
+  FileState state = FileState::kOk;
   std::string reason;  // why it is damaged
 };
 
 // Whether a folder holds the whole set of one night (the manifest's "#set" line of it);
 // Unknown for a manifest without one (from before such lines).
-enum class Completeness { Complete, Incomplete, Unknown };
+enum class Completeness { kComplete, kIncomplete, kUnknown };
 
 struct SetCheck {
   std::string label;  // kCurrentSet or "YYYY-MM-DD"
@@ -33,7 +33,7 @@ struct SetCheck {
   std::vector<FileCheck> files;
   std::string night;  // the night it is the set of: a generation's date, the current
                       // set's newest night
-  Completeness completeness = Completeness::Unknown;
+  Completeness completeness = Completeness::kUnknown;
   std::vector<std::string> missing;  // of the night's set, not there of that night
   std::string newest_made;           // when its newest .qrz was made (a stamp)
   bool Sound() const;

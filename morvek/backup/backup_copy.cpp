@@ -36,9 +36,9 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
                       std::string_view name, SourceFacts* facts, bool shown) {
   // Deny none takes no lock: the plain open of the name as listed.
   int in_fd = platform::OpenRegular(std::string(source).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in_fd < 0) return CopyResult::SourceUnreadable;
+  if (in_fd < 0) return CopyResult::kSourceUnreadable;
   std::FILE* in = Stream(in_fd, "rb");
-  if (!in) return CopyResult::SourceUnreadable;
+  if (!in) return CopyResult::kSourceUnreadable;
   std::FILE* out = nullptr;
   if (!temp.empty()) {
     int out_fd = platform::CreateFresh(platform::HostPath(temp));
@@ -46,7 +46,7 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     if (!out) {
       const int error = errno;
       std::fclose(in);
-      return out_fd < 0 && error == EEXIST ? CopyResult::TempTaken : CopyResult::TempUnwritable;
+      return out_fd < 0 && error == EEXIST ? CopyResult::kTempTaken : CopyResult::kTempUnwritable;
     }
   }
   if (shown) host.ShowStatus(StatusText(text::kStatusReading, name));
@@ -57,12 +57,12 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     facts->mtime = ::fstat(in_fd, &st) == 0 ? st.st_mtime : 0;
   }
 
-  CopyResult result = CopyResult::Copied;
+  CopyResult result = CopyResult::kCopied;
   char piece[1024];
   for (;;) {
     size_t n = std::fread(piece, 1, sizeof piece, in);
     if (n == 0) {
-      if (std::ferror(in)) result = CopyResult::SourceUnreadable;
+      if (std::ferror(in)) result = CopyResult::kSourceUnreadable;
       break;
     }
     if (facts) {
@@ -71,7 +71,7 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
     }
     host.PumpMessages();
     if (out && std::fwrite(piece, 1, n, out) != n) {
-      result = CopyResult::TempUnwritable;
+      result = CopyResult::kTempUnwritable;
       break;
     }
   }
@@ -79,10 +79,11 @@ CopyResult CopyToTemp(Host& host, std::string_view source, std::string_view temp
   if (facts) {
     facts->size = copied;
     facts->sha256 = hash.HexDigest();
-    if (facts->sha256.empty() && result == CopyResult::Copied) result = CopyResult::SourceUnreadable;
+    if (facts->sha256.empty() && result == CopyResult::kCopied)
+      result = CopyResult::kSourceUnreadable;
   }
-  if (out && std::fclose(out) != 0 && result == CopyResult::Copied)
-    result = CopyResult::TempUnwritable;
+  if (out && std::fclose(out) != 0 && result == CopyResult::kCopied)
+    result = CopyResult::kTempUnwritable;
   return result;
 }
 

@@ -11,10 +11,10 @@
 namespace morvek {
 
 enum class CopyResult {
-  Copied,
-  SourceUnreadable,  // the source could not be opened or a read failed
-  TempUnwritable,    // the temporary copy could not be created or written
-  TempTaken,         // something not a file (a link) stands at the temporary copy's name
+  kCopied,
+  kSourceUnreadable,  // the source could not be opened or a read failed
+  kTempUnwritable,    // the temporary copy could not be created or written
+  kTempTaken,         // something not a file (a link) stands at the temporary copy's name
 };
 
 // The source as the copy read it.

@@ -70,7 +70,7 @@ BackupRecord::BackupRecord(Host& host, const std::string& bu_dir)
       night_(LocalStamp(platform::Now()).substr(0, 10)) {
   if (bare_ || !platform::IsDirectory(bu_host_)) return;
   std::vector<ManifestEntry> read;
-  if (ReadManifest(manifest_path_, &read, &sets_) == ManifestState::Damaged)
+  if (ReadManifest(manifest_path_, &read, &sets_) == ManifestState::kDamaged)
     Tell(StatusText(text::kStatusManifestRenewed, kManifestName));
   entries_ = DescribeSet(bu_dir_, read);
 }
@@ -138,8 +138,8 @@ void BackupRecord::SetOut(const std::vector<std::string>& qrz_names) {
 
 void BackupRecord::Tell(const std::string& text) {
   host_.ShowStatus(text);
-  host_.Note(text, platform::Priority::Warning);  // a line of its own without a window, also when
-                                                  // output is quiet
+  host_.Note(text, platform::Priority::kWarning);  // a line of its own without a window, also when
+                                                   // output is quiet
 }
 
 const char* BackupRecord::Replace(const std::string& new_target, const std::string& target,

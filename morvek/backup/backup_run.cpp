@@ -55,9 +55,9 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
     const std::string why =
         platform::Format(text::kBackupNoDirectory, DirectoryShown(key::BUDir).c_str());
     host.ShowStatus(why + "...");
-    host.Note(why, platform::Priority::Error);
-    account.End(report::Outcome::Failed, why);
-    return BackupOutcome::Empty;
+    host.Note(why, platform::Priority::kError);
+    account.End(report::Outcome::kFailed, why);
+    return BackupOutcome::kEmpty;
   }
   BackupRecord record(host, bu_dir);
   const int threads = ReadCodecThreads(host);
@@ -94,7 +94,7 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
       if (const char* skip =
               BackUpOne(host, record, account, file, temp_copy, new_target, threads, &failed)) {
         host.ShowStatus(StatusText(skip, file.name));
-        host.Note(StatusText(skip, file.name), platform::Priority::Warning);
+        host.Note(StatusText(skip, file.name), platform::Priority::kWarning);
         account.Skipped(file.name, StatusText(skip, file.name));
         skipped.push_back(file.name);
       }
@@ -107,22 +107,22 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
   }
   record.Finish(completed);
   if (failed) {  // the codec's box said "Can't write."
-    account.End(report::Outcome::Failed, kCantWriteText);
-    return BackupOutcome::Failed;
+    account.End(report::Outcome::kFailed, kCantWriteText);
+    return BackupOutcome::kFailed;
   }
-  if (!completed) return BackupOutcome::Halted;
+  if (!completed) return BackupOutcome::kHalted;
   if (files.empty()) {
     // No database file is no backup: a data directory that is missing, set wrong or not
     // mounted must not pass for the night's backup.
     const std::string shown = DirectoryShown(key::QRDDir);
     const std::string why = platform::Format(text::kNoDatabaseFiles, shown.c_str());
     host.ShowStatus(why + "...");
-    host.Note(why, platform::Priority::Error);
-    account.End(report::Outcome::Failed, why);
+    host.Note(why, platform::Priority::kError);
+    account.End(report::Outcome::kFailed, why);
     account.LogLine(platform::Format(text::kLogNoDatabaseFiles, shown.c_str()));
-    return BackupOutcome::Empty;
+    return BackupOutcome::kEmpty;
   }
-  if (skipped.empty()) return BackupOutcome::Completed;
+  if (skipped.empty()) return BackupOutcome::kCompleted;
   if (skipped_names) *skipped_names = skipped;
   host.ShowStatus(StatusText(text::kStatusBackupIncomplete, platform::Join(skipped, " ")));
   for (const std::string& name : skipped)
@@ -130,7 +130,7 @@ BackupOutcome BackupDatabases(Host& host, report::Account& account,
   account.LogLine(skipped.size() == 1 ? std::string(text::kLogBackupIncompleteOne)
                                       : platform::Format(text::kLogBackupIncomplete,
                                                          static_cast<unsigned>(skipped.size())));
-  return BackupOutcome::Incomplete;
+  return BackupOutcome::kIncomplete;
 }
 
 void MirrorScreens(Host& host) {
@@ -146,48 +146,48 @@ void MirrorScreens(Host& host) {
 // Ends the run for a backup that did not get through; false when it did (also with
 // skipped files). A codec failure ends the program.
 bool EndUnlessCompleted(report::Account& account, BusyRun& busy, BackupOutcome outcome) {
-  if (outcome != BackupOutcome::Halted && outcome != BackupOutcome::Failed) return false;
-  if (outcome == BackupOutcome::Failed)
+  if (outcome != BackupOutcome::kHalted && outcome != BackupOutcome::kFailed) return false;
+  if (outcome == BackupOutcome::kFailed)
     account.EndProgram();
   else
-    account.End(report::Outcome::Halted, report::kHaltedReason);
+    account.End(report::Outcome::kHalted, report::kHaltedReason);
   EndStoppedRun(busy);
   return true;
 }
 
 report::RunRecord BackupNow(Host& host, bool full) {
-  report::Account account(report::Kind::Backup);
+  report::Account account(report::Kind::kBackup);
   if (run_state.busy_flag) {
-    account.End(report::Outcome::Failed, report::kBusyReason);
+    account.End(report::Outcome::kFailed, report::kBusyReason);
     return account.Close();
   }
   BusyRun busy(host);
   std::vector<std::string> skipped;
   BackupOutcome outcome = BackupDatabases(host, account, &skipped, full);
   if (EndUnlessCompleted(account, busy, outcome)) return account.Close();
-  if (outcome == BackupOutcome::Incomplete)
+  if (outcome == BackupOutcome::kIncomplete)
     host.MessageBox(
         platform::Format(text::kBoxBackupIncomplete, platform::Join(skipped, " ").c_str()),
-                    text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
-  if (outcome == BackupOutcome::Empty && ReadDirectory(key::BUDir).empty())
+        text::kCaptionBackupIncomplete, BoxIcon::kExclamation, BoxButtons::kOk);
+  if (outcome == BackupOutcome::kEmpty && ReadDirectory(key::BUDir).empty())
     host.MessageBox(
         platform::Format(text::kBoxBackupNoDirectory, DirectoryShown(key::BUDir).c_str()),
-        text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
-  else if (outcome == BackupOutcome::Empty)
+        text::kCaptionBackupIncomplete, BoxIcon::kExclamation, BoxButtons::kOk);
+  else if (outcome == BackupOutcome::kEmpty)
     host.MessageBox(
         platform::Format(text::kBoxNoDatabaseFiles, DirectoryShown(key::QRDDir).c_str()),
-        text::kCaptionBackupIncomplete, BoxIcon::Exclamation, BoxButtons::Ok);
+        text::kCaptionBackupIncomplete, BoxIcon::kExclamation, BoxButtons::kOk);
   return account.Close();
 }
 
 report::RunRecord EventBackup(Host& host) {
-  report::Account account(report::Kind::Backup);
+  report::Account account(report::Kind::kBackup);
   BusyRun busy(host);
   if (EndUnlessCompleted(account, busy, BackupDatabases(host, account))) return account.Close();
   if (ReadSwitch(section::EVENTS, key::BuSCRs)) {
     MirrorScreens(host);
     if (run_state.halt_flag) {
-      account.End(report::Outcome::Halted, report::kHaltedReason);
+      account.End(report::Outcome::kHalted, report::kHaltedReason);
       EndStoppedRun(busy);
     }
   }

@@ -25,12 +25,12 @@ namespace morvek {
 // and, with the log on, in the event log). Empty: the data directory held no database
 // file (missing, set wrong, a share not mounted), so nothing was backed up; said as for
 // Incomplete. Failed: the codec showed its failure box; the program ends with
-// ExitStatus::Failure.
-enum class BackupOutcome { Completed, Incomplete, Empty, Halted, Failed };
+// ExitStatus::kFailure.
+enum class BackupOutcome { kCompleted, kIncomplete, kEmpty, kHalted, kFailed };
 
 // Run Now > Backup: database files only. Callers start it only while busy_flag is clear.
 // Returns what it did: completed, halted, or failed (the codec showed its failure box:
-// the program ends with ExitStatus::Failure; or files were skipped, or none was found:
+// the program ends with ExitStatus::kFailure; or files were skipped, or none was found:
 // it ends with the box "Backup incomplete" that names them, or the data directory).
 // full (--backup --full) compresses every file, keeping none of the last backups.
 report::RunRecord BackupNow(Host& host, bool full = false);

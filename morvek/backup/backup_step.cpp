@@ -62,19 +62,19 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
   // when its hash says it changed after all.
   const bool probe = checks && LooksUnchanged(file);
   bool kept = false;
-  CopyResult copy = CopyResult::Copied;
+  CopyResult copy = CopyResult::kCopied;
   if (probe) {
     copy = CopyToTemp(host, file.source, "", name, &prepared.read);
-    kept = copy == CopyResult::Copied && Unchanged(file, prepared.read);
+    kept = copy == CopyResult::kCopied && Unchanged(file, prepared.read);
   }
-  if (!kept && copy == CopyResult::Copied)
+  if (!kept && copy == CopyResult::kCopied)
     copy = CopyToTemp(host, file.source, temp_copy, name, &prepared.read, !probe);
-  if (copy == CopyResult::SourceUnreadable) {
+  if (copy == CopyResult::kSourceUnreadable) {
     prepared.skip = text::kSkipUnreadable;
     return prepared;
   }
-  if (copy == CopyResult::TempUnwritable || copy == CopyResult::TempTaken) {
-    prepared.skip = copy == CopyResult::TempTaken ? text::kSkipTempTaken : text::kSkipUnwritable;
+  if (copy == CopyResult::kTempUnwritable || copy == CopyResult::kTempTaken) {
+    prepared.skip = copy == CopyResult::kTempTaken ? text::kSkipTempTaken : text::kSkipUnwritable;
     return prepared;
   }
   host.ShowStatus(StatusText(text::kStatusCompressing, name));
@@ -99,14 +99,14 @@ PreparedFile PrepareFile(Host& host, const BackupFile& file, const std::string& 
                  : CompressFile(host, platform::HostPath(temp_copy),
                                 platform::HostPath(new_target), name, file_number, threads);
   if (compressed) compressed();
-  if (coded == CodecResult::Failed) {
+  if (coded == CodecResult::kFailed) {
     prepared.failed = true;
-  } else if (coded == CodecResult::SourceTooLarge) {
+  } else if (coded == CodecResult::kSourceTooLarge) {
     prepared.skip = text::kSkipTooLarge;
-  } else if (coded != CodecResult::Done) {
+  } else if (coded != CodecResult::kDone) {
     prepared.skip = text::kSkipUnwritable;
-  } else if (checks && VerifyQrz(platform::HostPath(new_target), prepared.read.size, prepared.read.sha256,
-                       &prepared.written) != QrzCheck::Sound) {
+  } else if (checks && VerifyQrz(platform::HostPath(new_target), prepared.read.size,
+                                 prepared.read.sha256, &prepared.written) != QrzCheck::kSound) {
     prepared.skip = text::kSkipNotVerified;
   }
   if (prepared.failed || prepared.skip) platform::RemoveFile(new_target);

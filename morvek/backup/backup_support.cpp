@@ -32,7 +32,7 @@ void TellBadBackupSetting(Host& host, std::string_view key, std::string_view val
                                             std::string(key).c_str(), std::string(value).c_str(),
                                             std::to_string(used).c_str());
   host.ShowStatus(line);
-  host.Note(line, platform::Priority::Warning);
+  host.Note(line, platform::Priority::kWarning);
 }
 
 int ReadCodecThreads(Host& host) {

@@ -31,8 +31,8 @@ struct Shown {
   bool box = false;
   std::string text;
   std::string caption;
-  BoxIcon icon = BoxIcon::None;
-  BoxButtons buttons = BoxButtons::Ok;
+  BoxIcon icon = BoxIcon::kNone;
+  BoxButtons buttons = BoxButtons::kOk;
 };
 
 // The host of one file's preparation on a worker: what it shows is queued (the only box
@@ -43,13 +43,13 @@ class FileHost : public Host {
   void SetItemText(int id, std::string_view text) override {
     if (id != kStatusId) return;
     std::lock_guard lock(mutex_);
-    shown_.push_back({false, std::string(text), {}, BoxIcon::None, BoxButtons::Ok});
+    shown_.push_back({false, std::string(text), {}, BoxIcon::kNone, BoxButtons::kOk});
   }
   BoxAnswer MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
                        BoxButtons buttons) override {
     std::lock_guard lock(mutex_);
     shown_.push_back({true, std::string(text), std::string(caption), icon, buttons});
-    return BoxAnswer::Ok;
+    return BoxAnswer::kOk;
   }
   void PumpMessages() override {}
   void PumpFor(int) override {}
@@ -225,7 +225,7 @@ BackupTally BackupFilesAtOnce(Host& host, BackupRecord& record, report::Account&
     }
     if (skip) {
       host.ShowStatus(StatusText(skip, file.name));
-      host.Note(StatusText(skip, file.name), platform::Priority::Warning);
+      host.Note(StatusText(skip, file.name), platform::Priority::kWarning);
       account.Skipped(file.name, StatusText(skip, file.name));
       tally.skipped.push_back(file.name);
     }

@@ -58,17 +58,17 @@ std::string CodecEndText(const char* format, std::string_view name) {
 }
 
 CodecResult CodecFail(Host& host, std::string_view message) {
-  host.MessageBox(message, kCodecFailCaption, BoxIcon::None, BoxButtons::Ok);
-  return CodecResult::Failed;
+  host.MessageBox(message, kCodecFailCaption, BoxIcon::kNone, BoxButtons::kOk);
+  return CodecResult::kFailed;
 }
 
 CodecResult CompressFile(Host& host, std::string_view source_path, std::string_view target_path,
                          std::string_view display_name, int file_number, int threads) {
   HostProgress progress(host, kCompressingText, display_name, file_number);
   CodecResult result = CompressPath(source_path, target_path, &progress, threads);
-  if (result == CodecResult::WriteFailed) return CodecFail(host, kCantWriteText);
+  if (result == CodecResult::kWriteFailed) return CodecFail(host, kCantWriteText);
   // Every non-empty file shows progress before its end.
-  if (result == CodecResult::Done && progress.Shown()) {
+  if (result == CodecResult::kDone && progress.Shown()) {
     host.ShowStatus(CodecEndText(kCompressedText, display_name));
   }
   return result;
@@ -87,14 +87,14 @@ CodecResult DecompressFile(Host& host, std::string_view source_path, std::string
   HostExpandProgress progress(host, kDecompressingText, display_name, file_number);
   bool header_failed = false;
   CodecResult result = ExpandPath(source_path, target_path, &progress, &header_failed);
-  const char* failed = header_failed                        ? kCantReadText
-                       : result == CodecResult::WriteFailed ? kCantWriteText
-                                                            : nullptr;
+  const char* failed = header_failed                         ? kCantReadText
+                       : result == CodecResult::kWriteFailed ? kCantWriteText
+                                                             : nullptr;
   if (failed) {
     if (failure) *failure = failed;
     return CodecFail(host, failed);
   }
-  if (result == CodecResult::Done && progress.Shown()) {
+  if (result == CodecResult::kDone && progress.Shown()) {
     host.ShowStatus(CodecEndText(kDecompressedText, display_name));
   }
   return result;

@@ -34,7 +34,7 @@ CodecResult DecompressFile(Host& host, std::string_view source_path, std::string
                            const char** failure = nullptr);
 
 // Shows message in a box titled "Failure" with an OK button and returns Failed: the
-// caller stops its work; its outcome ends the program with ExitStatus::Failure.
+// caller stops its work; its outcome ends the program with ExitStatus::kFailure.
 // The output file is left as far as it was written.
 CodecResult CodecFail(Host& host, std::string_view message);
 

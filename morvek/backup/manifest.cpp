@@ -115,8 +115,8 @@ ManifestState ReadManifest(const std::string& host_path, std::vector<ManifestEnt
   if (sets) sets->clear();
   std::string text;
   int error = platform::ReadWholeFile(host_path, &text);
-  if (error == ENOENT || error == ENOTDIR) return ManifestState::Missing;
-  if (error != 0) return ManifestState::Damaged;
+  if (error == ENOENT || error == ENOTDIR) return ManifestState::kMissing;
+  if (error != 0) return ManifestState::kDamaged;
 
   bool damaged = text.compare(0, kHeader.size(), kHeader) != 0;
   bool pending = false;  // a "#=" line waits for its checksum line
@@ -168,7 +168,7 @@ ManifestState ReadManifest(const std::string& host_path, std::vector<ManifestEnt
     }
   }
   damaged |= pending;
-  return damaged ? ManifestState::Damaged : ManifestState::Read;
+  return damaged ? ManifestState::kDamaged : ManifestState::kRead;
 }
 
 std::string FormatManifest(const std::vector<ManifestEntry>& entries,

@@ -56,9 +56,9 @@ struct NightSet {
 };
 
 enum class ManifestState {
-  Missing,  // no manifest (or no directory)
-  Read,
-  Damaged,  // lines that are not entries; the entries that could be read are given
+  kMissing,  // no manifest (or no directory)
+  kRead,
+  kDamaged,  // lines that are not entries; the entries that could be read are given
 };
 
 // sets, when given, receives the "#set" lines.

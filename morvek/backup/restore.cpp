@@ -38,7 +38,7 @@ namespace {
 // box. Refused: a backup was refused (its box shown), the generation asked for does not
 // verify (or does not exist), or the data directory does not exist; nothing was touched.
 // Incomplete: a rename failed (box shown); the other files were restored.
-enum class RestoreResult { Done, ServerRunning, Halted, Busy, Failed, Refused, Incomplete };
+enum class RestoreResult { kDone, kServerRunning, kHalted, kBusy, kFailed, kRefused, kIncomplete };
 
 using Progress = std::function<void(const std::string&)>;
 
@@ -46,11 +46,11 @@ using Progress = std::function<void(const std::string&)>;
 std::string Faults(const SetCheck& set) {
   std::string faults;
   for (const FileCheck& f : set.files) {
-    if (f.state == FileState::Ok) continue;
+    if (f.state == FileState::kOk) continue;
     faults += faults.empty() ? " " : "; ";
     faults += f.name + (f.reason.empty() ? std::string() : ": " + f.reason);
-    if (f.state == FileState::Missing) faults += text::kFaultMissing;
-    if (f.state == FileState::NotInManifest) faults += text::kFaultNotInManifest;
+    if (f.state == FileState::kMissing) faults += text::kFaultMissing;
+    if (f.state == FileState::kNotInManifest) faults += text::kFaultNotInManifest;
   }
   return faults;
 }
@@ -89,7 +89,7 @@ std::string CheckGeneration(Host& host, const std::string& bu_dir, std::string_v
     return platform::Format(text::kEmptyGeneration, label.c_str());
   if (std::string faults = Faults(set); !faults.empty())
     return platform::Format(text::kGenerationFaults, label.c_str(), faults.c_str());
-  if (set.completeness == Completeness::Incomplete)
+  if (set.completeness == Completeness::kIncomplete)
     return platform::Format(text::kGenerationIncomplete, label.c_str(),
                             platform::Join(set.missing, ", ").c_str());
   return std::string();
@@ -103,7 +103,7 @@ std::string CheckCurrent(Host& host, const std::string& bu_dir, std::string* nig
   if (!platform::PathExists(platform::JoinPath(bu_host, kManifestName))) {
     const std::string said = StatusText(text::kStatusNotVerified, kManifestName);
     host.ShowStatus(said);
-    host.Note(said, platform::Priority::Warning);
+    host.Note(said, platform::Priority::kWarning);
     *night = SetCompleteness(bu_host, kCurrentSet).night;
     return std::string();
   }
@@ -111,7 +111,7 @@ std::string CheckCurrent(Host& host, const std::string& bu_dir, std::string* nig
   *night = set.night;
   if (std::string faults = Faults(set); !faults.empty())
     return platform::Format(text::kBackupFaults, bu_dir.c_str(), faults.c_str());
-  if (set.completeness == Completeness::Incomplete)
+  if (set.completeness == Completeness::kIncomplete)
     return platform::Format(text::kCurrentIncomplete, bu_dir.c_str(),
                             platform::Join(set.missing, ", ").c_str(), set.night.c_str()) +
            GenerationsThere(bu_host);
@@ -180,12 +180,11 @@ std::string ExpandOne(Host& host, const Planned& p, bool raw, bool* created, boo
   if (raw) return CopySynced(p.source, p.temp) ? std::string() : CannotWrite(p.temp, errno);
   CodecResult expanded = DecompressFile(host, p.source, p.temp, p.name, p.number, failure);
   switch (expanded) {
-    case CodecResult::Done: return std::string();
-    case CodecResult::Failed: *failed = true; return std::string();
-    case CodecResult::Truncated:
-      return StatusText(text::kDamagedEnd, p.source);
-    case CodecResult::SourceUnopenable:
-    case CodecResult::ReadFailed: return StatusText(text::kCannotRead, p.source);
+    case CodecResult::kDone: return std::string();
+    case CodecResult::kFailed: *failed = true; return std::string();
+    case CodecResult::kTruncated: return StatusText(text::kDamagedEnd, p.source);
+    case CodecResult::kSourceUnopenable:
+    case CodecResult::kReadFailed: return StatusText(text::kCannotRead, p.source);
     default: return CannotWrite(p.temp, errno);
   }
 }
@@ -235,7 +234,7 @@ std::string KeepReplaced(Host& host, const std::vector<Planned>& plan, const std
   const std::string said =
       platform::Format(text::kStatusCannotKeepReplaced, history.c_str(), std::strerror(error));
   host.ShowStatus(said);
-  host.Note(said, platform::Priority::Warning);
+  host.Note(said, platform::Priority::kWarning);
   return std::string();
 }
 
@@ -245,8 +244,8 @@ void RemoveIndexFiles(Host& host, report::Account& account, const std::string& q
     ForEachFile(platform::JoinPath(qrd_dir, index), [&](const std::string& name, int) {
       std::string path = HostFile(qrd_dir, name);
       if (::unlink(path.c_str()) != 0) {
-        account.End(report::Outcome::Failed, std::string(text::kCannotRemove) + " " + path);
-        host.MessageBox(path, text::kCannotRemove, BoxIcon::Stop, BoxButtons::Ok);
+        account.End(report::Outcome::kFailed, std::string(text::kCannotRemove) + " " + path);
+        host.MessageBox(path, text::kCannotRemove, BoxIcon::kStop, BoxButtons::kOk);
       }
       return true;
     });
@@ -257,10 +256,10 @@ RestoreResult Refuse(Host& host, report::Account& account, const std::vector<std
                      const std::string& why) {
   RemoveTemps(temps);
   const std::string said = why + text::kNothingRestored;
-  account.End(report::Outcome::Failed, said);
-  host.MessageBox(said, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+  account.End(report::Outcome::kFailed, said);
+  host.MessageBox(said, text::kCannotRestore, BoxIcon::kStop, BoxButtons::kOk);
   host.ShowStatus(text::kStatusRestoreRefused);
-  return RestoreResult::Refused;
+  return RestoreResult::kRefused;
 }
 
 // The restore from bu_dir once its backups verify against their manifest; with a
@@ -268,8 +267,8 @@ RestoreResult Refuse(Host& host, report::Account& account, const std::vector<std
 // before-restore folder's name, its database files.
 RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string_view generation) {
   if (run_state.busy_flag) {
-    account.End(report::Outcome::Failed, report::kBusyReason);
-    return RestoreResult::Busy;
+    account.End(report::Outcome::kFailed, report::kBusyReason);
+    return RestoreResult::kBusy;
   }
   BusyRun busy(host);
 
@@ -277,9 +276,9 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   if (bu_dir.empty()) {
     std::string refusal =
         platform::Format(text::kRestoreNoBackupDirectory, DirectoryShown(key::BUDir).c_str());
-    account.End(report::Outcome::Failed, refusal);
-    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
-    return RestoreResult::Refused;
+    account.End(report::Outcome::kFailed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::kStop, BoxButtons::kOk);
+    return RestoreResult::kRefused;
   }
   const std::string bu_host = platform::HostPath(bu_dir);
   const bool raw = IsBeforeRestoreName(generation);
@@ -287,9 +286,9 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   std::string refusal = generation.empty() ? CheckCurrent(host, bu_dir, &night)
                                            : CheckGeneration(host, bu_dir, generation);
   if (!refusal.empty()) {
-    account.End(report::Outcome::Failed, refusal);
-    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
-    return RestoreResult::Refused;
+    account.End(report::Outcome::kFailed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::kStop, BoxButtons::kOk);
+    return RestoreResult::kRefused;
   }
   if (!generation.empty())
     bu_dir = platform::JoinPath(platform::JoinPath(bu_dir, kHistoryName), generation);
@@ -300,19 +299,19 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   // the server held the file.
   if (!platform::IsDirectory(qrd_dir)) {
     refusal = platform::Format(text::kNoDataDirectory, DirectoryShown(key::QRDDir).c_str());
-    account.End(report::Outcome::Failed, refusal);
-    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
-    return RestoreResult::Refused;
+    account.End(report::Outcome::kFailed, refusal);
+    host.MessageBox(refusal, text::kRestoreHalted, BoxIcon::kStop, BoxButtons::kOk);
+    return RestoreResult::kRefused;
   }
 
   // The server keeps system.qrd open denying writers while it runs.
-  int probe = platform::OpenShared(probe_path, platform::Access::ReadWrite,
-                                   platform::Share::DenyNone, platform::kCreate);
+  int probe = platform::OpenShared(probe_path, platform::Access::kReadWrite,
+                                   platform::Share::kDenyNone, platform::kCreate);
   if (probe < 0) {
-    account.End(report::Outcome::Failed, text::kServerRunning);
-    account.SetExitStatus(ExitCode(ExitStatus::RestoreRefused));
-    host.MessageBox(text::kServerRunning, text::kRestoreHalted, BoxIcon::Stop, BoxButtons::Ok);
-    return RestoreResult::ServerRunning;
+    account.End(report::Outcome::kFailed, text::kServerRunning);
+    account.SetExitStatus(ExitCode(ExitStatus::kRestoreRefused));
+    host.MessageBox(text::kServerRunning, text::kRestoreHalted, BoxIcon::kStop, BoxButtons::kOk);
+    return RestoreResult::kServerRunning;
   }
   platform::CloseFile(probe);
 
@@ -327,7 +326,7 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     struct stat st;
     if (::lstat(p.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       host.ShowStatus(StatusText(text::kStatusNotRegular, name));
-      host.Note(StatusText(text::kStatusNotRegular, name), platform::Priority::Warning);
+      host.Note(StatusText(text::kStatusNotRegular, name), platform::Priority::kWarning);
       return true;
     }
     plan.push_back(std::move(p));
@@ -353,17 +352,17 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
     if (created) temps.push_back(p.temp);
     if (failed) {
       RemoveTemps(temps);
-      account.End(report::Outcome::Failed, failure);
+      account.End(report::Outcome::kFailed, failure);
       account.EndProgram();
       EndStoppedRun(busy);
-      return RestoreResult::Failed;
+      return RestoreResult::kFailed;
     }
     if (!refused.empty()) return Refuse(host, account, temps, refused);
     if (run_state.halt_flag) {
       RemoveTemps(temps);
-      account.End(report::Outcome::Halted, report::kHaltedReason);
+      account.End(report::Outcome::kHalted, report::kHaltedReason);
       EndStoppedRun(busy);
-      return RestoreResult::Halted;
+      return RestoreResult::kHalted;
     }
   }
 
@@ -386,8 +385,8 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
       ::unlink(p.temp.c_str());
       incomplete = true;
       const std::string why = CannotWrite(p.target, error);
-      account.End(report::Outcome::Failed, why);
-      host.MessageBox(why, text::kCannotRestore, BoxIcon::Stop, BoxButtons::Ok);
+      account.End(report::Outcome::kFailed, why);
+      host.MessageBox(why, text::kCannotRestore, BoxIcon::kStop, BoxButtons::kOk);
     }
   }
   const std::string done =
@@ -400,18 +399,18 @@ RestoreResult RestoreDirectory(Host& host, report::Account& account, std::string
   host.Note(done);
   if (incomplete) {
     run_state.halt_flag = 0;
-    return RestoreResult::Incomplete;
+    return RestoreResult::kIncomplete;
   }
   if (run_state.halt_flag) {
-    account.End(report::Outcome::Halted, report::kHaltedReason);
+    account.End(report::Outcome::kHalted, report::kHaltedReason);
     EndStoppedRun(busy);
-    return RestoreResult::Halted;
+    return RestoreResult::kHalted;
   }
-  return RestoreResult::Done;
+  return RestoreResult::kDone;
 }
 
 report::RunRecord Restore(Host& host, std::string_view generation) {
-  report::Account account(report::Kind::Restore);
+  report::Account account(report::Kind::kRestore);
   RestoreDirectory(host, account, generation);
   return account.Close();
 }

@@ -28,8 +28,8 @@ void LoadBindings(ui::DialogItems& items, std::span<const Binding> bindings) {
   for (const Binding& b : bindings) {
     std::string value = ReadSetting(b.section, b.key, b.default_value, kDialogRoom);
     switch (b.kind) {
-      case FieldKind::Check: items.CheckButton(b.id, IsYes(value)); break;
-      case FieldKind::Radio: {
+      case FieldKind::kCheck: items.CheckButton(b.id, IsYes(value)); break;
+      case FieldKind::kRadio: {
         // A value that names neither button leaves both clear.
         char letter = FirstLetter(value);
         items.CheckButton(b.id, false);
@@ -39,17 +39,17 @@ void LoadBindings(ui::DialogItems& items, std::span<const Binding> bindings) {
           items.CheckButton(b.second, true);
         break;
       }
-      case FieldKind::Edit: ShowStoredText(items, b.id, value); break;
+      case FieldKind::kEdit: ShowStoredText(items, b.id, value); break;
     }
   }
 }
 
 std::string ControlValue(const ui::DialogItems& items, const Binding& b) {
   switch (b.kind) {
-    case FieldKind::Check: return items.IsButtonChecked(b.id) ? "Yes" : "No";
-    case FieldKind::Radio:
+    case FieldKind::kCheck: return items.IsButtonChecked(b.id) ? "Yes" : "No";
+    case FieldKind::kRadio:
       return std::string(items.IsButtonChecked(b.id) ? b.first_word : b.second_word);
-    case FieldKind::Edit: {
+    case FieldKind::kEdit: {
       std::string text = items.GetItemText(b.id);
       QWidget* field = items.Item(b.id);
       QVariant stored = field ? field->property(kStoredBytes) : QVariant();

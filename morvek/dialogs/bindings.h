@@ -12,9 +12,9 @@
 namespace morvek {
 
 enum class FieldKind {
-  Check,  // check box: checked when the value is Yes; saved as "Yes" or "No"
-  Radio,  // radio pair: by the first letter of each button's word; saved as one word
-  Edit,   // edit field: the text unchanged; saved cut to the binding's limit
+  kCheck,  // check box: checked when the value is Yes; saved as "Yes" or "No"
+  kRadio,  // radio pair: by the first letter of each button's word; saved as one word
+  kEdit,   // edit field: the text unchanged; saved cut to the binding's limit
 };
 
 struct Binding {
@@ -30,20 +30,20 @@ struct Binding {
 };
 
 constexpr std::string_view DialogDefault(std::string_view section, std::string_view key) {
-  return DefaultOf(section, key, Reader::Dialog).value;
+  return DefaultOf(section, key, Reader::kDialog).value;
 }
 constexpr Binding CheckKey(std::string_view section, std::string_view key, int id) {
-  return {section, key, FieldKind::Check, id, DialogDefault(section, key)};
+  return {section, key, FieldKind::kCheck, id, DialogDefault(section, key)};
 }
 constexpr Binding EditKey(std::string_view section, std::string_view key, int id,
                           int limit = 254) {
-  return {section, key, FieldKind::Edit, id, DialogDefault(section, key), limit};
+  return {section, key, FieldKind::kEdit, id, DialogDefault(section, key), limit};
 }
 constexpr Binding RadioKey(std::string_view section, std::string_view key, int first,
                            int second, std::string_view first_word,
                            std::string_view second_word) {
-  return {section, key, FieldKind::Radio, first, DialogDefault(section, key), 254, second,
-          first_word, second_word};
+  return {section, key,    FieldKind::kRadio, first,      DialogDefault(section, key),
+          254,     second, first_word,        second_word};
 }
 
 // Every dialog reads with room 255: at most 254 characters arrive.

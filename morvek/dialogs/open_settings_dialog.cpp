@@ -20,26 +20,26 @@ namespace {
 
 std::string_view StatusText(SettingsDialogKind kind) {
   switch (kind) {
-    case SettingsDialogKind::Scheduler: return text::kCnfScheduler;
-    case SettingsDialogKind::SystemEvents: return text::kCnfSysEvent;
-    case SettingsDialogKind::MessagePurge: return text::kCnfMessage;
-    case SettingsDialogKind::FilePurge: return text::kCnfFile;
-    case SettingsDialogKind::Backup: return text::kCnfBackup;
-    case SettingsDialogKind::Log: return text::kCnfLog;
-    case SettingsDialogKind::BBS: return text::kCnfBBS;
+    case SettingsDialogKind::kScheduler: return text::kCnfScheduler;
+    case SettingsDialogKind::kSystemEvents: return text::kCnfSysEvent;
+    case SettingsDialogKind::kMessagePurge: return text::kCnfMessage;
+    case SettingsDialogKind::kFilePurge: return text::kCnfFile;
+    case SettingsDialogKind::kBackup: return text::kCnfBackup;
+    case SettingsDialogKind::kLog: return text::kCnfLog;
+    case SettingsDialogKind::kBBS: return text::kCnfBBS;
   }
   return {};
 }
 
 std::unique_ptr<SettingsDialog> MakeDialog(Shell& host, QWidget* owner, SettingsDialogKind kind) {
   switch (kind) {
-    case SettingsDialogKind::Scheduler: return std::make_unique<TCnfSchdDlg>(owner, host);
-    case SettingsDialogKind::SystemEvents: return std::make_unique<TCnfEvntDlg>(owner);
-    case SettingsDialogKind::MessagePurge: return std::make_unique<TCnfMessageDlg>(owner);
-    case SettingsDialogKind::FilePurge: return std::make_unique<TCnfFileDlg>(owner);
-    case SettingsDialogKind::Backup: return std::make_unique<TCnfBUDlg>(owner);
-    case SettingsDialogKind::Log: return std::make_unique<TCnfLogDlg>(owner);
-    case SettingsDialogKind::BBS: return std::make_unique<TCnfBBSDlg>(owner);
+    case SettingsDialogKind::kScheduler: return std::make_unique<TCnfSchdDlg>(owner, host);
+    case SettingsDialogKind::kSystemEvents: return std::make_unique<TCnfEvntDlg>(owner);
+    case SettingsDialogKind::kMessagePurge: return std::make_unique<TCnfMessageDlg>(owner);
+    case SettingsDialogKind::kFilePurge: return std::make_unique<TCnfFileDlg>(owner);
+    case SettingsDialogKind::kBackup: return std::make_unique<TCnfBUDlg>(owner);
+    case SettingsDialogKind::kLog: return std::make_unique<TCnfLogDlg>(owner);
+    case SettingsDialogKind::kBBS: return std::make_unique<TCnfBBSDlg>(owner);
   }
   return nullptr;
 }
@@ -53,7 +53,7 @@ void OpenSettingsDialog(Shell& host, QWidget* owner, SettingsDialogKind kind) {
     std::unique_ptr<SettingsDialog> dialog = MakeDialog(host, owner, kind);
     dialog->Execute();
   }
-  if (kind == SettingsDialogKind::BBS) CheckDataDirectory(host);
+  if (kind == SettingsDialogKind::kBBS) CheckDataDirectory(host);
 }
 
 void RunAboutBox(QWidget* owner) {

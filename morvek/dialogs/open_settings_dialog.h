@@ -7,7 +7,15 @@ class QWidget;
 
 namespace morvek {
 
-enum class SettingsDialogKind { Scheduler, SystemEvents, MessagePurge, FilePurge, Backup, Log, BBS };
+enum class SettingsDialogKind {
+  kScheduler,
+  kSystemEvents,
+  kMessagePurge,
+  kFilePurge,
+  kBackup,
+  kLog,
+  kBBS
+};
 
 // OpenSettingsDialog: nothing at all while busy_flag is set; otherwise the dialog's status
 // text into control 152, the dialog run modally (owner: owner, placed from its client

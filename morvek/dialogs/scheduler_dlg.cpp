@@ -52,8 +52,8 @@ bool TCnfSchdDlg::ReadEventTime() {
   std::string message = std::string(text::kBadTime.substr(0, at)) + typed +
                         std::string(text::kBadTime.substr(at + 2));
   ui::BoxAnswer answer = ui::MessageBox(this, message, text::kBadTimeCaption,
-                                        ui::BoxIcon::Question, ui::BoxButtons::RetryCancel);
-  return answer != ui::BoxAnswer::Retry;
+                                        ui::BoxIcon::kQuestion, ui::BoxButtons::kRetryCancel);
+  return answer != ui::BoxAnswer::kRetry;
 }
 
 bool TCnfSchdDlg::SaveSettings() {

@@ -36,7 +36,7 @@ void SettingsDialog::ReportNotSaved() {
   size_t at = format.find("%s");
   std::string message = std::string(format.substr(0, at)) + platform::ProfilePath(kSettingsFile) +
                         std::string(format.substr(at + 2));
-  ui::MessageBox(this, message, text::kNotSavedCaption, ui::BoxIcon::Stop, ui::BoxButtons::Ok);
+  ui::MessageBox(this, message, text::kNotSavedCaption, ui::BoxIcon::kStop, ui::BoxButtons::kOk);
 }
 
 void SettingsDialog::Ok() {

@@ -90,10 +90,10 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
   std::string line = OneLine(text);
   if (line == last_status_) return;
   last_status_ = line;
-  if (output_ == ConsoleOutput::Every) {
-    WriteLine(line, platform::Priority::Info);
+  if (output_ == ConsoleOutput::kEvery) {
+    WriteLine(line, platform::Priority::kInfo);
   } else if (run_state.busy_flag) {  // the idle texts are no progress
-    if (output_ == ConsoleOutput::QuietTerminal) {
+    if (output_ == ConsoleOutput::kQuietTerminal) {
       uint32_t now = platform::TickCount();
       if (progress_shown_ && now - last_redraw_tick_ < kRedrawMs) return;
       last_redraw_tick_ = now;
@@ -103,7 +103,7 @@ void ConsoleHost::SetItemText(int id, std::string_view text) {
            << std::flush;
       progress_shown_ = true;
     } else if (platform::TickCount() - last_line_tick_ >= kProgressMs) {
-      WriteLine(line, platform::Priority::Info);
+      WriteLine(line, platform::Priority::kInfo);
     }
   }
 }
@@ -117,18 +117,18 @@ void ConsoleHost::Note(std::string_view text, platform::Priority priority) {
 
 BoxAnswer ConsoleHost::MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
                                   BoxButtons buttons) {
-  const platform::Priority priority = icon == BoxIcon::Stop          ? platform::Priority::Error
-                                      : icon == BoxIcon::Exclamation ? platform::Priority::Warning
-                                                                     : platform::Priority::Notice;
+  const platform::Priority priority = icon == BoxIcon::kStop          ? platform::Priority::kError
+                                      : icon == BoxIcon::kExclamation ? platform::Priority::kWarning
+                                                                      : platform::Priority::kNotice;
   WriteLine(platform::Format(text::kBoxLine, OneLine(caption).c_str(), OneLine(text).c_str()),
             priority);
   switch (buttons) {
-    case BoxButtons::Ok: return BoxAnswer::Ok;
-    case BoxButtons::YesNo: return BoxAnswer::No;
-    case BoxButtons::RetryCancel: return BoxAnswer::Cancel;
-    case BoxButtons::OkCancel: return BoxAnswer::Cancel;
+    case BoxButtons::kOk: return BoxAnswer::kOk;
+    case BoxButtons::kYesNo: return BoxAnswer::kNo;
+    case BoxButtons::kRetryCancel: return BoxAnswer::kCancel;
+    case BoxButtons::kOkCancel: return BoxAnswer::kCancel;
   }
-  return BoxAnswer::Ok;
+  return BoxAnswer::kOk;
 }
 
 void ConsoleHost::PumpMessages() {
@@ -138,7 +138,7 @@ void ConsoleHost::PumpMessages() {
     run_state.halt_flag = 1;
     run_state.exit_flag = 1;
   } else if (!ended_) {
-    PostQuit(ExitStatus::Done);  // idle: nothing to halt, end at once
+    PostQuit(ExitStatus::kDone);  // idle: nothing to halt, end at once
   }
 }
 
@@ -152,14 +152,14 @@ void ConsoleHost::PumpFor(int ms) {
 
 void ConsoleHost::PostQuit(ExitStatus status) {
   // The first quit ends the program; a later failure status still replaces a Done.
-  if (ended_ && (exit_status_ != ExitStatus::Done || status == ExitStatus::Done)) return;
+  if (ended_ && (exit_status_ != ExitStatus::kDone || status == ExitStatus::kDone)) return;
   ended_ = true;
   exit_status_ = status;
 }
 
 void ConsoleHost::ViewFile(std::string_view path, platform::ViewerFor) {
   WriteLine(platform::Format(text::kNotShownNoWindow, OneLine(path).c_str()),
-            platform::Priority::Notice);
+            platform::Priority::kNotice);
 }
 
 void ConsoleHost::Post(std::function<void()> work) { posted_.push_back(std::move(work)); }
@@ -176,7 +176,7 @@ void ConsoleHost::RunPosted() {
 void ConsoleHost::DestroyFrame() {
   if (ended_) return;
   ended_ = true;
-  exit_status_ = ExitStatus::Done;
+  exit_status_ = ExitStatus::kDone;
 }
 
 }  // namespace morvek

@@ -18,19 +18,19 @@ namespace morvek {
 // Quiet: notes and boxes; of the status texts only a progress line while a run is busy,
 // at most one per kProgressMs. Quiet on a terminal: the progress is one line redrawn in
 // place (carriage returns only there).
-enum class ConsoleOutput { Every, Quiet, QuietTerminal };
+enum class ConsoleOutput { kEvery, kQuiet, kQuietTerminal };
 
 class ConsoleHost : public Shell {
  public:
   static constexpr uint32_t kProgressMs = 10000;
 
   // journal: out is the journal's stream, so every line begins with its priority.
-  explicit ConsoleHost(std::ostream& out, ConsoleOutput output = ConsoleOutput::Every,
+  explicit ConsoleHost(std::ostream& out, ConsoleOutput output = ConsoleOutput::kEvery,
                        bool journal = false);
 
   void SetItemText(int id, std::string_view text) override;
   void Note(std::string_view text,
-            platform::Priority priority = platform::Priority::Notice) override;
+            platform::Priority priority = platform::Priority::kNotice) override;
   BoxAnswer MessageBox(std::string_view text, std::string_view caption, BoxIcon icon,
                        BoxButtons buttons) override;
   void PumpMessages() override;
@@ -72,7 +72,7 @@ class ConsoleHost : public Shell {
   bool progress_shown_ = false;  // a redrawn progress line stands on the terminal
   std::deque<std::function<void()>> posted_;
   bool ended_ = false;
-  ExitStatus exit_status_ = ExitStatus::Done;
+  ExitStatus exit_status_ = ExitStatus::kDone;
 };
 
 }  // namespace morvek

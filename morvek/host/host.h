@@ -19,9 +19,9 @@ constexpr int kClockId = 150;   // "%02d:%02d:%02d"
 constexpr int kEventId = 151;   // time of the system event
 constexpr int kStatusId = 152;  // the status line
 
-enum class BoxIcon { None, Stop, Question, Information, Exclamation };
-enum class BoxButtons { Ok, YesNo, RetryCancel, OkCancel };
-enum class BoxAnswer { Ok, Cancel, Yes, No, Retry };
+enum class BoxIcon { kNone, kStop, kQuestion, kInformation, kExclamation };
+enum class BoxButtons { kOk, kYesNo, kRetryCancel, kOkCancel };
+enum class BoxAnswer { kOk, kCancel, kYes, kNo, kRetry };
 
 class Host {
  public:
@@ -41,7 +41,7 @@ class Host {
   // A line for a reader who comes later (the console's journal or cron mail): the start
   // and end of a run, an event's summary, a skipped file. The window shows none. The
   // priority is the journal's (a failure Error, a held purge or skipped file Warning).
-  virtual void Note(std::string_view, platform::Priority = platform::Priority::Notice) {}
+  virtual void Note(std::string_view, platform::Priority = platform::Priority::kNotice) {}
 
   // Whether work done for this host on another thread should stop now (a compression
   // asks it each time it would let messages through). The hosts of windows and consoles

@@ -11,24 +11,24 @@ namespace {
 
 const char* Name(Work work) {
   switch (work) {
-    case Work::SystemEvent: return text::kWorkSystemEvent;
-    case Work::MaintenanceRun: return text::kWorkMaintenanceRun;
-    case Work::Backup: return text::kWorkBackup;
-    case Work::Restore: return text::kWorkRestore;
+    case Work::kSystemEvent: return text::kWorkSystemEvent;
+    case Work::kMaintenanceRun: return text::kWorkMaintenanceRun;
+    case Work::kBackup: return text::kWorkBackup;
+    case Work::kRestore: return text::kWorkRestore;
   }
   return "";
 }
 
 const char* Ending(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Done: return text::kEndDone;
-    case Outcome::Held: return text::kEndHeld;
-    case Outcome::Incomplete: return text::kEndIncomplete;
-    case Outcome::Halted: return text::kEndHalted;
-    case Outcome::Failed: return text::kEndFailed;
-    case Outcome::Unreachable: return text::kEndUnreachable;
-    case Outcome::Lost: return text::kEndLost;
-    case Outcome::Refused: return text::kEndRefused;
+    case Outcome::kDone: return text::kEndDone;
+    case Outcome::kHeld: return text::kEndHeld;
+    case Outcome::kIncomplete: return text::kEndIncomplete;
+    case Outcome::kHalted: return text::kEndHalted;
+    case Outcome::kFailed: return text::kEndFailed;
+    case Outcome::kUnreachable: return text::kEndUnreachable;
+    case Outcome::kLost: return text::kEndLost;
+    case Outcome::kRefused: return text::kEndRefused;
   }
   return "";
 }
@@ -37,16 +37,16 @@ const char* Ending(Outcome outcome) {
 // for the sysop: warnings. Every other end that is not done is an error.
 platform::Priority PriorityOf(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Done: return platform::Priority::Notice;
-    case Outcome::Held:
-    case Outcome::Halted:
-    case Outcome::Refused: return platform::Priority::Warning;
-    case Outcome::Incomplete:
-    case Outcome::Failed:
-    case Outcome::Unreachable:
-    case Outcome::Lost: break;
+    case Outcome::kDone: return platform::Priority::kNotice;
+    case Outcome::kHeld:
+    case Outcome::kHalted:
+    case Outcome::kRefused: return platform::Priority::kWarning;
+    case Outcome::kIncomplete:
+    case Outcome::kFailed:
+    case Outcome::kUnreachable:
+    case Outcome::kLost: break;
   }
-  return platform::Priority::Error;
+  return platform::Priority::kError;
 }
 
 }  // namespace

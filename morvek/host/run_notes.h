@@ -8,18 +8,18 @@
 
 namespace morvek {
 
-enum class Work { SystemEvent, MaintenanceRun, Backup, Restore };
+enum class Work { kSystemEvent, kMaintenanceRun, kBackup, kRestore };
 
 // How the work ended, as its end line says.
 enum class Outcome {
-  Done,         // "done"
-  Held,         // "held by the safety brake" (it ran; the brake held its purges)
-  Incomplete,   // "did not complete" (halted or failed; a box or note said which)
-  Halted,       // "halted"
-  Failed,       // "failed"
-  Unreachable,  // "stopped: the server could not be reached"
-  Lost,         // "stopped: the server was lost"
-  Refused,      // "refused: the server runs"
+  kDone,         // "done"
+  kHeld,         // "held by the safety brake" (it ran; the brake held its purges)
+  kIncomplete,   // "did not complete" (halted or failed; a box or note said which)
+  kHalted,       // "halted"
+  kFailed,       // "failed"
+  kUnreachable,  // "stopped: the server could not be reached"
+  kLost,         // "stopped: the server was lost"
+  kRefused,      // "refused: the server runs"
 };
 
 // "system event done", "backup stopped: the server could not be reached".

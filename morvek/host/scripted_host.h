@@ -33,10 +33,10 @@ class ScriptedHost : public Shell {
       return a;
     }
     switch (buttons) {
-      case BoxButtons::YesNo: return BoxAnswer::No;
-      case BoxButtons::RetryCancel:
-      case BoxButtons::OkCancel: return BoxAnswer::Cancel;
-      default: return BoxAnswer::Ok;
+      case BoxButtons::kYesNo: return BoxAnswer::kNo;
+      case BoxButtons::kRetryCancel:
+      case BoxButtons::kOkCancel: return BoxAnswer::kCancel;
+      default: return BoxAnswer::kOk;
     }
   }
   void PumpMessages() override {
@@ -49,7 +49,7 @@ class ScriptedHost : public Shell {
   }
   void SetWaitCursor(bool on) override { wait_cursor = on; }
   void PostQuit(ExitStatus status) override {
-    if (quit_posted && (quit_status != ExitStatus::Done || status == ExitStatus::Done)) return;
+    if (quit_posted && (quit_status != ExitStatus::kDone || status == ExitStatus::kDone)) return;
     quit_posted = true;
     quit_status = status;
   }
@@ -67,7 +67,7 @@ class ScriptedHost : public Shell {
     }
   }
 
-  void Note(std::string_view text, platform::Priority = platform::Priority::Notice) override {
+  void Note(std::string_view text, platform::Priority = platform::Priority::kNotice) override {
     notes.emplace_back(text);
   }
 
@@ -83,7 +83,7 @@ class ScriptedHost : public Shell {
   int pumped_ms = 0;
   bool wait_cursor = false;
   bool quit_posted = false;
-  ExitStatus quit_status = ExitStatus::Done;
+  ExitStatus quit_status = ExitStatus::kDone;
   bool frame_destroyed = false;
   std::vector<int> shown_with;
   int restores = 0;

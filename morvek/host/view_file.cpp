@@ -14,21 +14,21 @@ void Host::ViewFile(std::string_view path, platform::ViewerFor kind) {
 void Host::ViewerAnswered(std::string_view path, platform::ViewerFor kind,
                           platform::ViewerResult result) {
   std::string file(path);
-  if (result.how == platform::ViewerStart::Started) return;
+  if (result.how == platform::ViewerStart::kStarted) return;
   std::string message;
-  if (kind == platform::ViewerFor::Page) {
+  if (kind == platform::ViewerFor::kPage) {
     // Nothing here shows a page: its place, for opening it by hand.
     const std::string host = platform::HostPath(file);
     message = platform::Format(text::kNothingShows, (host.empty() ? file : host).c_str());
-  } else if (result.how == platform::ViewerStart::NoViewer &&
+  } else if (result.how == platform::ViewerStart::kNoViewer &&
              ShowPlainText(platform::HostPath(file))) {
     return;
   } else {
-    message = result.how == platform::ViewerStart::CannotStart
+    message = result.how == platform::ViewerStart::kCannotStart
                   ? platform::Format(text::kViewerCannotStart, unsigned{result.error}, file.c_str())
                   : platform::Format(text::kNothingShows, file.c_str());
   }
-  MessageBox(message, text::kViewerCaption, BoxIcon::Stop, BoxButtons::Ok);
+  MessageBox(message, text::kViewerCaption, BoxIcon::kStop, BoxButtons::kOk);
 }
 
 }  // namespace morvek

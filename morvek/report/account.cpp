@@ -49,7 +49,7 @@ void Account::StartEvent(const EventRow& row, bool ran, bool files_on_disk) {
   if (ran && row.names_items()) {
     event.purged.emplace();
     for (size_t i = 0; i < row.kind_count; ++i)
-      if (row.kinds[i] != Item::Files || files_on_disk) (*event.purged)[row.kinds[i]] = 0;
+      if (row.kinds[i] != Item::kFiles || files_on_disk) (*event.purged)[row.kinds[i]] = 0;
     event.refused = event.purged;
     event.unanswered = event.purged;
   }
@@ -64,10 +64,10 @@ void Account::Count(Item item, uint32_t id, bool accepted) {
   if (!event.purged) return;
   // A later batch naming a subject already deleted tonight is no refusal; a membership's
   // commands were counted as they were sent.
-  if (!accepted && item != Item::Memberships &&
-      !(item == Item::Subjects && subjects_accepted_.count(id)))
+  if (!accepted && item != Item::kMemberships &&
+      !(item == Item::kSubjects && subjects_accepted_.count(id)))
     CommandRefused();
-  if (item == Item::Subjects) {
+  if (item == Item::kSubjects) {
     if (accepted && !subjects_accepted_.insert(id).second) return;
     if (!accepted && (subjects_accepted_.count(id) || !subjects_refused_.insert(id).second))
       return;
@@ -79,8 +79,8 @@ void Account::Unanswered(Item item, uint32_t id) {
   if (!event_open_) return;
   EventRecord& event = record_.events.back();
   if (!event.unanswered) return;
-  if (item == Item::Subjects && (subjects_accepted_.count(id) || subjects_refused_.count(id) ||
-                                 !subjects_unanswered_.insert(id).second))
+  if (item == Item::kSubjects && (subjects_accepted_.count(id) || subjects_refused_.count(id) ||
+                                  !subjects_unanswered_.insert(id).second))
     return;
   ++(*event.unanswered)[item];
 }
@@ -89,7 +89,7 @@ void Account::CommandRefused() {
   if (!event_open_) return;
   EventRecord& event = record_.events.back();
   if (!event.refused) event.refused.emplace();
-  ++(*event.refused)[Item::Commands];
+  ++(*event.refused)[Item::kCommands];
 }
 
 void Account::EndEvent() {
@@ -132,7 +132,7 @@ void Account::Held(std::string_view title, std::string_view why) {
     event.unanswered.reset();
     event.held = std::string(why);
   }
-  End(Outcome::Held, std::string(title) + ": " + std::string(why));
+  End(Outcome::kHeld, std::string(title) + ": " + std::string(why));
 }
 
 RunRecord Account::Close() {
@@ -140,7 +140,7 @@ RunRecord Account::Close() {
   RunRecord r = record_;
   if (!end_noted_ && !r.skipped.empty()) {
     // A backup that skipped a file did not do its work, whatever followed it.
-    r.outcome = Outcome::Failed;
+    r.outcome = Outcome::kFailed;
     r.reason = "backup incomplete, skipped " + JoinNames(r.skipped);
   }
   if (!exit_noted_) r.exit_status = ExitStatusOf(r.outcome);
@@ -151,7 +151,7 @@ RunRecord Account::Close() {
 
 RunRecord SystemEventRecord(const RunRecord& backup, const RunRecord* run) {
   RunRecord night = backup;
-  night.kind = Kind::SystemEvent;
+  night.kind = Kind::kSystemEvent;
   if (!run) return night;
   night.end = run->end;
   night.seconds = backup.seconds + run->seconds;
@@ -159,8 +159,8 @@ RunRecord SystemEventRecord(const RunRecord& backup, const RunRecord* run) {
   night.bases = run->bases;
   night.server_time = run->server_time;
   night.host_time = run->host_time;
-  const bool no_files = backup.outcome == Outcome::Failed && backup.skipped.empty();
-  if (!no_files && run->outcome != Outcome::Completed) {
+  const bool no_files = backup.outcome == Outcome::kFailed && backup.skipped.empty();
+  if (!no_files && run->outcome != Outcome::kCompleted) {
     night.outcome = run->outcome;
     night.reason = run->reason;
     night.exit_status = run->exit_status;
@@ -172,14 +172,14 @@ RunRecord SystemEventRecord(const RunRecord& backup, const RunRecord* run) {
 
 int ExitStatusOf(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Completed: return ExitCode(ExitStatus::Done);
-    case Outcome::Failed: return ExitCode(ExitStatus::Failure);
-    case Outcome::Unreachable:
-    case Outcome::Lost: return ExitCode(ExitStatus::Unreachable);
-    case Outcome::Halted: return ExitCode(ExitStatus::Halted);
-    case Outcome::Held: return ExitCode(ExitStatus::BrakeHeld);
+    case Outcome::kCompleted: return ExitCode(ExitStatus::kDone);
+    case Outcome::kFailed: return ExitCode(ExitStatus::kFailure);
+    case Outcome::kUnreachable:
+    case Outcome::kLost: return ExitCode(ExitStatus::kUnreachable);
+    case Outcome::kHalted: return ExitCode(ExitStatus::kHalted);
+    case Outcome::kHeld: return ExitCode(ExitStatus::kBrakeHeld);
   }
-  return ExitCode(ExitStatus::Failure);
+  return ExitCode(ExitStatus::kFailure);
 }
 
 }  // namespace morvek::report

@@ -32,7 +32,7 @@ class Account {
 
   // One event of the maintenance run: StartEvent when it is reached (ran or not), then
   // Count per item its commands name, EndEvent when it is over. files_on_disk: the event
-  // deletes files on disk (DontFileAround), so it touches Item::Files.
+  // deletes files on disk (DontFileAround), so it touches Item::kFiles.
   void StartEvent(const EventRow& event, bool ran, bool files_on_disk = false);
   // An event that shares the scan of the one before it, when it was not started (the two
   // were held together, or both are off): added with that one's hold.
@@ -41,13 +41,13 @@ class Account {
   void Held(std::string_view title, std::string_view why);
   // The server's answer to a command that names an item: accepted (a positive answer)
   // or refused (a negative one). A subject counts once a night, however many batches
-  // name it. A refused command counts as Item::Commands too, a subject already deleted
+  // name it. A refused command counts as Item::kCommands too, a subject already deleted
   // tonight excepted (a membership's commands are counted as they are sent).
   void Count(Item item, uint32_t id, bool accepted);
   // A command that names an item went out and its wait ended without an answer (a stop,
   // the time-out, the partner gone): the server may have carried it out.
   void Unanswered(Item item, uint32_t id);
-  // The server refused a command of the current event (counted as Item::Commands).
+  // The server refused a command of the current event (counted as Item::kCommands).
   void CommandRefused();
   void EndEvent();
 

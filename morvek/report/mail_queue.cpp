@@ -17,7 +17,7 @@ namespace morvek::report {
 
 namespace {
 
-std::atomic<MailMode> mode{MailMode::Wait};
+std::atomic<MailMode> mode{MailMode::kWait};
 
 // The mails in flight. Never destroyed: a worker that is still out when the program
 // ends must not meet a destroyed mutex.
@@ -44,7 +44,7 @@ void Send(MailRoute route, std::string message) {
   });
   if (!sent)
     std::fprintf(stderr, text::kReportProblem,
-                 platform::StandardErrorPrefix(platform::Priority::Error),
+                 platform::StandardErrorPrefix(platform::Priority::kError),
                  MailProblem(error).c_str());
   std::lock_guard<std::mutex> lock(mails.mutex);
   mails.sendmails.erase(started);
@@ -60,7 +60,7 @@ std::string MailProblem(const std::string& error) { return text::kNotMailed + er
 
 bool DeliverMail(std::string message, std::string* error) {
   MailRoute route = CurrentMailRoute();
-  if (mode == MailMode::Wait) return SendMail(route, message, error);
+  if (mode == MailMode::kWait) return SendMail(route, message, error);
   InFlight& mails = Mails();
   {
     std::lock_guard<std::mutex> lock(mails.mutex);

@@ -8,7 +8,7 @@
 
 namespace morvek::report {
 
-enum class MailMode { Wait, Background };
+enum class MailMode { kWait, kBackground };
 void SetMailMode(MailMode mode);
 
 // The problem line of a mail that did not go ("the report was not mailed: ...").

@@ -67,7 +67,7 @@ std::string MetricsText(const History& history) {
          "When the last run ended, seconds since 1970.");
   Sample(out, "morvek_last_run_timestamp_seconds", {}, static_cast<double>(last.end.seconds));
   Family(out, "morvek_last_run_success", "gauge", "1 when the last run completed, else 0.");
-  Sample(out, "morvek_last_run_success", {}, last.outcome == Outcome::Completed ? 1 : 0);
+  Sample(out, "morvek_last_run_success", {}, last.outcome == Outcome::kCompleted ? 1 : 0);
   Family(out, "morvek_last_run_exit_status", "gauge", "The exit status of the last run.");
   Sample(out, "morvek_last_run_exit_status", {}, last.exit_status);
   Family(out, "morvek_run_duration_seconds", "gauge", "How long the last run took.");
@@ -75,7 +75,7 @@ std::string MetricsText(const History& history) {
   // Only a completed night moves it: a night that failed or never ran leaves it behind.
   const RunRecord* last_night = nullptr;
   for (const RunRecord& r : history.records)
-    if (IsNight(r.kind) && r.outcome == Outcome::Completed) last_night = &r;
+    if (IsNight(r.kind) && r.outcome == Outcome::kCompleted) last_night = &r;
   if (last_night) {
     Family(out, "morvek_last_success_timestamp_seconds", "gauge",
            "When the last completed night ended, seconds since 1970.");

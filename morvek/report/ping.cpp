@@ -74,7 +74,7 @@ void Worker() {
     }
     if (!problem.empty())
       std::fputs(platform::Format(text::kPingFailed,
-                                  platform::StandardErrorPrefix(platform::Priority::Warning),
+                                  platform::StandardErrorPrefix(platform::Priority::kWarning),
                                   url.c_str(), kTries, problem.c_str())
                      .c_str(),
                  stderr);
@@ -92,7 +92,7 @@ void Send(std::string_view suffix) {
   if (url.empty()) {
     std::fputs(
         platform::Format(text::kPingUrlUnusable,
-                         platform::StandardErrorPrefix(platform::Priority::Warning), base.c_str())
+                         platform::StandardErrorPrefix(platform::Priority::kWarning), base.c_str())
             .c_str(),
         stderr);
     return;
@@ -134,7 +134,7 @@ int FinishPings(int wait_ms) {
   for (const std::string& url : q.urls)
     std::fputs(
         platform::Format(text::kPingNotSent,
-                         platform::StandardErrorPrefix(platform::Priority::Warning), url.c_str())
+                         platform::StandardErrorPrefix(platform::Priority::kWarning), url.c_str())
             .c_str(),
         stderr);
   return static_cast<int>(q.urls.size());

@@ -71,7 +71,7 @@ std::vector<std::string> Publish(const RunRecord& record) {
   if (IsNight(record.kind)) PingNightEnded(record.exit_status);
   for (const std::string& line : problems)
     std::fprintf(stderr, text::kReportProblem,
-                 platform::StandardErrorPrefix(platform::Priority::Error), line.c_str());
+                 platform::StandardErrorPrefix(platform::Priority::kError), line.c_str());
   return problems;
 }
 

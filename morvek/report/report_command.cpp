@@ -80,7 +80,7 @@ int MailLastReport() {
   }
   if (!MailAddressUsable(settings.mail_to)) {
     std::fprintf(stderr, text::kReportProblem,
-                 platform::StandardErrorPrefix(platform::Priority::Error), text::kMailToUnusable);
+                 platform::StandardErrorPrefix(platform::Priority::kError), text::kMailToUnusable);
     return 1;
   }
   RunRecord record;
@@ -105,7 +105,7 @@ int MailLastReport() {
   std::string error;
   if (!SendMail(MailMessage(settings.mail_to, subject, body), &error)) {
     std::fprintf(stderr, text::kReportProblem,
-                 platform::StandardErrorPrefix(platform::Priority::Error),
+                 platform::StandardErrorPrefix(platform::Priority::kError),
                  MailProblem(error).c_str());
     return 1;
   }

@@ -126,7 +126,7 @@ TimeAxis MakeTimeAxis(const PageRuns& runs) {
   for (const RunRecord* r : runs.placed) {
     if (!IsMaintenance(*r)) continue;
     nights.push_back(Local(r->start));
-    if (r->outcome != Outcome::Completed)
+    if (r->outcome != Outcome::kCompleted)
       axis.marks.push_back({Local(r->start), OutcomeWord(r->outcome) +
                                                  (r->reason ? ": " + *r->reason : std::string())});
   }
@@ -281,8 +281,8 @@ std::string BaseCharts(const PageRuns& runs, const TimeAxis& axis) {
 
 std::string BackupCharts(const PageRuns& runs, const TimeAxis& axis) {
   Chart size, time;
-  size.unit = Unit::Bytes;
-  time.unit = Unit::Seconds;
+  size.unit = Unit::kBytes;
+  time.unit = Unit::kSeconds;
   ChartSeries bytes{".qrz bytes", kPalette[0], {}}, seconds{"seconds", kPalette[3], {}};
   for (const RunRecord* r : runs.placed) {
     if (r->backup_files.empty()) continue;
@@ -304,7 +304,7 @@ std::string NotCompleted(const PageRuns& runs) {
   for (auto it = runs.shown.rbegin(); it != runs.shown.rend(); ++it) {
     const RunRecord& r = **it;
     const bool placed = Placed(runs, &r);
-    if (r.outcome == Outcome::Completed && placed) continue;
+    if (r.outcome == Outcome::kCompleted && placed) continue;
     std::string why = Esc(r.reason.value_or(""));
     if (!placed) why += (why.empty() ? "" : "; ") + std::string("its clock is out of order with the "
                                                                  "runs around it: not on the charts");

@@ -56,11 +56,11 @@ std::string OutcomeWord(Outcome outcome) {
 // The run as the sysop started it or the scheduler did.
 const char* KindWords(Kind kind) {
   switch (kind) {
-    case Kind::SystemEvent: return "the system event";
-    case Kind::RunOnce: return "the maintenance run (-E)";
-    case Kind::Run: return "Run Now > System Event";
-    case Kind::Backup: return "Run Now > Backup";
-    case Kind::Restore: return "Run Now > Restore";
+    case Kind::kSystemEvent: return "the system event";
+    case Kind::kRunOnce: return "the maintenance run (-E)";
+    case Kind::kRun: return "Run Now > System Event";
+    case Kind::kBackup: return "Run Now > Backup";
+    case Kind::kRestore: return "Run Now > Restore";
   }
   return "the run";
 }
@@ -68,7 +68,7 @@ const char* KindWords(Kind kind) {
 std::string RefusedText(const RunRecord& r) {
   ItemCounts refused = r.Refused();
   std::string what;
-  if (const auto commands = refused.find(Item::Commands); commands != refused.end()) {
+  if (const auto commands = refused.find(Item::kCommands); commands != refused.end()) {
     what = CountsText({*commands});
     refused.erase(commands);
   }
@@ -80,7 +80,8 @@ std::string RefusedText(const RunRecord& r) {
 
 std::string Verdict(const RunRecord& r) {
   std::string out = OutcomeWord(r.outcome) + ": " + KindWords(r.kind) + " of " + When(r.start);
-  if (r.outcome == Outcome::Unreachable) return platform::ShownText(out + " did not run: " + r.reason.value_or("") + ".");
+  if (r.outcome == Outcome::kUnreachable)
+    return platform::ShownText(out + " did not run: " + r.reason.value_or("") + ".");
   out += " took " + HumanSeconds(r.seconds);
   const KindCounts k = PurgedByKind(r);
   auto counted = [](int64_t n, const char* one, const char* many) {
@@ -147,7 +148,7 @@ std::string Verdict(const RunRecord& r) {
       events += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
     out += Format(text::kVerdictHeld, events.c_str(), why.c_str());
   }
-  if (r.outcome != Outcome::Completed && r.outcome != Outcome::Held && r.reason)
+  if (r.outcome != Outcome::kCompleted && r.outcome != Outcome::kHeld && r.reason)
     out += "; " + *r.reason;
   return platform::ShownText(out + ".");
 }
@@ -180,8 +181,8 @@ std::string ReportText(const RunRecord& r) {
         out += "  " + title + ": off\n";
       } else if (e.purged || e.refused) {
         // Memberships reset are not purged: "1 membership reset" stands alone.
-        const bool resets_only = e.purged && e.purged->size() == 1 &&
-                                 e.purged->begin()->first == Item::Memberships;
+        const bool resets_only =
+            e.purged && e.purged->size() == 1 && e.purged->begin()->first == Item::kMemberships;
         out += "  " + title + (resets_only ? ": " : ": purged ") + PurgedText(e) + ", " +
                HumanSeconds(e.seconds) + "\n";
       } else {

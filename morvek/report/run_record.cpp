@@ -79,7 +79,7 @@ std::string PurgedText(const ItemCounts& purged, const ItemCounts& refused,
 }
 
 std::string RefusedItemsText(ItemCounts refused) {
-  const auto commands = refused.find(Item::Commands);
+  const auto commands = refused.find(Item::kCommands);
   if (commands == refused.end()) return CountsText(refused);
   const ItemCounts just_commands{*commands};
   refused.erase(commands);
@@ -96,7 +96,7 @@ int64_t EventRecord::PurgedItems() const {
   int64_t total = 0;
   if (purged)
     for (const auto& [item, n] : *purged)
-      if (item != Item::Files) total += n;
+      if (item != Item::kFiles) total += n;
   return total;
 }
 
@@ -133,9 +133,9 @@ KindCounts PurgedByKind(const RunRecord& record) {
     Item item;
     std::optional<int64_t> KindCounts::*kind;
   } kKinds[] = {
-      {Item::Users, &KindCounts::callers},      {Item::Memberships, &KindCounts::memberships},
-      {Item::Messages, &KindCounts::messages},  {Item::Subjects, &KindCounts::subjects},
-      {Item::FileRecords, &KindCounts::files},
+      {Item::kUsers, &KindCounts::callers},     {Item::kMemberships, &KindCounts::memberships},
+      {Item::kMessages, &KindCounts::messages}, {Item::kSubjects, &KindCounts::subjects},
+      {Item::kFileRecords, &KindCounts::files},
   };
   KindCounts counts;
   for (const EventRecord& e : record.events)

@@ -14,16 +14,16 @@ namespace morvek::report {
 
 inline constexpr int kSchema = 2;
 
-enum class Kind { SystemEvent, RunOnce, Run, Backup, Restore };
+enum class Kind { kSystemEvent, kRunOnce, kRun, kBackup, kRestore };
 // Lost: the conversation ended under the run; written as "unreachable" (read back so).
-enum class Outcome { Completed, Halted, Unreachable, Held, Failed, Lost };
+enum class Outcome { kCompleted, kHalted, kUnreachable, kHeld, kFailed, kLost };
 
 // The names in the files ("system event", "completed", ...); false for an unknown name.
 std::string_view KindName(Kind kind);
 std::string_view OutcomeName(Outcome outcome);
 bool ParseKind(std::string_view name, Kind* kind);
 // A night's maintenance: the daily system event or a run once (-E, also from a timer).
-constexpr bool IsNight(Kind kind) { return kind == Kind::SystemEvent || kind == Kind::RunOnce; }
+constexpr bool IsNight(Kind kind) { return kind == Kind::kSystemEvent || kind == Kind::kRunOnce; }
 bool ParseOutcome(std::string_view name, Outcome* outcome);
 
 // Items by kind ("users", "messages", ...); an event's hold only the kinds it touches.
@@ -91,11 +91,11 @@ struct Moment {
 
 struct RunRecord {
   int schema = kSchema;
-  Kind kind = Kind::SystemEvent;
+  Kind kind = Kind::kSystemEvent;
   Moment start;
   Moment end;
   double seconds = 0;  // how long it ran, from the millisecond tick
-  Outcome outcome = Outcome::Completed;
+  Outcome outcome = Outcome::kCompleted;
   int exit_status = 0;
   std::optional<std::string> reason;
   std::vector<EventRecord> events;
@@ -123,7 +123,7 @@ struct RunRecord {
 
 // The system event, -E and Run Now > System Event: the runs that make a night.
 inline bool IsMaintenance(const RunRecord& r) {
-  return r.kind == Kind::SystemEvent || r.kind == Kind::RunOnce || r.kind == Kind::Run;
+  return r.kind == Kind::kSystemEvent || r.kind == Kind::kRunOnce || r.kind == Kind::kRun;
 }
 
 // What a maintenance run purged (accepted), by kind of record, over its events; nullopt

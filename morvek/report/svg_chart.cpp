@@ -144,16 +144,16 @@ std::string XmlEscape(std::string_view text) {
 std::string TickLabel(double v, Unit unit) {
   using platform::ShortNumber;
   switch (unit) {
-    case Unit::Bytes:
+    case Unit::kBytes:
       if (v >= 1e9) return ShortNumber(v / 1e9) + " GB";
       if (v >= 1e6) return ShortNumber(v / 1e6) + " MB";
       if (v >= 1e3) return ShortNumber(v / 1e3) + " kB";
       return ShortNumber(v) + " B";
-    case Unit::Seconds:
+    case Unit::kSeconds:
       if (v >= 3600) return ShortNumber(v / 3600) + " h";
       if (v >= 60) return ShortNumber(v / 60) + " min";
       return ShortNumber(v) + " s";
-    case Unit::Count:
+    case Unit::kCount:
       if (v >= 1e6) return ShortNumber(v / 1e6) + "M";
       if (v >= 1e4) return ShortNumber(v / 1e3) + "k";
       return ShortNumber(v);

@@ -15,7 +15,7 @@
 
 namespace morvek::report {
 
-enum class Unit { Count, Bytes, Seconds };
+enum class Unit { kCount, kBytes, kSeconds };
 
 struct ChartSeries {
   std::string name;
@@ -36,7 +36,7 @@ inline constexpr int kNarrowChartWidth = 360;
 struct Chart {
   std::vector<int64_t> times;  // one per point: local calendar seconds (UTC + offset)
   std::vector<ChartSeries> series;
-  Unit unit = Unit::Count;
+  Unit unit = Unit::kCount;
   // The time axis, so that the charts of one page line up; from == to: that of the points.
   int64_t from = 0, to = 0;
   std::vector<ChartMark> marks;  // inside [from, to]

@@ -11,19 +11,19 @@ namespace {
 using ui::Kind;
 
 constexpr ui::Control kControls[] = {
-    {id::kBuQRDs, Kind::CheckBox, "Perform backup on all Quarn .QRD's", ui::kPlain, 14, 16, 135,
+    {id::kBuQRDs, Kind::kCheckBox, "Perform backup on all Quarn .QRD's", ui::kPlain, 14, 16, 135,
      10},
-    {id::kBUDir, Kind::Edit, "", ui::kPlain, 20, 40, 148, 12},
-    {id::kBuSCRs, Kind::CheckBox, "Perform mirror on all screens and text in:", ui::kPlain, 14, 64,
+    {id::kBUDir, Kind::kEdit, "", ui::kPlain, 20, 40, 148, 12},
+    {id::kBuSCRs, Kind::kCheckBox, "Perform mirror on all screens and text in:", ui::kPlain, 14, 64,
      154, 10},
-    {id::kSCRDir, Kind::Edit, "", ui::kPlain, 20, 76, 148, 12},
-    {ui::kIdOk, Kind::PictureButton, "", ui::kDefault, 18, 106, 37, 25},
-    {ui::kIdCancel, Kind::PictureButton, "", ui::kPlain, 72, 106, 37, 25},
-    {ui::kIdHelp, Kind::PictureButton, "", ui::kPlain, 128, 106, 37, 25},
-    {id::kBackupDirText, Kind::TextLeft, "Directory to hold Backup files: (*.qrz)", ui::kPlain, 26,
+    {id::kSCRDir, Kind::kEdit, "", ui::kPlain, 20, 76, 148, 12},
+    {ui::kIdOk, Kind::kPictureButton, "", ui::kDefault, 18, 106, 37, 25},
+    {ui::kIdCancel, Kind::kPictureButton, "", ui::kPlain, 72, 106, 37, 25},
+    {ui::kIdHelp, Kind::kPictureButton, "", ui::kPlain, 128, 106, 37, 25},
+    {id::kBackupDirText, Kind::kTextLeft, "Directory to hold Backup files: (*.qrz)", ui::kPlain, 26,
      30, 134, 10},
-    {-1, Kind::SunkenFrame, "", ui::kShaded, 6, 10, 170, 86},
-    {-1, Kind::Separator, "", ui::kShaded, 12, 100, 160, 3},
+    {-1, Kind::kSunkenFrame, "", ui::kShaded, 6, 10, 170, 86},
+    {-1, Kind::kSeparator, "", ui::kShaded, 12, 100, 160, 3},
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr size_t kBufferSize = 64 * 1024;
 
 bool BaseFile::Open(std::string_view path) {
   Close();
-  fd_ = platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone);
+  fd_ = platform::OpenShared(path, platform::Access::kRead, platform::Share::kDenyNone);
   if (fd_ < 0) return false;
   struct stat st;
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

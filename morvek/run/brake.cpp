@@ -86,7 +86,7 @@ HoldReason ClockWindow(const SafetySettings& settings, ServerTimeValue date,
 // A line of the brake (a setting not used, a reference not read): in the log, a warning
 // on the journal, and in a preview's decisions.
 void Say(RunContext& run, std::string_view line) {
-  run.LogLine(line, platform::Priority::Warning);
+  run.LogLine(line, platform::Priority::kWarning);
   run.NoteDecision(text::kRuleBrake, line);
 }
 
@@ -187,13 +187,13 @@ void Brake::SayHeld(RunContext& run) {
     }
     what += ": " + group.why;
   }
-  run.LogLine(Format(text::kLogBrakeHeld, what.c_str()), platform::Priority::Warning);
+  run.LogLine(Format(text::kLogBrakeHeld, what.c_str()), platform::Priority::kWarning);
 }
 
 void Brake::Record(RunContext& run) {
   if (run.preview() || clock_held_) return;
   for (const std::string& path : WriteReference(run.server_now()))
-    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()), platform::Priority::Warning);
+    run.LogLine(Format(text::kLogReferenceUnwritable, path.c_str()), platform::Priority::kWarning);
 }
 
 }  // namespace morvek

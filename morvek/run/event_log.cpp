@@ -74,9 +74,9 @@ class TextReader {
 
 // Appends the bytes of the file from to the file to; false when not all of them went.
 bool AppendFile(const std::string& to, const std::string& from) {
-  int in = platform::OpenShared(from, platform::Access::Read, platform::Share::DenyNone);
+  int in = platform::OpenShared(from, platform::Access::kRead, platform::Share::kDenyNone);
   if (in < 0) return false;
-  int out = platform::OpenShared(to, platform::Access::Write, platform::Share::DenyNone);
+  int out = platform::OpenShared(to, platform::Access::kWrite, platform::Share::kDenyNone);
   bool ok = out >= 0 && ::lseek(out, 0, SEEK_END) >= 0;
   char buf[8192];
   while (ok) {
@@ -127,7 +127,7 @@ void EventLog::Start(Host& host, int64_t start_time, const std::vector<std::stri
   backup_path_ = DirectoryFile(key::BUDir, kBackupName);
   if (log_path_.empty())
     host.Note(Format(text::kLogNoDirectory, DirectoryShown(key::BUDir).c_str()),
-              platform::Priority::Warning);
+              platform::Priority::kWarning);
   // A run that never came to its end (killed, the power lost) left the earlier runs in
   // morvklog.bak alone: they go back behind its entry before the log moves there.
   if (!backup_path_.empty() && platform::PathExists(backup_path_)) {
@@ -138,10 +138,10 @@ void EventLog::Start(Host& host, int64_t start_time, const std::vector<std::stri
   }
   platform::RemoveFile(backup_path_);
   platform::RenameFile(log_path_, backup_path_);
-  fd_ = platform::OpenShared(log_path_, platform::Access::ReadWrite, platform::Share::DenyNone,
+  fd_ = platform::OpenShared(log_path_, platform::Access::kReadWrite, platform::Share::kDenyNone,
                              platform::kCreate | platform::kTruncate);
   if (fd_ < 0) {
-    host.MessageBox(text::kBoxNoLog, text::kCaptionLogError, BoxIcon::Stop, BoxButtons::Ok);
+    host.MessageBox(text::kBoxNoLog, text::kCaptionLogError, BoxIcon::kStop, BoxButtons::kOk);
     enabled_ = false;
     verbose_ = false;
     return;
@@ -189,9 +189,9 @@ void EventLog::End(Display display) {
   Line(Format(text::kLogEnd, when.c_str(), text::kProgramTitle));
   CarryOverAndClose();
 
-  if (display == Display::AsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
+  if (display == Display::kAsSet && ReadSwitch(section::LOGGING, key::DisplayLog)) {
     const std::string path = DirectoryFile(key::BUDir, EventLogName());
-    if (host_ && !path.empty()) host_->ViewFile(path, platform::ViewerFor::Text);
+    if (host_ && !path.empty()) host_->ViewFile(path, platform::ViewerFor::kText);
   }
 }
 
@@ -204,7 +204,7 @@ void EventLog::EndEarly(std::string_view why) {
 void EventLog::CarryOverAndClose() {
   off_t length = ::lseek(fd_, 0, SEEK_END);
   int64_t allowance = int64_t{allowance_} - (length > 0 ? length : 0);
-  int old = platform::OpenShared(backup_path_, platform::Access::Read, platform::Share::DenyNone);
+  int old = platform::OpenShared(backup_path_, platform::Access::kRead, platform::Share::kDenyNone);
   if (old >= 0) {
     TextReader reader(old);
     while (allowance > 0) {

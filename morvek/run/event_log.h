@@ -34,9 +34,9 @@ class EventLog {
   void Verbose(std::string_view text);
   // End of a completed run: END line, the carry-over of the previous runs up to the
   // allowance in pieces of 1024 characters, morvklog.bak deleted, and Notepad when
-  // DisplayLog is on (Display::AsSet; a backup's own entry shows nothing: Never).
-  enum class Display { AsSet, Never };
-  void End(Display display = Display::AsSet);
+  // DisplayLog is on (Display::kAsSet; a backup's own entry shows nothing: Never).
+  enum class Display { kAsSet, kNever };
+  void End(Display display = Display::kAsSet);
   // End of a run that stopped early (halted, server unreachable or lost): the line that
   // says why, no END line, and the previous runs carried over as End carries them, so
   // that morvklog.bak never holds the only copy of them. Nothing is shown.

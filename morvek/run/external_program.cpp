@@ -20,8 +20,8 @@ void RunExternalProgram(RunContext& run) {
       command, minimized ? platform::kSwShowMinimized : platform::kSwShowNormal);
   if (started < 32) {
     run.host().MessageBox(Format(text::kBoxExecFailed, command.c_str(), int{started}),
-                          text::kCaptionExecError, BoxIcon::Stop, BoxButtons::Ok);
-    run.LogLine(Format(text::kLogProgramFailed, command.c_str()), platform::Priority::Warning);
+                          text::kCaptionExecError, BoxIcon::kStop, BoxButtons::kOk);
+    run.LogLine(Format(text::kLogProgramFailed, command.c_str()), platform::Priority::kWarning);
   } else {
     run.LogLine(Format(text::kLogRanProgram, command.c_str()));
   }

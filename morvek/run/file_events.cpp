@@ -182,7 +182,8 @@ Flow RunFileBatches(RunContext& run, const FileEvent& event) {
         }
         if (run.CheckHalt()) return false;
       }
-      if (run.PurgeItem(Item::FileRecords, event.status, event.log, text::kCmdDeleteFile, file_id)) ++sent;
+      if (run.PurgeItem(Item::kFileRecords, event.status, event.log, text::kCmdDeleteFile, file_id))
+        ++sent;
       if (run.CheckHalt()) return false;
     }
     return true;
@@ -261,18 +262,18 @@ std::string LibraryFilePath(std::string_view library_path, std::string_view name
 namespace {
 
 platform::DriveType LibraryDriveType(std::string_view library_path) {
-  if (library_path.empty()) return platform::DriveType::None;
+  if (library_path.empty()) return platform::DriveType::kNone;
   if (library_path[0] == '/') return platform::PathDriveType(library_path);
   int letter = std::toupper(static_cast<unsigned char>(library_path[0]));
   if (letter >= 'A' && letter <= 'Z') return platform::GetDriveType(letter - 'A');
-  return platform::DriveType::None;
+  return platform::DriveType::kNone;
 }
 
 }  // namespace
 
 bool LibraryDriveUsable(std::string_view library_path) {
   const platform::DriveType type = LibraryDriveType(library_path);
-  return type == platform::DriveType::Fixed || type == platform::DriveType::Remote;
+  return type == platform::DriveType::kFixed || type == platform::DriveType::kRemote;
 }
 
 std::string LibraryDriveFault(std::string_view library_path) {
@@ -282,7 +283,7 @@ std::string LibraryDriveFault(std::string_view library_path) {
       path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
   if (!lettered) return Format(text::kLogDriveNotExamined, path.c_str());
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-  if (LibraryDriveType(path) == platform::DriveType::Removable)
+  if (LibraryDriveType(path) == platform::DriveType::kRemovable)
     return Format(text::kLogDriveRemovable, path.c_str(), letter);
   if (platform::DriveRoot(letter).empty())
     return Format(text::kLogDriveUnmapped, path.c_str(), letter);

@@ -105,8 +105,8 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
 
     unsigned purged = 0;  // the messages whose deletion the server answered
     for (size_t i = 0; i < item_ids.count; ++i) {
-      if (run.PurgeItem(Item::Messages, event.message_status, event.message_log, text::kCmdDeleteMessage,
-                        item_ids.slot[i]))
+      if (run.PurgeItem(Item::kMessages, event.message_status, event.message_log,
+                        text::kCmdDeleteMessage, item_ids.slot[i]))
         ++purged;
       if (run.CheckHalt()) return Flow::kHalted;
     }
@@ -117,8 +117,8 @@ Flow RunMessageBatches(RunContext& run, const MessageEvent& event) {
     }
     for (size_t i = 0; i < kBatchSlots; ++i) {
       if (group_ids.slot[i] != EMPTY_SLOT)
-        run.PurgeItem(Item::Subjects, event.subject_status, event.subject_log, text::kCmdDeleteSubject,
-                      group_ids.slot[i]);
+        run.PurgeItem(Item::kSubjects, event.subject_status, event.subject_log,
+                      text::kCmdDeleteSubject, group_ids.slot[i]);
       if (run.CheckHalt()) return Flow::kHalted;
     }
     event.summary(purged);

@@ -30,13 +30,13 @@ bool RunContext::Begin(const std::vector<std::string>& backup_lines) {
   conversation_ =
       std::make_unique<dde_client>(kMainWindowHandle, text::kServerService, text::kServerService);
   if (conversation_->ok_flag && conversation_->dde_server) return true;
-  account_.End(report::Outcome::Unreachable, text::kBoxUnreachable);
+  account_.End(report::Outcome::kUnreachable, text::kBoxUnreachable);
   const std::string dir = platform::dde::RendezvousDir();
   const char* source = platform::dde::RendezvousSource();
-  host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::Stop,
-                   BoxButtons::Ok);
+  host_.MessageBox(text::kBoxUnreachable, text::kCaptionSystemError, BoxIcon::kStop,
+                   BoxButtons::kOk);
   host_.Note(Format(text::kNoteUnreachable, text::kServerService, dir.c_str(), source),
-             platform::Priority::Error);
+             platform::Priority::kError);
   log_.EndEarly(Format(text::kLogUnreachableWhere, text::kServerService, dir.c_str(), source) +
                 text::kLogUnreachable);
   busy_->End();
@@ -64,14 +64,14 @@ bool RunContext::CheckLost() {
   }
   const bool silent = loss_ == Loss::kSilent;
   const std::string status = Format(silent ? text::kStatusSilent : text::kStatusLost, event_);
-  account_.End(report::Outcome::Lost,
+  account_.End(report::Outcome::kLost,
                Format(silent ? text::kReasonSilent : text::kReasonLost, event_));
   // Said also while the brake records an event of a real run, and by a preview (without a
   // log: on standard error), which then ends as unreachable.
   host_.ShowStatus(status);
   const std::string line =
       silent ? Format(text::kLogSilent, kSilenceLimit, event_) : Format(text::kLogLost, event_);
-  host_.Note(line, platform::Priority::Error);
+  host_.Note(line, platform::Priority::kError);
   EndEarly(line);
   return true;
 }
@@ -83,7 +83,7 @@ bool RunContext::CheckHalt() {
 }
 
 bool RunContext::EndHalted() {
-  account_.End(report::Outcome::Halted, report::kHaltedReason);
+  account_.End(report::Outcome::kHalted, report::kHaltedReason);
   EndEarly(text::kLogHalted);
   return true;
 }
@@ -144,7 +144,7 @@ std::string RunContext::BasePath(const char* name) { return DirectoryFile(key::Q
 
 bool RunContext::OpenBase(BaseFile& base, const char* name, const char* failure_box) {
   if (base.Open(BasePath(name))) return true;
-  host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::Stop, BoxButtons::Ok);
+  host_.MessageBox(failure_box, text::kCaptionSystemError, BoxIcon::kStop, BoxButtons::kOk);
   if (rehearsal_) rehearsal_->Decide(text::kRuleNoBase, failure_box);
   return false;
 }
@@ -157,7 +157,7 @@ void RunContext::RemoveFile(const std::string& path) {
     rehearsal_->DiskDelete(path, file);
     return;
   }
-  if (!file.empty() && platform::RemoveFile(file)) account_.Count(Item::Files, 0, true);
+  if (!file.empty() && platform::RemoveFile(file)) account_.Count(Item::kFiles, 0, true);
 }
 
 bool RunContext::PurgeItem(Item item, const char* status_format, const char* log_format,
@@ -183,7 +183,7 @@ void RunContext::SayUnanswered(Item item, const char* log_format, uint32_t id) {
   line += loss_ == Loss::kStopped ? std::string(text::kLogUnansweredStopped)
           : loss_ == Loss::kGone  ? std::string(text::kLogUnansweredLost)
                                   : Format(text::kLogUnansweredLate, kServerWait);
-  LogLine(line, platform::Priority::Warning);
+  LogLine(line, platform::Priority::kWarning);
   if (!rehearsal_) account_.Unanswered(item, id);
 }
 

@@ -119,7 +119,7 @@ class RunContext {
   static std::string BasePath(const char* name);
   // An event's summary: into the log, and a note for the console at its priority (a
   // held event or a setting not used a warning). Neither while the run is recorded.
-  void LogLine(std::string_view text, platform::Priority priority = platform::Priority::Notice) {
+  void LogLine(std::string_view text, platform::Priority priority = platform::Priority::kNotice) {
     if (rehearsal_) return;
     log_.Line(text);
     host_.Note(text, priority);
@@ -140,7 +140,7 @@ class RunContext {
       return;
     }
     host_.ShowStatus(status);
-    LogLine(log_line, platform::Priority::Warning);
+    LogLine(log_line, platform::Priority::kWarning);
   }
   // True the first time in this run that `what` is said for `subject` (a library path):
   // a decision that a night says once. A count that the brake records apart keeps its own.
@@ -172,7 +172,7 @@ class RunContext {
  private:
   void Send(const std::string& command);
   Host& host_;
-  report::Account account_{report::Kind::Run};
+  report::Account account_{report::Kind::kRun};
   Rehearsal* preview_;
   Rehearsal* rehearsal_;
   EventLog log_;

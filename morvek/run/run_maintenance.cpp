@@ -91,18 +91,18 @@ Flow Simple(void (*event)(RunContext&), RunContext& run) {
 // The body of each event's row. PurgNoCall's serves ExpMemChek too: one scan of the users.
 Flow Body(RunContext& run, EventId id, bool expired, bool delete_on_disk) {
   switch (id) {
-    case EventId::PurgLog: return Simple(PurgeCallLog, run);
-    case EventId::PurgRMail: return Simple(PurgeReadMail, run);
-    case EventId::PurgUMail: return Simple(PurgeUnreadMail, run);
-    case EventId::PurgNoCall: return PurgeUsers(run, true, expired);
-    case EventId::ExpMemChek: return PurgeUsers(run, false, true);
-    case EventId::SilenceInfidels: return SilenceInfidels(run);
-    case EventId::PurgAllMssg: return PurgeAllMessages(run);
-    case EventId::PurgFilterMssg: return PurgeFilteredMessages(run);
-    case EventId::PurgAllFile: return PurgeAllFiles(run, delete_on_disk);
-    case EventId::PurgFilterFile: return PurgeFilteredFiles(run, delete_on_disk);
-    case EventId::LoseOldFileRefs: return LoseOldFileRefs(run);
-    case EventId::RunProg: RunExternalProgram(run); return Flow::kGoOn;
+    case EventId::kPurgLog: return Simple(PurgeCallLog, run);
+    case EventId::kPurgRMail: return Simple(PurgeReadMail, run);
+    case EventId::kPurgUMail: return Simple(PurgeUnreadMail, run);
+    case EventId::kPurgNoCall: return PurgeUsers(run, true, expired);
+    case EventId::kExpMemChek: return PurgeUsers(run, false, true);
+    case EventId::kSilenceInfidels: return SilenceInfidels(run);
+    case EventId::kPurgAllMssg: return PurgeAllMessages(run);
+    case EventId::kPurgFilterMssg: return PurgeFilteredMessages(run);
+    case EventId::kPurgAllFile: return PurgeAllFiles(run, delete_on_disk);
+    case EventId::kPurgFilterFile: return PurgeFilteredFiles(run, delete_on_disk);
+    case EventId::kLoseOldFileRefs: return LoseOldFileRefs(run);
+    case EventId::kRunProg: RunExternalProgram(run); return Flow::kGoOn;
   }
   return Flow::kGoOn;
 }
@@ -112,10 +112,10 @@ Flow Body(RunContext& run, EventId id, bool expired, bool delete_on_disk) {
 bool RunEvents(RunContext& run, Brake& brake) {
   bool delete_on_disk = false;
   for (const EventRow& row : kEventRows) {
-    if (row.id == EventId::ExpMemChek) continue;  // in PurgNoCall's scan
+    if (row.id == EventId::kExpMemChek) continue;  // in PurgNoCall's scan
     run.SetEvent(row.name);
     // DontFileAround serves both old-file purges; it is read once, before the first.
-    if (row.id == EventId::PurgAllFile)
+    if (row.id == EventId::kPurgAllFile)
       delete_on_disk = IsYes(ReadValue(section::EVENTS, key::DontFileAround));
     if (!row.is_purge) {
       // The external program is no purge: the brake never holds it. It talks to no
@@ -129,9 +129,9 @@ bool RunEvents(RunContext& run, Brake& brake) {
     bool on = Reach(run, row.key, delete_on_disk);
     bool expired = false;
     std::string title(row.title());
-    if (row.id == EventId::PurgNoCall) {
+    if (row.id == EventId::kPurgNoCall) {
       // One scan serves both; PurgeUsers notes ExpMemChek when it reaches the members.
-      const EventRow& members = Event(EventId::ExpMemChek);
+      const EventRow& members = Event(EventId::kExpMemChek);
       expired = On(members.key);
       if (!on && expired) acting = &members;
       if (!on) title = members.title();
@@ -142,8 +142,8 @@ bool RunEvents(RunContext& run, Brake& brake) {
           return Body(run, acting->id, expired, delete_on_disk);
         }) == Flow::kHalted)
       return false;
-    if (row.id == EventId::PurgNoCall)  // held, or both off
-      run.account().AddEventUnlessNoted(Event(EventId::ExpMemChek), expired);
+    if (row.id == EventId::kPurgNoCall)  // held, or both off
+      run.account().AddEventUnlessNoted(Event(EventId::kExpMemChek), expired);
     if (run.CheckHalt()) return false;
   }
   run.account().EndEvent();

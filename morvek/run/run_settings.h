@@ -16,7 +16,7 @@ inline std::string ReadValue(std::string_view section, std::string_view key,
 }
 
 inline std::string ReadValue(std::string_view section, std::string_view key) {
-  return ReadSetting(section, key, Reader::Program);
+  return ReadSetting(section, key, Reader::kProgram);
 }
 
 }  // namespace morvek

@@ -76,8 +76,8 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   if (purge_no_call) {
     unsigned purged = 0;
     for (size_t i = 0; i < inactive_ids.count; ++i) {
-      if (run.PurgeItem(Item::Users, text::kStatusPurgeCaller, text::kLogPurgeCaller, text::kCmdDeleteUser,
-                        inactive_ids.slot[i]))
+      if (run.PurgeItem(Item::kUsers, text::kStatusPurgeCaller, text::kLogPurgeCaller,
+                        text::kCmdDeleteUser, inactive_ids.slot[i]))
         ++purged;
       if (run.CheckLost()) return Flow::kHalted;
     }
@@ -93,7 +93,7 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
   const std::string day_bytes = ReadValue(section::EVENTS, key::ExpMemNuBLimit);
   const std::string file_ratio = ReadValue(section::EVENTS, key::ExpMemNuFRatio);
   const std::string byte_ratio = ReadValue(section::EVENTS, key::ExpMemNuBRatio);
-  if (!run.rehearsal()) run.account().StartEvent(Event(EventId::ExpMemChek), check_expired);
+  if (!run.rehearsal()) run.account().StartEvent(Event(EventId::kExpMemChek), check_expired);
   if (!check_expired) return Flow::kGoOn;
 
   // The limits go into the command as text: anything but digits stays out of it.
@@ -122,10 +122,10 @@ Flow PurgeUsers(RunContext& run, bool purge_no_call, bool check_expired) {
     // total those whose limits were reset, not those kept back. The record holds those
     // whose every command was accepted, and those with one refused.
     if (answers.answered) run.LogVerbose(Format(text::kLogResetMember, Lu(id)));
-    if (answers.unanswered) run.SayUnanswered(Item::Memberships, text::kLogResetMember, id);
+    if (answers.unanswered) run.SayUnanswered(Item::kMemberships, text::kLogResetMember, id);
     if (limits_sendable && answers.answered) {
       ++reset;
-      if (!run.rehearsal()) run.account().Count(Item::Memberships, id, answers.accepted);
+      if (!run.rehearsal()) run.account().Count(Item::kMemberships, id, answers.accepted);
     }
     run.PumpMessages();
     if (run.CheckHalt()) return Flow::kHalted;

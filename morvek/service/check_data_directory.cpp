@@ -11,16 +11,15 @@
 namespace morvek {
 
 void CheckDataDirectory(Host& host) {
-  const std::string dir = ReadSetting(section::SYSTEM, key::QRDDir, Reader::DataCheck);
+  const std::string dir = ReadSetting(section::SYSTEM, key::QRDDir, Reader::kDataCheck);
   // A data directory that is not set is never looked for in the current directory.
   const std::string path =
       DirectorySet(dir) ? platform::JoinPath(dir, "system.qrd") : DirectoryShown(key::QRDDir);
   int fd = DirectorySet(dir)
-               ? platform::OpenShared(path, platform::Access::Read, platform::Share::DenyNone)
+               ? platform::OpenShared(path, platform::Access::kRead, platform::Share::kDenyNone)
                : -1;
   if (fd < 0) {
-    host.MessageBox(text::kFillInDataDirectory, path,
-                    BoxIcon::Information, BoxButtons::Ok);
+    host.MessageBox(text::kFillInDataDirectory, path, BoxIcon::kInformation, BoxButtons::kOk);
     return;
   }
   platform::CloseFile(fd);

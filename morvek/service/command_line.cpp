@@ -152,17 +152,17 @@ struct StatusLine {
   const char* meaning;
 };
 constexpr StatusLine kExitStatuses[] = {
-    {ExitStatus::Done, "done"},
-    {ExitStatus::Failure,
+    {ExitStatus::kDone, "done"},
+    {ExitStatus::kFailure,
      "failure: codec, a file not read or written, a backup that skipped a\n"
      "      file, found none or does not verify, --verify finding a file not sound,\n"
      "      no MORVEK.INI in the Windows directory, --check-settings finding a fault"},
-    {ExitStatus::Unreachable, "the BBS server could not be reached or was lost in the run"},
-    {ExitStatus::Halted, "halted (a stop request while a run was busy)"},
-    {ExitStatus::RestoreRefused, "restore refused because the BBS server runs"},
-    {ExitStatus::AlreadyRunning, "another Morvek runs on the same Windows directory"},
-    {ExitStatus::BrakeHeld, "purges held by the safety brake"},
-    {ExitStatus::Usage, "usage: an unknown option or options that do not go together"},
+    {ExitStatus::kUnreachable, "the BBS server could not be reached or was lost in the run"},
+    {ExitStatus::kHalted, "halted (a stop request while a run was busy)"},
+    {ExitStatus::kRestoreRefused, "restore refused because the BBS server runs"},
+    {ExitStatus::kAlreadyRunning, "another Morvek runs on the same Windows directory"},
+    {ExitStatus::kBrakeHeld, "purges held by the safety brake"},
+    {ExitStatus::kUsage, "usage: an unknown option or options that do not go together"},
 };
 
 constexpr const char* kReadOn =

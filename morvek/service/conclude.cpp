@@ -12,15 +12,15 @@ namespace morvek {
 
 Outcome EndingOf(const report::RunRecord& r) {
   switch (r.outcome) {
-    case report::Outcome::Completed: return Outcome::Done;
-    case report::Outcome::Held: return Outcome::Held;
-    case report::Outcome::Halted: return Outcome::Halted;
-    case report::Outcome::Unreachable: return Outcome::Unreachable;
-    case report::Outcome::Lost: return Outcome::Lost;
-    case report::Outcome::Failed: break;
+    case report::Outcome::kCompleted: return Outcome::kDone;
+    case report::Outcome::kHeld: return Outcome::kHeld;
+    case report::Outcome::kHalted: return Outcome::kHalted;
+    case report::Outcome::kUnreachable: return Outcome::kUnreachable;
+    case report::Outcome::kLost: return Outcome::kLost;
+    case report::Outcome::kFailed: break;
   }
-  return r.exit_status == ExitCode(ExitStatus::RestoreRefused) ? Outcome::Refused
-                                                                : Outcome::Failed;
+  return r.exit_status == ExitCode(ExitStatus::kRestoreRefused) ? Outcome::kRefused
+                                                                : Outcome::kFailed;
 }
 
 namespace {
@@ -50,14 +50,14 @@ void Conclude(Shell& host, const report::RunRecord& record) {
   report::Publish(record);
   // A held run the sysop watches: the box says why and offers the way through, run from
   // the loop once this run is over.
-  if (record.outcome == report::Outcome::Held && !run_state.run_once &&
+  if (record.outcome == report::Outcome::kHeld && !run_state.run_once &&
       host.OfferBrakeRelease(HeldWords(record)))
     host.Post([&host] {
       if (std::optional<report::RunRecord> released = ReleasedRun(host)) Conclude(host, *released);
     });
-  if (record.program_ends) host.PostQuit(ExitStatus::Failure);
-  if (record.outcome == report::Outcome::Halted && run_state.exit_flag)
-    host.PostQuit(ExitStatus::Halted);
+  if (record.program_ends) host.PostQuit(ExitStatus::kFailure);
+  if (record.outcome == report::Outcome::kHalted && run_state.exit_flag)
+    host.PostQuit(ExitStatus::kHalted);
   if (!record.run_completed) return;
   if (run_state.fall_direction != 0) {
     run_state.fooling_flag = 1;
@@ -65,7 +65,7 @@ void Conclude(Shell& host, const report::RunRecord& record) {
   }
   if (!run_state.run_once) return;
   host.DestroyFrame();
-  if (record.outcome == report::Outcome::Held) host.PostQuit(ExitStatus::BrakeHeld);
+  if (record.outcome == report::Outcome::kHeld) host.PostQuit(ExitStatus::kBrakeHeld);
 }
 
 }  // namespace morvek

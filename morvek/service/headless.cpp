@@ -49,7 +49,16 @@ namespace {
 // time() has moved on too.
 constexpr int kAfterSecondMs = 2;
 
-enum class Mode { Scheduler, Backup, Restore, Preview, Verify, ListBackups, Report, MailReport };
+enum class Mode {
+  kScheduler,
+  kBackup,
+  kRestore,
+  kPreview,
+  kVerify,
+  kListBackups,
+  kReport,
+  kMailReport
+};
 
 // Calendar time that starts at a given moment and then runs at normal speed
 // (MORVEK_FAKE_TIME, a test aid); local time and the tick come from the system.
@@ -83,14 +92,14 @@ bool ParseSeconds(const char* text, int64_t* out) {
 bool SettingsFilePresent() { return platform::IsRegularFile(platform::ProfilePath(kSettingsFile)); }
 
 Mode ModeOf(const CommandLine& cl) {
-  if (cl.Has("--backup")) return Mode::Backup;
-  if (cl.Has("--restore")) return Mode::Restore;
-  if (cl.Has("--preview")) return Mode::Preview;
-  if (cl.Has("--verify")) return Mode::Verify;
-  if (cl.Has("--list-backups")) return Mode::ListBackups;
-  if (cl.Has("--report")) return Mode::Report;
-  if (cl.Has("--mail-report")) return Mode::MailReport;
-  return Mode::Scheduler;
+  if (cl.Has("--backup")) return Mode::kBackup;
+  if (cl.Has("--restore")) return Mode::kRestore;
+  if (cl.Has("--preview")) return Mode::kPreview;
+  if (cl.Has("--verify")) return Mode::kVerify;
+  if (cl.Has("--list-backups")) return Mode::kListBackups;
+  if (cl.Has("--report")) return Mode::kReport;
+  if (cl.Has("--mail-report")) return Mode::kMailReport;
+  return Mode::kScheduler;
 }
 
 // Sleeps until the clock's next second begins, or a signal arrives: one wake-up a
@@ -103,7 +112,7 @@ void WaitForNextSecond() {
 }
 
 void AnnounceSchedule() {
-  std::fputs(platform::StandardErrorPrefix(platform::Priority::Notice), stderr);
+  std::fputs(platform::StandardErrorPrefix(platform::Priority::kNotice), stderr);
   if (run_state.run_once) {
     std::fputs(text::kRunOnceNow, stderr);
   } else if (run_state.event_hour >= 0) {
@@ -125,11 +134,11 @@ ExitStatus RunTicks(ConsoleHost& host) {
       NotifyServiceStatus();
     }
     if (host.ended()) return host.exit_status();
-    if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
+    if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::kDone;
     // After a long run the missed ticks are not made up: the next tick is on the next
     // second.
     WaitForNextSecond();
-    if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::Done;
+    if (ConsoleHost::SignalSeen() && run_state.busy_flag == 0) return ExitStatus::kDone;
   }
 }
 
@@ -158,7 +167,7 @@ ExitStatus Preview(ConsoleHost& host, bool json, bool summary) {
   report.summary = summary;
   const std::string out = json ? PreviewJson(report) : PreviewText(report);
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? ExitStatus::Done : ExitStatus::Failure;
+  return std::fflush(stdout) == 0 ? ExitStatus::kDone : ExitStatus::kFailure;
 }
 
 // The backup directory as a host path; empty, with the reason on standard error, when it
@@ -171,7 +180,7 @@ std::string BackupDirectory() {
   }
   std::string bu_host = platform::HostPath(bu_dir);
   if (bu_host.empty() || !platform::IsDirectory(bu_host)) {
-    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::kError), stderr);
     std::fprintf(stderr, text::kNoBackupDirectory, bu_dir.c_str());
     return std::string();
   }
@@ -180,20 +189,20 @@ std::string BackupDirectory() {
 
 ExitStatus VerifyStatus() {
   std::string bu_host = BackupDirectory();
-  if (bu_host.empty()) return ExitStatus::Failure;
-  return VerifyBackups(bu_host, stdout) ? ExitStatus::Done : ExitStatus::Failure;
+  if (bu_host.empty()) return ExitStatus::kFailure;
+  return VerifyBackups(bu_host, stdout) ? ExitStatus::kDone : ExitStatus::kFailure;
 }
 
 ExitStatus ListStatus() {
   std::string bu_host = BackupDirectory();
-  if (bu_host.empty()) return ExitStatus::Failure;
+  if (bu_host.empty()) return ExitStatus::kFailure;
   ListBackups(bu_host, stdout);
-  return ExitStatus::Done;
+  return ExitStatus::kDone;
 }
 
 ConsoleOutput OutputFor(const CommandLine& cl) {
-  if (cl.Has("--verbose")) return ConsoleOutput::Every;
-  return ::isatty(STDERR_FILENO) ? ConsoleOutput::QuietTerminal : ConsoleOutput::Quiet;
+  if (cl.Has("--verbose")) return ConsoleOutput::kEvery;
+  return ::isatty(STDERR_FILENO) ? ConsoleOutput::kQuietTerminal : ConsoleOutput::kQuiet;
 }
 
 }  // namespace
@@ -208,44 +217,44 @@ int RunHeadless(const CommandLine& cl) {
     std::fprintf(stderr, text::kNoSettingsFile, platform::WindowsDirectory().c_str(),
                  platform::WindowsDirectoryFromEnvironment() ? text::kWindowsDirectoryFromWindir
                                                              : text::kWindowsDirectoryDefault);
-    return ExitCode(ExitStatus::Failure);
+    return ExitCode(ExitStatus::kFailure);
   }
-  if (mode == Mode::Report) return report::PrintLastReport();
-  if (mode == Mode::MailReport) return report::MailLastReport();
+  if (mode == Mode::kReport) return report::PrintLastReport();
+  if (mode == Mode::kMailReport) return report::MailLastReport();
   if (cl.Has("--release-brake")) run_state.release_brake = 1;
 
   static ShiftedClock* fake_clock = nullptr;
   if (const char* fake = std::getenv("MORVEK_FAKE_TIME"); fake && *fake) {
     int64_t start;
     if (!ParseSeconds(fake, &start)) {
-      std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
+      std::fputs(platform::StandardErrorPrefix(platform::Priority::kError), stderr);
       std::fprintf(stderr, text::kBadFakeTime, fake);
-      return ExitCode(ExitStatus::Usage);
+      return ExitCode(ExitStatus::kUsage);
     }
     fake_clock = new ShiftedClock(platform::CurrentClock(), start);
     platform::SetClock(fake_clock);
     // A variable inherited by mistake would move the scheduler's clock: said at once.
-    std::fputs(platform::StandardErrorPrefix(platform::Priority::Warning), stderr);
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::kWarning), stderr);
     std::fprintf(stderr, text::kFakeTimeSet, fake);
     run_state.fake_time = 1;
   }
 
   if (cl.Has("--from") && !IsGenerationDate(cl.Value("--from")) &&
       !IsBeforeRestoreName(cl.Value("--from"))) {
-    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::kError), stderr);
     std::fprintf(stderr, text::kBadFromDate, cl.Value("--from").c_str());
-    return ExitCode(ExitStatus::Usage);
+    return ExitCode(ExitStatus::kUsage);
   }
   // Reading the backups needs neither the data directory nor the server.
-  if (mode == Mode::Verify) return ExitCode(VerifyStatus());
-  if (mode == Mode::ListBackups) return ExitCode(ListStatus());
+  if (mode == Mode::kVerify) return ExitCode(VerifyStatus());
+  if (mode == Mode::kListBackups) return ExitCode(ListStatus());
 
   // Everything that changes files or starts the event holds the lock; a preview only
   // asks the server and reads, so it may run beside the service.
   platform::InstanceLock lock;
-  if (mode != Mode::Preview && TakeInstanceLock(lock) == platform::InstanceLock::Result::Held) {
+  if (mode != Mode::kPreview && TakeInstanceLock(lock) == platform::InstanceLock::Result::kHeld) {
     ReportAnotherInstance(lock);
-    return ExitCode(ExitStatus::AlreadyRunning);
+    return ExitCode(ExitStatus::kAlreadyRunning);
   }
 
   ConsoleHost::InstallSignalHandlers();
@@ -253,31 +262,30 @@ int RunHeadless(const CommandLine& cl) {
   CheckDataDirectory(host);
 
   switch (mode) {
-    case Mode::Backup:
-      return ExitCode(Once(host, Work::Backup, [&] { return BackupNow(host, cl.Has("--full")); }));
-    case Mode::Restore: {
+    case Mode::kBackup:
+      return ExitCode(Once(host, Work::kBackup, [&] { return BackupNow(host, cl.Has("--full")); }));
+    case Mode::kRestore: {
       const std::string from = cl.Value("--from");
-      return ExitCode(Once(host, Work::Restore, [&] {
+      return ExitCode(Once(host, Work::kRestore, [&] {
         return from.empty() ? RestoreNow(host) : RestoreFrom(host, from);
       }));
     }
-    case Mode::Preview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
-    case Mode::Verify:
-    case Mode::ListBackups:
-    case Mode::Scheduler:
-    case Mode::Report:
-    case Mode::MailReport:
-      break;
+    case Mode::kPreview: return ExitCode(Preview(host, cl.Has("--json"), cl.Has("--summary")));
+    case Mode::kVerify:
+    case Mode::kListBackups:
+    case Mode::kScheduler:
+    case Mode::kReport:
+    case Mode::kMailReport: break;
   }
 
   // The service says once what would make its nights do less than the settings say (the
   // scheduler says a bad event time itself).
   if (!run_state.run_once)
     for (const std::string& line : SettingsProblems(false))
-      host.Note(line, platform::Priority::Warning);
+      host.Note(line, platform::Priority::kWarning);
   StartOfDay(host);
   AnnounceSchedule();
-  SetRunOnceFailure(RunOnceFailure::EndProgram);
+  SetRunOnceFailure(RunOnceFailure::kEndProgram);
   // systemd's Type=notify: started once the scheduler waits.
   NotifyServiceStatus();
   platform::NotifyReady();

@@ -10,15 +10,15 @@ namespace morvek {
 
 platform::InstanceLock::Result TakeInstanceLock(platform::InstanceLock& lock) {
   platform::InstanceLock::Result result = lock.Acquire(platform::WindowsDirectory());
-  if (result == platform::InstanceLock::Result::Failed) {
-    std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
+  if (result == platform::InstanceLock::Result::kFailed) {
+    std::fputs(platform::StandardErrorPrefix(platform::Priority::kError), stderr);
     std::fprintf(stderr, text::kInstanceLockFailed, lock.error().c_str());
   }
   return result;
 }
 
 void ReportAnotherInstance(const platform::InstanceLock& lock) {
-  std::fputs(platform::StandardErrorPrefix(platform::Priority::Error), stderr);
+  std::fputs(platform::StandardErrorPrefix(platform::Priority::kError), stderr);
   if (lock.holder() > 0)
     std::fprintf(stderr, text::kAnotherInstance, static_cast<int>(lock.holder()));
   else

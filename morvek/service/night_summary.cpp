@@ -30,12 +30,12 @@ std::string PurgedCounts(const report::RunRecord& night) {
 }
 
 std::string NightEndStatus(Outcome ending, const report::RunRecord& night) {
-  const std::string line = EndLine(Work::SystemEvent, ending);
-  if (ending != Outcome::Done && ending != Outcome::Held) return line;
+  const std::string line = EndLine(Work::kSystemEvent, ending);
+  if (ending != Outcome::kDone && ending != Outcome::kHeld) return line;
   const std::string counts = PurgedCounts(night);
   std::string out = platform::Format(text::kNightEndCounts, line.c_str(),
                                      counts.empty() ? text::kNightNothing : counts.c_str());
-  if (night.outcome != report::Outcome::Completed && night.reason)
+  if (night.outcome != report::Outcome::kCompleted && night.reason)
     out += platform::Format(text::kNightWhy, night.reason->c_str());
   return out;
 }

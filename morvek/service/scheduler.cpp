@@ -27,15 +27,15 @@ namespace {
 // RunMaintenance between its start and end notes; after a completed run what it purged, a
 // warning when the server refused or left unanswered a command.
 report::RunRecord NotedMaintenanceRun(Shell& host, const BackupBefore& backup = {}) {
-  NoteStart(host, Work::MaintenanceRun);
+  NoteStart(host, Work::kMaintenanceRun);
   report::RunRecord run = CurrentRuns().Maintenance(host, backup);
-  NoteEndOf(host, Work::MaintenanceRun, run);
+  NoteEndOf(host, Work::kMaintenanceRun, run);
   if (run.run_completed) {
     const report::ItemCounts refused = run.Refused(), unanswered = run.Unanswered();
     host.Note(platform::Format(text::kNotePurged,
                                report::PurgedText(run.Purged(), refused, unanswered).c_str()),
-              refused.empty() && unanswered.empty() ? platform::Priority::Notice
-                                                    : platform::Priority::Warning);
+              refused.empty() && unanswered.empty() ? platform::Priority::kNotice
+                                                    : platform::Priority::kWarning);
   }
   return run;
 }
@@ -45,7 +45,7 @@ constexpr int kRescueMs = 2000;
 // A run-once start posted to the message loop and not yet begun: ticks in between must
 // not post a second one.
 bool run_once_pending = false;
-RunOnceFailure run_once_failure = RunOnceFailure::RetryNextTick;
+RunOnceFailure run_once_failure = RunOnceFailure::kRetryNextTick;
 
 // The retry of the day's system event after it could not reach the server.
 struct Retry {
@@ -73,7 +73,7 @@ int ReadRetryCount(Shell& host, std::string_view key, int max) {
   if (std::optional<int64_t> n = platform::ParseCount(value, max)) return static_cast<int>(*n);
   host.Note(
       platform::Format(text::kBadRetrySetting, std::string(key).c_str(), value.c_str(), max, used),
-      platform::Priority::Warning);
+      platform::Priority::kWarning);
   return used;
 }
 
@@ -83,32 +83,32 @@ int ReadRetryCount(Shell& host, std::string_view key, int max) {
 void PlanRetry(Shell& host, report::Outcome outcome, int16_t day) {
   if (retry.day != day) retry = Retry{day};
   retry.armed = false;
-  if (outcome != report::Outcome::Unreachable) return;
+  if (outcome != report::Outcome::kUnreachable) return;
   const int minutes = ReadRetryCount(host, key::RetryMinutes, kMaxRetryMinutes);
   if (minutes == 0) return;
   const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
   if (retry.done >= limit) {
     if (limit > 0)
-      host.Note(platform::Format(text::kRetryGivenUp, limit), platform::Priority::Error);
+      host.Note(platform::Format(text::kRetryGivenUp, limit), platform::Priority::kError);
     return;
   }
   const int64_t at = platform::Now() + int64_t{minutes} * 60;
   const std::tm when = platform::LocalTime(at);
   if (when.tm_yday != day) {
-    host.Note(platform::Format(text::kRetryTooLate, minutes), platform::Priority::Error);
+    host.Note(platform::Format(text::kRetryTooLate, minutes), platform::Priority::kError);
     return;
   }
   retry.armed = true;
   retry.at = at;
   host.Note(platform::Format(text::kRetryArmed, when.tm_hour, when.tm_min, retry.done + 1, limit),
-            platform::Priority::Warning);
+            platform::Priority::kWarning);
 }
 
 // The night's system event, pinged as it begins, concluded, and tried again when it
 // could not reach the server.
 void RunNight(Shell& host, int16_t day) {
   report::PingNightStarted();
-  if (auto night = SystemEvent(host, report::Kind::SystemEvent)) {
+  if (auto night = SystemEvent(host, report::Kind::kSystemEvent)) {
     Conclude(host, *night);
     PlanRetry(host, night->outcome, day);
   }
@@ -165,7 +165,7 @@ void StartRetry(Shell& host) {
   }
   const int limit = ReadRetryCount(host, key::RetryLimit, kMaxRetryLimit);
   ++retry.done;
-  host.Note(platform::Format(text::kRetryStarts, retry.done, limit), platform::Priority::Warning);
+  host.Note(platform::Format(text::kRetryStarts, retry.done, limit), platform::Priority::kWarning);
   RunNight(host, retry.day);
 }
 
@@ -174,9 +174,9 @@ void StartRunOnce(Shell& host) {
   if (run_state.busy_flag) return;  // the next idle tick posts it again
   report::PingNightStarted();
   report::RunRecord run = NotedMaintenanceRun(host);
-  run.kind = report::Kind::RunOnce;
+  run.kind = report::Kind::kRunOnce;
   Conclude(host, run);
-  if (run.run_completed || run_once_failure != RunOnceFailure::EndProgram) return;
+  if (run.run_completed || run_once_failure != RunOnceFailure::kEndProgram) return;
   host.PostQuit(ExitStatusOf(run));
 }
 
@@ -189,7 +189,7 @@ void LoadEventTime(Shell& host) {
     run_state.event_hour = -1;
     host.SetItemText(kEventId, text::kNoEvent);
     if (!text.empty()) {
-      host.Note(platform::Format(text::kBadEventTime, text.c_str()), platform::Priority::Warning);
+      host.Note(platform::Format(text::kBadEventTime, text.c_str()), platform::Priority::kWarning);
       const std::string brief = platform::Format(text::kStatusBadEventTime, text.c_str());
       host.ShowStatus(brief);
       KeepStatus(brief);
@@ -220,7 +220,7 @@ void SetUpSchedule(Shell& host) {
 }
 
 void TimerFailed(Shell& host) {
-  host.MessageBox(text::kOutOfTimers, text::kTimerError, BoxIcon::Stop, BoxButtons::Ok);
+  host.MessageBox(text::kOutOfTimers, text::kTimerError, BoxIcon::kStop, BoxButtons::kOk);
 }
 
 void TimerTick(Shell& host) {
@@ -277,16 +277,17 @@ void TimerTick(Shell& host) {
 
 std::optional<report::RunRecord> SystemEvent(Shell& host, report::Kind kind) {
   if (run_state.busy_flag == 1) return std::nullopt;
-  NoteStart(host, Work::SystemEvent);
+  NoteStart(host, Work::kSystemEvent);
   report::RunRecord night;
   std::optional<report::RunRecord> run;
   if (IsYes(ReadSetting(section::EVENTS, key::BuQRDs))) {
-    NoteStart(host, Work::Backup);
+    NoteStart(host, Work::kBackup);
     const report::RunRecord backup = CurrentRuns().EventBackup(host);
-    const bool whole = backup.outcome == report::Outcome::Completed;
-    NoteEnd(host, Work::Backup, whole ? Outcome::Done : Outcome::Incomplete);
+    const bool whole = backup.outcome == report::Outcome::kCompleted;
+    NoteEnd(host, Work::kBackup, whole ? Outcome::kDone : Outcome::kIncomplete);
     // Skipped files, or none found: the run goes on, and its brake decides.
-    const bool go_on = whole || (backup.outcome == report::Outcome::Failed && !backup.program_ends);
+    const bool go_on =
+        whole || (backup.outcome == report::Outcome::kFailed && !backup.program_ends);
     if (go_on && run_state.busy_flag == 0)
       run = NotedMaintenanceRun(host, BackupBefore{!whole, backup.log_lines});
     night = report::SystemEventRecord(backup, run ? &*run : nullptr);
@@ -295,8 +296,8 @@ std::optional<report::RunRecord> SystemEvent(Shell& host, report::Kind kind) {
     night = *run;
   }
   night.kind = kind;
-  const Outcome ending = run ? EndingOf(*run) : Outcome::Incomplete;
-  NoteEnd(host, Work::SystemEvent, ending);
+  const Outcome ending = run ? EndingOf(*run) : Outcome::kIncomplete;
+  NoteEnd(host, Work::kSystemEvent, ending);
   KeepStatus(NightEndStatus(ending, night));
   return night;
 }
@@ -305,7 +306,7 @@ std::optional<report::RunRecord> ReleasedRun(Shell& host) {
   if (run_state.busy_flag == 1) return std::nullopt;
   run_state.release_brake = 1;
   report::RunRecord run = NotedMaintenanceRun(host);
-  run.kind = report::Kind::Run;
+  run.kind = report::Kind::kRun;
   // The released purges end the night they were held in.
   KeepStatus(NightEndStatus(EndingOf(run), run));
   return run;
@@ -337,7 +338,7 @@ void ResetScheduler() {
   retry = Retry{};
   KeepStatus({});
   run_once_pending = false;
-  run_once_failure = RunOnceFailure::RetryNextTick;
+  run_once_failure = RunOnceFailure::kRetryNextTick;
 }
 
 }  // namespace morvek

@@ -61,7 +61,7 @@ std::string EventTimeText();
 // unreachable) leads to. The window starts it again at the next idle tick; the headless
 // program, with nobody there to dismiss a box, ends with the run's exit status instead
 // (2 server unreachable, 3 halted) through Host::PostQuit.
-enum class RunOnceFailure { RetryNextTick, EndProgram };
+enum class RunOnceFailure { kRetryNextTick, kEndProgram };
 void SetRunOnceFailure(RunOnceFailure policy);
 
 // When the retry of today's system event (RetryMinutes) starts, in calendar seconds;

@@ -39,7 +39,7 @@ std::string ServiceStatusText(const std::optional<report::RunRecord>& last_night
   std::string out = NextEventText() + text::kStatusJoin;
   if (!last_night) return out + text::kStatusNoNight;
   const std::string outcome(report::OutcomeName(last_night->outcome));
-  if (last_night->outcome == report::Outcome::Completed)
+  if (last_night->outcome == report::Outcome::kCompleted)
     return out + platform::Format(text::kStatusLastNight, outcome.c_str()) +
            PurgedText(*last_night);
   if (last_night->reason)

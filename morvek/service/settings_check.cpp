@@ -116,7 +116,7 @@ void CheckValue(const platform::ProfileEntry& e, const Known& k, std::vector<std
       Format(text::kCheckWhere, e.line, k.section.c_str(), k.key.c_str(), e.value.c_str());
   const SettingDefault* program = nullptr;
   for (const SettingDefault& d : defaults_table::kTable)
-    if (d.section == k.section && d.key == k.key && d.reader == Reader::Program) program = &d;
+    if (d.section == k.section && d.key == k.key && d.reader == Reader::kProgram) program = &d;
   if (!program) return;
   // A switch is read by its first letter: only that matters, never its length.
   if ((program->value == "Yes" || program->value == "No") && program->max == 3) {

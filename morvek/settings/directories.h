@@ -9,7 +9,7 @@ namespace morvek {
 
 // True when the value names a directory: not empty, not blank, not "none".
 bool DirectorySet(std::string_view value);
-// The key as stored (Reader::Program), or empty when it is not set.
+// The key as stored (Reader::kProgram), or empty when it is not set.
 std::string ReadDirectorySetting(std::string_view key);
 // The path of name in the directory of key (platform::JoinPath); empty when the key is not
 // set, so that no file is ever looked for or made relative to the current directory.

@@ -20,7 +20,7 @@ std::string ReadSetting(std::string_view section, std::string_view key,
                         std::string_view default_value, int room);
 // The same with the key's default and room for that kind of reader (defaults.h).
 std::string ReadSetting(std::string_view section, std::string_view key,
-                        Reader reader = Reader::Program);
+                        Reader reader = Reader::kProgram);
 // Stores one value; false when the file could not be written (the old file stays whole).
 bool WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 

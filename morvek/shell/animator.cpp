@@ -53,12 +53,12 @@ void Animator::Fall(int direction) {
     run_state.fooling_flag = 1;
   }
   if (current_) current_->GiveWay();
-  Start(std::make_unique<FallAnimation>(frame, direction), AnimationKind::Fall, t0);
+  Start(std::make_unique<FallAnimation>(frame, direction), AnimationKind::kFall, t0);
 }
 
 void Animator::Quest() {
   uint32_t t0 = platform::TickCount();
-  if (kind_ == AnimationKind::Quest && !stopped_) {
+  if (kind_ == AnimationKind::kQuest && !stopped_) {
     static_cast<QuestAnimation*>(current_.get())->Restart();
     return;
   }
@@ -67,7 +67,7 @@ void Animator::Quest() {
   if (screen.width() < kQuestMinScreen || screen.height() < kQuestMinScreen) return;
   if (current_) current_->GiveWay();
   current_.reset();
-  Start(std::make_unique<QuestAnimation>(frame), AnimationKind::Quest, t0);
+  Start(std::make_unique<QuestAnimation>(frame), AnimationKind::kQuest, t0);
 }
 
 void Animator::Start(std::unique_ptr<Animation> animation, AnimationKind kind, uint32_t t0) {
@@ -81,7 +81,7 @@ void Animator::Start(std::unique_ptr<Animation> animation, AnimationKind kind, u
 void Animator::Drop() {
   timer_.stop();
   current_.reset();
-  kind_ = AnimationKind::None;
+  kind_ = AnimationKind::kNone;
   stopped_ = false;
 }
 

@@ -36,7 +36,7 @@ class Animation {
   virtual const QWidget* OwnWindow() const { return nullptr; }
 };
 
-enum class AnimationKind { None, Fall, Quest };
+enum class AnimationKind { kNone, kFall, kQuest };
 
 class Animator : public QObject {
  public:
@@ -76,7 +76,7 @@ class Animator : public QObject {
 
   TMorvek& w_;
   std::unique_ptr<Animation> current_;
-  AnimationKind kind_ = AnimationKind::None;
+  AnimationKind kind_ = AnimationKind::kNone;
   uint32_t t0_ = 0;
   bool stopped_ = false;
   uint32_t stopped_at_ = 0;

@@ -86,8 +86,8 @@ void ShowAnotherInstance(const platform::InstanceLock& lock) {
   std::string said = lock.holder() > 0
                          ? platform::Format(text::kAlreadyRunning, static_cast<int>(lock.holder()))
                          : std::string(text::kAlreadyRunningUnnamed);
-  ui::MessageBox(nullptr, said, text::kAlreadyRunningCaption, ui::BoxIcon::Stop,
-                 ui::BoxButtons::Ok);
+  ui::MessageBox(nullptr, said, text::kAlreadyRunningCaption, ui::BoxIcon::kStop,
+                 ui::BoxButtons::kOk);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void ShowAnotherInstance(const platform::InstanceLock& lock) {
 std::unique_ptr<Frame> CreateMainWindow(ui::SingleInstance* instance) {
   RegisterMorvekIcons();
   // A run's report mail must not hold the window's loop.
-  report::SetMailMode(report::MailMode::Background);
+  report::SetMailMode(report::MailMode::kBackground);
   auto* client = new TMorvek;
   auto frame = std::make_unique<Frame>(client);
   client->SetupWindow();
@@ -132,22 +132,21 @@ int TMorvekApp::Run() {
   // The lock of every mode first: a running window comes to the centre as before; a
   // headless Morvek on this Windows directory ends this start with a box and status 5.
   platform::InstanceLock lock;
-  if (TakeInstanceLock(lock) == platform::InstanceLock::Result::Held) {
-    if (instance.Notify(hello)) return ExitCode(ExitStatus::Done);
+  if (TakeInstanceLock(lock) == platform::InstanceLock::Result::kHeld) {
+    if (instance.Notify(hello)) return ExitCode(ExitStatus::kDone);
     ReportAnotherInstance(lock);
     ShowAnotherInstance(lock);
-    return ExitCode(ExitStatus::AlreadyRunning);
+    return ExitCode(ExitStatus::kAlreadyRunning);
   }
   switch (instance.Acquire(hello, nullptr)) {
-    case ui::SingleInstance::Result::Running:
+    case ui::SingleInstance::Result::kRunning:
       // The first instance has come to the centre; this one ends.
       return 0;
-    case ui::SingleInstance::Result::Failed:
+    case ui::SingleInstance::Result::kFailed:
       std::fprintf(stderr, text::kSingleInstanceFailed,
                    instance.Error().toLocal8Bit().constData());
       break;
-    case ui::SingleInstance::Result::First:
-      break;
+    case ui::SingleInstance::Result::kFirst: break;
   }
   frame = CreateMainWindow(&instance);
   // From inside the loop: a quit before exec() would be lost.

@@ -16,13 +16,13 @@ void Open(TMorvek& w, SettingsDialogKind kind) { OpenSettingsDialog(w.Host(), &w
 
 bool DialogCommandsAvailable() { return true; }
 
-void OpenSchedulerDialog(TMorvek& w) { Open(w, SettingsDialogKind::Scheduler); }
-void OpenSysEventDialog(TMorvek& w) { Open(w, SettingsDialogKind::SystemEvents); }
-void OpenMessageDialog(TMorvek& w) { Open(w, SettingsDialogKind::MessagePurge); }
-void OpenFileDialog(TMorvek& w) { Open(w, SettingsDialogKind::FilePurge); }
-void OpenBackupDialog(TMorvek& w) { Open(w, SettingsDialogKind::Backup); }
-void OpenLogDialog(TMorvek& w) { Open(w, SettingsDialogKind::Log); }
-void OpenBBSDialog(TMorvek& w) { Open(w, SettingsDialogKind::BBS); }
+void OpenSchedulerDialog(TMorvek& w) { Open(w, SettingsDialogKind::kScheduler); }
+void OpenSysEventDialog(TMorvek& w) { Open(w, SettingsDialogKind::kSystemEvents); }
+void OpenMessageDialog(TMorvek& w) { Open(w, SettingsDialogKind::kMessagePurge); }
+void OpenFileDialog(TMorvek& w) { Open(w, SettingsDialogKind::kFilePurge); }
+void OpenBackupDialog(TMorvek& w) { Open(w, SettingsDialogKind::kBackup); }
+void OpenLogDialog(TMorvek& w) { Open(w, SettingsDialogKind::kLog); }
+void OpenBBSDialog(TMorvek& w) { Open(w, SettingsDialogKind::kBBS); }
 void HelpContents(TMorvek& w) { HelpViewer::ShowContents(&w); }
 void HelpOnHelp(TMorvek& w) { HelpViewer::ShowUsingHelp(&w); }
 void OpenAboutBox(TMorvek& w) { RunAboutBox(&w); }

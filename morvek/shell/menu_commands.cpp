@@ -72,7 +72,7 @@ void MenuCommand(TMorvek& w, int id) {
     case CM_CNF_LOG: OpenLogDialog(w); break;
     case CM_CNF_BBS: OpenBBSDialog(w); break;
     case CM_RUN_SYSEVENT:
-      PostRun(w, [](Shell& h) { return SystemEvent(h, report::Kind::Run); });
+      PostRun(w, [](Shell& h) { return SystemEvent(h, report::Kind::kRun); });
       break;
     case CM_RUN_BACKUP:
       PostRun(w, [](Shell& h) -> std::optional<report::RunRecord> {
@@ -106,8 +106,8 @@ void ExitRoute(TMorvek& w) {
     w.CloseMainWindow();
     return;
   }
-  if (w.Host().MessageBox(text::kExitWhileBusy, text::kTerminationCaption, BoxIcon::Stop,
-                          BoxButtons::YesNo) == BoxAnswer::Yes) {
+  if (w.Host().MessageBox(text::kExitWhileBusy, text::kTerminationCaption, BoxIcon::kStop,
+                          BoxButtons::kYesNo) == BoxAnswer::kYes) {
     run_state.halt_flag = 1;
     run_state.exit_flag = 1;
   }
@@ -120,20 +120,20 @@ void WindowSystemClose(TMorvek& w) {
   }
   // The window stays whatever the answer; Cancel records an exit request, which a run
   // acts on only together with a later halt.
-  if (w.Host().MessageBox(text::kCloseWhileBusy, text::kTerminationCaption, BoxIcon::Stop,
-                          BoxButtons::RetryCancel) == BoxAnswer::Cancel) {
+  if (w.Host().MessageBox(text::kCloseWhileBusy, text::kTerminationCaption, BoxIcon::kStop,
+                          BoxButtons::kRetryCancel) == BoxAnswer::kCancel) {
     run_state.exit_flag = 1;
   }
 }
 
 void HaltCommand(TMorvek& w) {
   if (!run_state.busy_flag) {
-    w.Host().MessageBox(text::kHaltWhileIdle, text::kHaltCaption, BoxIcon::Information,
-                        BoxButtons::Ok);
+    w.Host().MessageBox(text::kHaltWhileIdle, text::kHaltCaption, BoxIcon::kInformation,
+                        BoxButtons::kOk);
     return;
   }
-  if (w.Host().MessageBox(text::kHaltWhileBusy, text::kHaltCaption, BoxIcon::Stop,
-                          BoxButtons::YesNo) == BoxAnswer::Yes) {
+  if (w.Host().MessageBox(text::kHaltWhileBusy, text::kHaltCaption, BoxIcon::kStop,
+                          BoxButtons::kYesNo) == BoxAnswer::kYes) {
     run_state.halt_flag = 1;
     run_state.exit_flag = 0;
   }
@@ -147,7 +147,7 @@ void ViewInBackupDirectory(TMorvek& w, std::string_view name, platform::ViewerFo
   if (file.empty()) {
     w.Host().MessageBox(
         platform::Format(text::kViewNoBackupDirectory, DirectoryShown(key::BUDir).c_str()), caption,
-        BoxIcon::Information, BoxButtons::Ok);
+        BoxIcon::kInformation, BoxButtons::kOk);
     return;
   }
   w.Host().ViewFile(file, kind);
@@ -156,19 +156,19 @@ void ViewInBackupDirectory(TMorvek& w, std::string_view name, platform::ViewerFo
 void ViewLog(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningLog);
   // The log's own name: never one outside BUDir.
-  ViewInBackupDirectory(w, EventLogName(), platform::ViewerFor::Text, text::kViewLogCaption);
+  ViewInBackupDirectory(w, EventLogName(), platform::ViewerFor::kText, text::kViewLogCaption);
 }
 
 // Reading the last report harms no run: allowed while one is busy. A page is for a
 // browser: never the text viewer.
 void ViewReport(TMorvek& w) {
   w.Host().ShowStatus(text::kOpeningReport);
-  ViewInBackupDirectory(w, report::kPageName, platform::ViewerFor::Page, text::kViewReportCaption);
+  ViewInBackupDirectory(w, report::kPageName, platform::ViewerFor::kPage, text::kViewReportCaption);
 }
 
 void HaltAction(TMorvek& w) {
-  w.Host().MessageBox(text::kHaltActionText, text::kHaltActionCaption, BoxIcon::Information,
-                      BoxButtons::Ok);
+  w.Host().MessageBox(text::kHaltActionText, text::kHaltActionCaption, BoxIcon::kInformation,
+                      BoxButtons::kOk);
 }
 
 }  // namespace morvek

@@ -24,34 +24,34 @@ namespace {
 
 ui::BoxIcon ToUi(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::Stop: return ui::BoxIcon::Stop;
-    case BoxIcon::Question: return ui::BoxIcon::Question;
-    case BoxIcon::Information: return ui::BoxIcon::Information;
-    case BoxIcon::Exclamation: return ui::BoxIcon::Exclamation;
-    case BoxIcon::None: break;
+    case BoxIcon::kStop: return ui::BoxIcon::kStop;
+    case BoxIcon::kQuestion: return ui::BoxIcon::kQuestion;
+    case BoxIcon::kInformation: return ui::BoxIcon::kInformation;
+    case BoxIcon::kExclamation: return ui::BoxIcon::kExclamation;
+    case BoxIcon::kNone: break;
   }
-  return ui::BoxIcon::None;
+  return ui::BoxIcon::kNone;
 }
 
 ui::BoxButtons ToUi(BoxButtons buttons) {
   switch (buttons) {
-    case BoxButtons::YesNo: return ui::BoxButtons::YesNo;
-    case BoxButtons::RetryCancel: return ui::BoxButtons::RetryCancel;
-    case BoxButtons::OkCancel: return ui::BoxButtons::OkCancel;
-    case BoxButtons::Ok: break;
+    case BoxButtons::kYesNo: return ui::BoxButtons::kYesNo;
+    case BoxButtons::kRetryCancel: return ui::BoxButtons::kRetryCancel;
+    case BoxButtons::kOkCancel: return ui::BoxButtons::kOkCancel;
+    case BoxButtons::kOk: break;
   }
-  return ui::BoxButtons::Ok;
+  return ui::BoxButtons::kOk;
 }
 
 BoxAnswer FromUi(ui::BoxAnswer answer) {
   switch (answer) {
-    case ui::BoxAnswer::Cancel: return BoxAnswer::Cancel;
-    case ui::BoxAnswer::Yes: return BoxAnswer::Yes;
-    case ui::BoxAnswer::No: return BoxAnswer::No;
-    case ui::BoxAnswer::Retry: return BoxAnswer::Retry;
-    case ui::BoxAnswer::Ok: break;
+    case ui::BoxAnswer::kCancel: return BoxAnswer::kCancel;
+    case ui::BoxAnswer::kYes: return BoxAnswer::kYes;
+    case ui::BoxAnswer::kNo: return BoxAnswer::kNo;
+    case ui::BoxAnswer::kRetry: return BoxAnswer::kRetry;
+    case ui::BoxAnswer::kOk: break;
   }
-  return BoxAnswer::Ok;
+  return BoxAnswer::kOk;
 }
 
 bool loop_running = false;
@@ -116,7 +116,7 @@ void QtHost::SetWaitCursor(bool on) {
 }
 
 void QtHost::PostQuit(ExitStatus status) {
-  if (!quit_status_ || (*quit_status_ == 0 && status != ExitStatus::Done))
+  if (!quit_status_ || (*quit_status_ == 0 && status != ExitStatus::kDone))
     quit_status_ = ExitCode(status);
   // Queued, so that it ends the program's own loop once control is back in it.
   QTimer::singleShot(0, qApp, [this] { EndLoop(); });
@@ -155,7 +155,7 @@ void QtHost::ViewFile(std::string_view path, platform::ViewerFor kind) {
 bool QtHost::OfferBrakeRelease(std::string_view why) {
   const std::string words(why);
   return MessageBox(platform::Format(text::kBrakeHeldBox, words.c_str()), text::kBrakeHeldCaption,
-                    BoxIcon::Exclamation, BoxButtons::YesNo) == BoxAnswer::Yes;
+                    BoxIcon::kExclamation, BoxButtons::kYesNo) == BoxAnswer::kYes;
 }
 
 bool QtHost::ShowPlainText(std::string_view host_path) {

@@ -25,7 +25,7 @@ namespace morvek {
 // A backup that went through: completed, also with files skipped or none found (not
 // halted, no codec failure).
 inline bool WentThrough(const report::RunRecord& r) {
-  return r.outcome != report::Outcome::Halted && !r.program_ends;
+  return r.outcome != report::Outcome::kHalted && !r.program_ends;
 }
 
 class BackupTree : public ::testing::Test {

@@ -114,12 +114,12 @@ TEST_F(BackupRunTest, NoDatabaseFileIsNoBackup) {
                                       ": nothing was backed up"),
               std::string::npos)
         << host.boxes[0].text;
-    EXPECT_EQ(night.outcome, report::Outcome::Failed);
+    EXPECT_EQ(night.outcome, report::Outcome::kFailed);
     EXPECT_EQ(night.reason, "backup incomplete, no database file in " + qrd);
 
     const report::RunRecord event = EventBackup(host);
     EXPECT_TRUE(WentThrough(event));
-    EXPECT_EQ(event.outcome, report::Outcome::Failed);  // the purges go by the safety brake
+    EXPECT_EQ(event.outcome, report::Outcome::kFailed);  // the purges go by the safety brake
     // For the maintenance run's log entry: the backup writes no entry of its own.
     EXPECT_EQ(event.log_lines, std::vector<std::string>{
                                    "  Backup incomplete: no database file in " + qrd + ".\n\n"});
@@ -138,7 +138,7 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
     if (host.statuses.back() == "reading B.QRD...") run_state.halt_flag = 1;
   };
 
-  EXPECT_EQ(EventBackup(host).outcome, report::Outcome::Halted);
+  EXPECT_EQ(EventBackup(host).outcome, report::Outcome::kHalted);
 
   EXPECT_TRUE(SameBytes(Expanded(backup / "B.QRz"), Read(data / "B.QRD")));
   EXPECT_TRUE(SameBytes(Read(backup / "C.QRz"), "previous C"));
@@ -152,8 +152,8 @@ TEST_F(BackupRunTest, HaltDuringSecondFileTakesEffectAfterIt) {
   run_state.Reset();
   host.on_pump = [&] { run_state.halt_flag = run_state.exit_flag = 1; };
   const report::RunRecord halted = BackupNow(host);
-  EXPECT_EQ(halted.outcome, report::Outcome::Halted);
-  EXPECT_EQ(halted.exit_status, ExitCode(ExitStatus::Halted));
+  EXPECT_EQ(halted.outcome, report::Outcome::kHalted);
+  EXPECT_EQ(halted.exit_status, ExitCode(ExitStatus::kHalted));
   EXPECT_FALSE(host.quit_posted);
 }
 
@@ -177,7 +177,7 @@ TEST_F(BackupRunTest, UnreadableSourceOrTempCopyIsSkippedAndOldQrzKept) {
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped B.QRD...");
   // The run's record: what was written with its sizes, what was skipped and why; a
   // backup that skipped a file failed.
-  EXPECT_EQ(night.outcome, report::Outcome::Failed);
+  EXPECT_EQ(night.outcome, report::Outcome::kFailed);
   EXPECT_EQ(night.exit_status, 1);
   EXPECT_EQ(night.reason, "backup incomplete, skipped B.QRD");
   ASSERT_EQ(night.backup_files.size(), 2u);
@@ -220,7 +220,7 @@ TEST_F(BackupRunTest, SkippedFilesGetABoxAndLogLines) {
   host.boxes.clear();
   const report::RunRecord event = EventBackup(host);
   EXPECT_TRUE(WentThrough(event));
-  EXPECT_EQ(event.outcome, report::Outcome::Failed);  // the purges go by the safety brake
+  EXPECT_EQ(event.outcome, report::Outcome::kFailed);  // the purges go by the safety brake
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(event.log_lines,
             (std::vector<std::string>{"    Backup of A.QRD skipped; its old backup stays.\n",
@@ -241,7 +241,7 @@ TEST_F(BackupRunTest, CodecFailureEndsTheProgramWithOne) {
   const report::RunRecord night = BackupNow(host);
   SetBackupCompressor(nullptr);
   EXPECT_FALSE(WentThrough(night));
-  EXPECT_EQ(night.outcome, report::Outcome::Failed);
+  EXPECT_EQ(night.outcome, report::Outcome::kFailed);
   EXPECT_EQ(night.exit_status, 1);
   EXPECT_EQ(night.reason, "Can't write.");
   EXPECT_TRUE(night.program_ends);

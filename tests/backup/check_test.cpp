@@ -78,7 +78,7 @@ TEST_F(CheckTest, WeekOfBackupsVerifiesAndEveryKindOfDamageIsNamed) {
   std::string forged = Packed(Sample(Expanded(gen4 / "USERS.QRz").size(), 99));
   Write(gen4 / "USERS.QRz", forged);
   std::vector<ManifestEntry> entries;
-  ASSERT_EQ(ReadManifest(gen4 / "morvek-manifest.txt", &entries), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(gen4 / "morvek-manifest.txt", &entries), ManifestState::kRead);
   for (ManifestEntry& e : entries) {
     if (e.qrz_name != "USERS.QRz") continue;
     e.qrz_size = forged.size();
@@ -141,8 +141,8 @@ TEST_F(CheckTest, RestoreFromRefusesADamagedGenerationWholeAndRestoresASoundOne)
   EXPECT_TRUE(std::filesystem::exists(data / "users.qr2"));
   report::RunRecord record;  // the refusal is the restore's record, with its reason
   ASSERT_TRUE(report::ParseRecord(Read(backup / "morvek-report.json"), &record));
-  EXPECT_EQ(record.kind, report::Kind::Restore);
-  EXPECT_EQ(record.outcome, report::Outcome::Failed);
+  EXPECT_EQ(record.kind, report::Kind::kRestore);
+  EXPECT_EQ(record.outcome, report::Outcome::kFailed);
   EXPECT_EQ(record.exit_status, 1);
   EXPECT_EQ(record.reason.value_or("").rfind("The generation of 2026-12-01 does not verify", 0),
             0u);
@@ -184,7 +184,7 @@ TEST_F(CheckTest, BackupKeepsUnchangedFilesAndFullCompressesThemAll) {
 // The backup of MSGS.QRD does not fit on the backup disk (its write fails).
 CodecResult DiskFullForMsgs(Host& host, std::string_view in, std::string_view out,
                             std::string_view name, int number) {
-  if (name == "MSGS.QRD") return CodecResult::WriteFailed;
+  if (name == "MSGS.QRD") return CodecResult::kWriteFailed;
   return CompressFile(host, in, out, name, number);
 }
 

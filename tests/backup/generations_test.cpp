@@ -23,7 +23,7 @@ TEST_F(GenerationsTest, RotateOverTwoMoreNightsThanKept) {
     EXPECT_EQ(Names(gen), (std::set<std::string>{"MSGS.QRz", "USERS.QRz", "morvek-manifest.txt"}));
     EXPECT_TRUE(SameBytes(Expanded(gen / "USERS.QRz"), users[n - 1])) << Date(n);
     std::vector<ManifestEntry> entries;
-    ASSERT_EQ(ReadManifest(gen / "morvek-manifest.txt", &entries), ManifestState::Read);
+    ASSERT_EQ(ReadManifest(gen / "morvek-manifest.txt", &entries), ManifestState::kRead);
     ASSERT_EQ(entries.size(), 2u);
     for (const ManifestEntry& e : entries) EXPECT_EQ(e.MadeDate(), Date(n));
   }
@@ -51,7 +51,7 @@ TEST_F(GenerationsTest, GenerationThatCannotBeKeptKeepsTheCurrentSet) {
   EXPECT_TRUE(SameBytes(Expanded(backup / "USERS.QRz"), users));
   EXPECT_EQ(host.statuses.back(), "backup incomplete, skipped MSGS.QRD USERS.QRD...");
   std::vector<ManifestEntry> entries;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::kRead);
   for (const ManifestEntry& e : entries) EXPECT_EQ(e.MadeDate(), Date(1));
 }
 
@@ -61,11 +61,11 @@ TEST_F(GenerationsTest, KillBeforeTheRenameLeavesTwoLinesAndTheRightOneWins) {
   std::string users1 = Night(1);
   std::string old_qrz = Read(backup / "USERS.QRz");
   std::vector<ManifestEntry> old_entries;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &old_entries), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &old_entries), ManifestState::kRead);
   Night(2);
   // As the kill leaves it: the old file back in place, the new line beside the old one.
   std::vector<ManifestEntry> both;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &both), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &both), ManifestState::kRead);
   both.insert(both.begin(), *FindEntry(old_entries, "USERS.QRz"));
   ASSERT_TRUE(WriteManifest(backup / "morvek-manifest.txt", both));
   Write(backup / "USERS.QRz", old_qrz);
@@ -76,7 +76,7 @@ TEST_F(GenerationsTest, KillBeforeTheRenameLeavesTwoLinesAndTheRightOneWins) {
     EXPECT_TRUE(CheckSet(set.dir_host, set.label).Sound()) << set.label;
   EXPECT_TRUE(SameBytes(Expanded(backup / "history" / Date(1) / "USERS.QRz"), users1));
   std::vector<ManifestEntry> entries;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::kRead);
   EXPECT_EQ(entries.size(), 2u);
 }
 
@@ -96,7 +96,7 @@ TEST_F(GenerationsTest, ManifestKeepsNightsSetsAndNamesWithBackslashes) {
 
   std::vector<ManifestEntry> read;
   std::vector<NightSet> read_sets;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &read, &read_sets), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &read, &read_sets), ManifestState::kRead);
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0].qrz_name, entries[0].qrz_name);
   EXPECT_EQ(read[0].Night(), "2026-12-01");
@@ -114,7 +114,7 @@ TEST_F(GenerationsTest, ManifestKeepsNightsSetsAndNamesWithBackslashes) {
   EXPECT_EQ(std::system(check.c_str()), 0);
 
   ASSERT_TRUE(WriteManifest(backup / "morvek-manifest.txt", entries));
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &read, &read_sets), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &read, &read_sets), ManifestState::kRead);
   EXPECT_EQ(read.size(), 2u);
   EXPECT_TRUE(read_sets.empty());
 }

@@ -92,7 +92,7 @@ TEST_F(KillTest, KilledDuringTheRenamesLeavesEachFileOldOrNew) {
   }
   EXPECT_LT(restored, kFiles);  // the kill came in the middle
 
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kCompleted);
   for (int i = 0; i < kFiles; ++i)
     EXPECT_TRUE(SameBytes(Read(data / (name(i) + ".qrd")), new_bytes(i))) << name(i);
   for (const std::string& n : Names(data)) EXPECT_EQ(n.find(".new"), std::string::npos) << n;

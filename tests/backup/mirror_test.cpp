@@ -66,12 +66,12 @@ TEST_F(MirrorTest, ExpansionCopyResults) {
     std::string written;
   };
   const Case cases[] = {
-      {"packed", packed, platform::LzCopyResult::Expanded, text},
-      {"plain", "SZD not quite", platform::LzCopyResult::Copied, "SZD not quite"},
-      {"empty", "", platform::LzCopyResult::Copied, ""},
-      {"header-only", packed.substr(0, 14), platform::LzCopyResult::DamagedCopied,
+      {"packed", packed, platform::LzCopyResult::kExpanded, text},
+      {"plain", "SZD not quite", platform::LzCopyResult::kCopied, "SZD not quite"},
+      {"empty", "", platform::LzCopyResult::kCopied, ""},
+      {"header-only", packed.substr(0, 14), platform::LzCopyResult::kDamagedCopied,
        packed.substr(0, 14)},
-      {"truncated", packed.substr(0, packed.size() - 40), platform::LzCopyResult::DamagedCopied,
+      {"truncated", packed.substr(0, packed.size() - 40), platform::LzCopyResult::kDamagedCopied,
        packed.substr(0, packed.size() - 40)},
   };
   for (const Case& c : cases) {
@@ -84,7 +84,7 @@ TEST_F(MirrorTest, ExpansionCopyResults) {
   }
   // A source that is missing leaves the old target whole and no temporary file behind.
   EXPECT_EQ(platform::LZCopyFile((screens / "missing").string(), (backup / "plain").string()),
-            platform::LzCopyResult::Failed);
+            platform::LzCopyResult::kFailed);
   EXPECT_TRUE(SameBytes(Read(backup / "plain"), "SZD not quite"));
   for (const auto& name : Names(backup)) EXPECT_EQ(name.find(".lztmp"), std::string::npos);
 }
@@ -96,7 +96,7 @@ TEST_F(MirrorTest, LinkAtTheTemporaryNameIsNeverFollowed) {
   Write(root / "victim", "precious");
   std::filesystem::create_symlink(root / "victim", backup / ".PLAIN.TXT.lztmp");
   EXPECT_EQ(platform::LZCopyFile((screens / "PLAIN.TXT").string(), (backup / "PLAIN.TXT").string()),
-            platform::LzCopyResult::Failed);
+            platform::LzCopyResult::kFailed);
   EXPECT_EQ(Read(root / "victim"), "precious");
   EXPECT_FALSE(std::filesystem::exists(backup / "PLAIN.TXT"));
 }

@@ -34,18 +34,18 @@ TEST_F(RestoreTest, ServerHoldingSystemDatabaseRefusesAndChangesNothing) {
   Write(data / "users.qr2", "index");
   Write(backup / "USERS.QRZ", Packed("restored"));
   // The server's hold: system.qrd open, denying writers.
-  int hold = platform::OpenShared((data / "system.qrd").string(), platform::Access::Read,
-                                  platform::Share::DenyWrite);
+  int hold = platform::OpenShared((data / "system.qrd").string(), platform::Access::kRead,
+                                  platform::Share::kDenyWrite);
   ASSERT_GE(hold, 0);
 
-  EXPECT_EQ(RestoreNow(host).exit_status, ExitCode(ExitStatus::RestoreRefused));
+  EXPECT_EQ(RestoreNow(host).exit_status, ExitCode(ExitStatus::kRestoreRefused));
   platform::CloseFile(hold);
 
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text,
             "Quarn appears to be running.  Please shut down Quarn before attempting restore.");
   EXPECT_EQ(host.boxes[0].caption, "Restore HALTED!");
-  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::kStop);
   EXPECT_EQ(host.statuses.back(), "checking Quarn...");
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "current"));
   EXPECT_EQ(Names(data), (std::set<std::string>{"system.qrd", "users.qrd", "users.qr2"}));
@@ -68,7 +68,7 @@ TEST_F(RestoreTest, RemovesIndexFilesThenExpandsIntoExistingDatabaseFiles) {
   Write(backup / "MSGS.QRZ", Packed(""));
   Write(backup / "qrd.tmp", "not a backup");
 
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kCompleted);
 
   // No system.qrd was there: the probe made an empty one. Names already on disk stay; a
   // new file gets the name as built.
@@ -112,7 +112,7 @@ TEST_F(RestoreTest, MissingDataDirectoryOrBusyRun) {
   // Said as it is, not as a running server; nothing is created.
   const std::string missing = (root / "no-data").string();
   UseDirectories(missing, backup.string(), "none");
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kFailed);
   EXPECT_EQ(host.boxes.at(0).caption, "Restore HALTED!");
   EXPECT_EQ(host.boxes.at(0).text,
             "The Quarn data directory " + missing + " does not exist.  Nothing was restored.");
@@ -165,7 +165,7 @@ TEST_F(RestoreTest, ADamagedBackupRefusesTheWholeRestore) {
     Write(data / damaged_db, "precious");
     const std::set<std::string> before = Names(data);
 
-    EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+    EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kFailed);
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].caption, "Cannot restore file.");
@@ -196,7 +196,7 @@ TEST_F(RestoreTest, ARestoreRefusedForSpaceTouchesNothing) {
   Write(data / "users.qrd", "old users");
   Write(data / "users.qr2", "index");
 
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kFailed);
 
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes[0].text.find("more than its free disk space"), std::string::npos)
@@ -210,7 +210,7 @@ TEST_F(RestoreTest, ARestoreRefusedForSpaceTouchesNothing) {
 TEST_F(RestoreTest, DenseBackupsRestore) {
   std::string zeros(4 << 20, '\0');
   Write(backup / "ZEROS.QRZ", Packed(zeros));
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kCompleted);
   EXPECT_TRUE(SameBytes(Read(data / "ZEROS.QRd"), zeros));
   EXPECT_FALSE(std::filesystem::exists(data / "ZEROS.QRd.new"));
 }
@@ -221,7 +221,7 @@ TEST_F(RestoreTest, SpecialFilesArePassedOver) {
   ASSERT_EQ(::mkfifo((backup / "evil.qrz").c_str(), 0600), 0);
   Write(backup / "USERS.QRZ", Packed("new users"));
   Write(data / "users.qrd", "old users");
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kCompleted);
   EXPECT_TRUE(SameBytes(Read(data / "users.qrd"), "new users"));
   EXPECT_FALSE(std::filesystem::exists(data / "evil.qrd"));
   EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
@@ -269,7 +269,7 @@ TEST_F(RestoreTest, LinksAtTheTemporaryNamesAreNeverFollowed) {
   Write(backup / "USERS.QRZ", Packed("restored"));
   Write(outside / "victim", "precious");
   std::filesystem::create_symlink(outside / "victim", data / "USERS.QRd.new");
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kFailed);
   EXPECT_EQ(Read(outside / "victim"), "precious");
   EXPECT_EQ(Read(data / "users.qrd"), "current");
 }
@@ -303,7 +303,7 @@ TEST_F(RestoreTest, ARefusedExpansionSaysWhy) {
     if (c.planted == "directory") std::filesystem::create_directories(temp);
     Write(data / "users.qrd", "current");
 
-    EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Failed);
+    EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kFailed);
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].caption, "Cannot restore file.");
@@ -327,7 +327,7 @@ TEST_F(RestoreTest, ANameWithABackslashIsBackedUpAndRestored) {
             host.statuses.end());
 
   Write(data / "old\\copy.qrd", "changed");
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed) << host.statuses.back();
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kCompleted) << host.statuses.back();
   EXPECT_TRUE(SameBytes(Read(data / "old\\copy.qrd"), copy));
 }
 
@@ -336,7 +336,7 @@ TEST_F(RestoreTest, DatabasesThatCannotBeKeptAreSaid) {
   Write(data / "users.qrd", "current");
   Write(backup / "USERS.QRZ", Packed("restored"));
   Write(backup / "history", "in the way");
-  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::Completed);
+  EXPECT_EQ(RestoreNow(host).outcome, report::Outcome::kCompleted);
   EXPECT_EQ(Read(data / "users.qrd"), "restored");
   const std::string history = (backup / "history").string();
   EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),

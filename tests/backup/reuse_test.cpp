@@ -31,7 +31,7 @@ class ReuseTest : public NightlyTree {
   std::map<std::string, bool> Backup(int n, bool full = false) {
     clock.Set(kDec1 + (n - 1) * 86400 + 2 * 3600);
     const report::RunRecord night = BackupNow(host, full);
-    EXPECT_EQ(night.outcome, report::Outcome::Completed) << night.reason.value_or("");
+    EXPECT_EQ(night.outcome, report::Outcome::kCompleted) << night.reason.value_or("");
     std::map<std::string, bool> kept;
     for (const report::BackupFile& f : night.backup_files) kept[f.name] = f.kept;
     return kept;
@@ -91,7 +91,7 @@ TEST_F(ReuseTest, NightWithNothingChangedKeepsEveryQrzAndTheManifest) {
   // The kept files are night 2's whole set.
   std::vector<ManifestEntry> entries;
   std::vector<NightSet> sets;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries, &sets), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries, &sets), ManifestState::kRead);
   bool known = false;
   EXPECT_TRUE(MissingOfNight(entries, sets, Date(2), &known).empty());
   EXPECT_TRUE(known);

@@ -100,7 +100,7 @@ TEST_F(VerifyTest, ManifestDescribesEveryQrzAndSha256sumChecksIt) {
   ASSERT_TRUE(WentThrough(BackupNow(host)));
 
   std::vector<ManifestEntry> entries;
-  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
+  ASSERT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::kRead);
   ASSERT_EQ(entries.size(), 2u);
   for (const auto& [qrz, source, bytes] :
        {std::tuple{"MSGS.QRz", "MSGS.QRD", msgs}, std::tuple{"USERS.QRz", "USERS.QRD", users}}) {
@@ -130,7 +130,7 @@ TEST_F(VerifyTest, DamagedManifestNeverStopsTheBackup) {
   ASSERT_TRUE(WentThrough(BackupNow(host)));
   EXPECT_TRUE(StatusSeen("morvek-manifest.txt was unreadable, a new one is written..."));
   std::vector<ManifestEntry> entries;
-  EXPECT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::Read);
+  EXPECT_EQ(ReadManifest(backup / "morvek-manifest.txt", &entries), ManifestState::kRead);
   EXPECT_EQ(entries.size(), 1u);
 }
 

@@ -68,8 +68,8 @@ TEST_F(WorkersTest, HaltTakesEffectAfterTheFileInOrderAndLeavesNothingOfLaterOne
   UseThreads("4");
   HaltingHost halting;
   halting.halt_at = "compressing B.QRD...";
-  report::Account account(report::Kind::Backup);
-  EXPECT_EQ(BackupDatabases(halting, account), BackupOutcome::Halted);
+  report::Account account(report::Kind::kBackup);
+  EXPECT_EQ(BackupDatabases(halting, account), BackupOutcome::kHalted);
   EXPECT_TRUE(SameBytes(Expanded(backup / "B.QRz"), Read(data / "B.QRD")));
   // D and E were the workers' first files, started or done: thrown away.
   EXPECT_EQ(Read(backup / "D.QRz"), "previous D");
@@ -86,8 +86,8 @@ TEST_F(WorkersTest, HaltTakesEffectAfterTheFileInOrderAndLeavesNothingOfLaterOne
 CodecResult FailOnB(Host& host, std::string_view in, std::string_view out, std::string_view name,
                     int number) {
   if (name == "B.QRD") {
-    host.MessageBox("Can't write.", "Failure", BoxIcon::None, BoxButtons::Ok);
-    return CodecResult::Failed;
+    host.MessageBox("Can't write.", "Failure", BoxIcon::kNone, BoxButtons::kOk);
+    return CodecResult::kFailed;
   }
   return CompressFile(host, in, out, name, number);
 }
@@ -96,8 +96,8 @@ TEST_F(WorkersTest, CodecFailureEndsTheRunAtItsFile) {
   WriteFiles();
   UseThreads("3");
   SetBackupCompressor(FailOnB);
-  report::Account account(report::Kind::Backup);
-  EXPECT_EQ(BackupDatabases(host, account), BackupOutcome::Failed);
+  report::Account account(report::Kind::kBackup);
+  EXPECT_EQ(BackupDatabases(host, account), BackupOutcome::kFailed);
   SetBackupCompressor(nullptr);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Can't write.");

@@ -16,13 +16,13 @@ std::string CheckQrzInput(std::span<const std::uint8_t> data) {
   for (std::size_t i = 0; i < 4 && i < input.size(); ++i) stored |= std::uint32_t{input[i]} << (8 * i);
   std::uint32_t want = std::min(stored, kFuzzMaxLength);
 
-  CodecResult result = CodecResult::Failed;
+  CodecResult result = CodecResult::kFailed;
   std::vector<std::uint8_t> expanded = ExpandBytes(input, kFuzzMaxLength, &result);
-  if (result != CodecResult::Done && result != CodecResult::Truncated)
+  if (result != CodecResult::kDone && result != CodecResult::kTruncated)
     return "expanding failed for another reason than a cut stream";
-  if (result == CodecResult::Done && expanded.size() != want)
+  if (result == CodecResult::kDone && expanded.size() != want)
     return "expanded size differs from the stored length";
-  if (result == CodecResult::Truncated && expanded.size() >= want && want > 0)
+  if (result == CodecResult::kTruncated && expanded.size() >= want && want > 0)
     return "a cut stream gave the whole stored length";
   std::vector<std::uint8_t> capped = input;
   if (stored > kFuzzMaxLength) {  // the same stream with the capped length in its header
@@ -45,7 +45,7 @@ std::string CheckQrzInput(std::span<const std::uint8_t> data) {
     qrz::MemorySource source(input);
     qrz::MemorySink sink(threaded);
     if (qrz::EncodeThreaded(source, static_cast<std::uint32_t>(input.size()), sink, nullptr,
-                            threads, block) != CodecResult::Done ||
+                            threads, block) != CodecResult::kDone ||
         threaded != coded)
       return "the threaded stream differs from the serial one";
   }

@@ -22,7 +22,7 @@ struct Coded {
 // size may claim more than data holds (a source that ends early).
 Coded Serial(const Bytes& data, std::uint32_t size) {
   qrz::MemorySource source(data);
-  Coded c{CodecResult::Done, {}};
+  Coded c{CodecResult::kDone, {}};
   qrz::MemorySink sink(c.bytes);
   c.result = qrz::Encode(source, size, sink, nullptr, 1);
   return c;
@@ -30,7 +30,7 @@ Coded Serial(const Bytes& data, std::uint32_t size) {
 
 Coded Threaded(const Bytes& data, std::uint32_t size, int threads, std::uint32_t block) {
   qrz::MemorySource source(data);
-  Coded c{CodecResult::Done, {}};
+  Coded c{CodecResult::kDone, {}};
   qrz::MemorySink sink(c.bytes);
   c.result = qrz::EncodeThreaded(source, size, sink, nullptr, threads, block);
   return c;
@@ -91,7 +91,7 @@ TEST(QrzThreads, SameStreamAsTheSerialCoder) {
     SCOPED_TRACE(c.name);
     const auto size = static_cast<std::uint32_t>(c.data.size());
     const Coded serial = Serial(c.data, size);
-    ASSERT_EQ(serial.result, CodecResult::Done);
+    ASSERT_EQ(serial.result, CodecResult::kDone);
     for (const Split& split : splits) {
       if (split.block < 4096 && size > 20000) continue;
       SCOPED_TRACE(std::to_string(split.threads) + " threads, block " + std::to_string(split.block));
@@ -137,7 +137,7 @@ TEST(QrzThreads, SourceEndingEarlyIsAFailureLikeTheSerialOne) {
     SCOPED_TRACE(n);
     Bytes data = TextBytes(n, 9);
     const Coded serial = Serial(data, static_cast<std::uint32_t>(n + 100));
-    ASSERT_EQ(serial.result, CodecResult::ReadFailed);
+    ASSERT_EQ(serial.result, CodecResult::kReadFailed);
     EXPECT_EQ(Threaded(data, static_cast<std::uint32_t>(n + 100), 3, 4096), serial);
   }
 }
@@ -151,9 +151,9 @@ TEST(QrzThreads, WriteFailureEndsTheRun) {
   Bytes data = TextBytes(400000, 2);
   qrz::MemorySource source(data);
   FailingSink sink;
-  EXPECT_EQ(qrz::EncodeThreaded(source, static_cast<std::uint32_t>(data.size()), sink, nullptr, 4,
-                                65536),
-            CodecResult::WriteFailed);
+  EXPECT_EQ(
+      qrz::EncodeThreaded(source, static_cast<std::uint32_t>(data.size()), sink, nullptr, 4, 65536),
+      CodecResult::kWriteFailed);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ TEST(QrzThreads, CancelledAtAPumpStopsBothCoders) {
         threads == 1 ? qrz::Encode(source, static_cast<std::uint32_t>(data.size()), sink, &stop, 1)
                      : qrz::EncodeThreaded(source, static_cast<std::uint32_t>(data.size()), sink,
                                            &stop, threads, 65536);
-    EXPECT_EQ(result, CodecResult::Cancelled);
+    EXPECT_EQ(result, CodecResult::kCancelled);
     EXPECT_EQ(stop.pumps, 1);
   }
 }

@@ -56,32 +56,32 @@ TEST(QrzVectors, AStreamCutShortFails) {
       CompressBytes(Of("The quick brown fox jumps over the lazy dog. The quick brown fox.")),
   };
   for (const Bytes& coded : streams) {
-    CodecResult result = CodecResult::Failed;
+    CodecResult result = CodecResult::kFailed;
     ExpandBytes(coded, 0xFFFFFFFFu, &result);
-    EXPECT_EQ(result, CodecResult::Done);
+    EXPECT_EQ(result, CodecResult::kDone);
     Bytes cut(coded.begin(), coded.end() - 1);
     EXPECT_TRUE(ExpandBytes(cut, 0xFFFFFFFFu, &result).empty());
-    EXPECT_EQ(result, CodecResult::Truncated);
+    EXPECT_EQ(result, CodecResult::kTruncated);
     // Bytes after the code are no fault.
     Bytes longer = coded;
     longer.push_back(0xFF);
     EXPECT_FALSE(ExpandBytes(longer, 0xFFFFFFFFu, &result).empty());
-    EXPECT_EQ(result, CodecResult::Done);
+    EXPECT_EQ(result, CodecResult::kDone);
   }
   // Shorter than the header, or a header with no code behind it.
   for (const Bytes& bad : {Bytes{}, Bytes{0x05, 0x00}, Bytes{0xFF, 0xFF, 0xFF, 0xFF}}) {
-    CodecResult result = CodecResult::Done;
+    CodecResult result = CodecResult::kDone;
     EXPECT_TRUE(ExpandBytes(bad, 1000, &result).empty());
-    EXPECT_EQ(result, CodecResult::Truncated);
+    EXPECT_EQ(result, CodecResult::kTruncated);
   }
   // Cut after more than a block of output: only whole blocks decoded from real bits.
   Bytes plain(300000);
   for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
   Bytes coded = CompressBytes(plain);
-  CodecResult result = CodecResult::Done;
+  CodecResult result = CodecResult::kDone;
   Bytes part = ExpandBytes(Bytes(coded.begin(), coded.begin() + coded.size() * 3 / 4), 0xFFFFFFFFu,
                            &result);
-  EXPECT_EQ(result, CodecResult::Truncated);
+  EXPECT_EQ(result, CodecResult::kTruncated);
   EXPECT_GT(part.size(), 0u);
   EXPECT_LT(part.size(), plain.size());
   EXPECT_TRUE(std::equal(part.begin(), part.end(), plain.begin()));

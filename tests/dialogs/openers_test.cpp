@@ -72,22 +72,22 @@ class OpenersTest : public QObject {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("context");
-    QTest::newRow("scheduler") << SettingsDialogKind::Scheduler
-                               << "configuring Scheduler settings..." << "Scheduler" << 3120;
-    QTest::newRow("system events") << SettingsDialogKind::SystemEvents
-                                   << "configuring System Event settings..." << "System Events"
-                                   << 3120;
-    QTest::newRow("messages") << SettingsDialogKind::MessagePurge
+    QTest::newRow("scheduler") << SettingsDialogKind::kScheduler
+                               << "configuring Scheduler settings..."
+                               << "Scheduler" << 3120;
+    QTest::newRow("system events")
+        << SettingsDialogKind::kSystemEvents << "configuring System Event settings..."
+        << "System Events" << 3120;
+    QTest::newRow("messages") << SettingsDialogKind::kMessagePurge
                               << "configuring Public Message Purge settings..."
                               << "Public Message Purge Configuration" << 3120;
-    QTest::newRow("files") << SettingsDialogKind::FilePurge
-                           << "configuring File Purge settings..." << "File Purge Configuration"
-                           << 3120;
-    QTest::newRow("backup") << SettingsDialogKind::Backup << "configuring Backup settings..."
+    QTest::newRow("files") << SettingsDialogKind::kFilePurge << "configuring File Purge settings..."
+                           << "File Purge Configuration" << 3120;
+    QTest::newRow("backup") << SettingsDialogKind::kBackup << "configuring Backup settings..."
                             << "Unattended Backup Configuration" << 3120;
-    QTest::newRow("log") << SettingsDialogKind::Log << "configuring Event Log settings..."
+    QTest::newRow("log") << SettingsDialogKind::kLog << "configuring Event Log settings..."
                          << "Log File Configuration" << 3125;
-    QTest::newRow("bbs") << SettingsDialogKind::BBS << "configuring BBS settings..."
+    QTest::newRow("bbs") << SettingsDialogKind::kBBS << "configuring BBS settings..."
                          << "BBS Information" << 3120;
   }
   void eachCommandOpensItsDialog() {
@@ -147,7 +147,7 @@ class OpenersTest : public QObject {
                         using_help->mapTo(viewer, using_help->rect().center()));
       after_click = viewer->Anchor();
     });
-    OpenSettingsDialog(host, owner_.get(), SettingsDialogKind::Backup);
+    OpenSettingsDialog(host, owner_.get(), SettingsDialogKind::kBackup);
     QCOMPARE(after_click, std::string("usinghelp"));
     QCOMPARE(HelpViewer::Current(), viewer);
     QVERIFY(viewer->isVisible());
@@ -158,7 +158,7 @@ class OpenersTest : public QObject {
     ScriptedHost host;
     run_state.busy_flag = 1;
     int opened = 0;
-    for (int k = 0; k <= static_cast<int>(SettingsDialogKind::BBS); ++k) {
+    for (int k = 0; k <= static_cast<int>(SettingsDialogKind::kBBS); ++k) {
       QTimer guard;
       guard.setSingleShot(true);
       connect(&guard, &QTimer::timeout, [&opened] {
@@ -200,7 +200,7 @@ class OpenersTest : public QObject {
       boxes_while_open = static_cast<int>(host.boxes.size());
       dlgtest::Click(d, ok ? 1 : 2);
     });
-    OpenSettingsDialog(host, owner_.get(), SettingsDialogKind::BBS);
+    OpenSettingsDialog(host, owner_.get(), SettingsDialogKind::kBBS);
     QCOMPARE(boxes_while_open, 0);
     if (present) {
       QVERIFY(host.boxes.empty());
@@ -209,7 +209,7 @@ class OpenersTest : public QObject {
     QCOMPARE(host.boxes.size(), size_t(1));
     QCOMPARE(host.boxes[0].text, std::string(kReminder));
     QCOMPARE(host.boxes[0].caption, dir + "/system.qrd");
-    QCOMPARE(host.boxes[0].icon, BoxIcon::Information);
+    QCOMPARE(host.boxes[0].icon, BoxIcon::kInformation);
   }
 
   void aboutBoxOpensWhileBusy() {

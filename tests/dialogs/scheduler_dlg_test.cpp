@@ -126,7 +126,7 @@ class SchedulerDlgTest : public QObject {
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
     dlgtest::Type(d, id::kTimeField, typed.toStdString());
-    if (box) ui::SetNextAnswer(ui::BoxAnswer::Cancel);
+    if (box) ui::SetNextAnswer(ui::BoxAnswer::kCancel);
     Click(d, 1);
     QVERIFY(!d.isVisible());
     QCOMPARE(QString::fromStdString(Stored(settings, "Time")), stored);
@@ -139,8 +139,8 @@ class SchedulerDlgTest : public QObject {
       const ui::BoxRecord& r = boxes_.front();
       QCOMPARE(r.caption, std::string("Intialization error"));
       QCOMPARE(r.text, "Error: Bad time specification " + typed.toStdString());
-      QCOMPARE(r.icon, ui::BoxIcon::Question);
-      QCOMPARE(r.buttons, ui::BoxButtons::RetryCancel);
+      QCOMPARE(r.icon, ui::BoxIcon::kQuestion);
+      QCOMPARE(r.buttons, ui::BoxButtons::kRetryCancel);
       QCOMPARE(r.owner, static_cast<QWidget*>(&d));
     }
   }
@@ -165,7 +165,7 @@ class SchedulerDlgTest : public QObject {
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
     QCOMPARE(d.GetItemText(id::kTimeField), std::string());
-    ui::SetNextAnswer(ui::BoxAnswer::Cancel);
+    ui::SetNextAnswer(ui::BoxAnswer::kCancel);
     Click(d, 1);
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_.front().text, std::string("Error: Bad time specification "));
@@ -182,7 +182,7 @@ class SchedulerDlgTest : public QObject {
     dlgtest::Open(d);
     for (const char* typed : {"7.30", "25:99"}) {
       dlgtest::Type(d, id::kTimeField, typed);
-      ui::SetNextAnswer(ui::BoxAnswer::Retry);
+      ui::SetNextAnswer(ui::BoxAnswer::kRetry);
       Click(d, 1);
       QVERIFY(d.isVisible());
       QCOMPARE(settings.Bytes(), before);
@@ -208,7 +208,7 @@ class SchedulerDlgTest : public QObject {
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
     dlgtest::Type(d, id::kTimeField, "");
-    ui::SetNextAnswer(ui::BoxAnswer::Retry);
+    ui::SetNextAnswer(ui::BoxAnswer::kRetry);
     Click(d, 1);
     QCOMPARE(host.texts[151], std::string("<no event scheduled>"));
     Click(d, 2);
@@ -231,7 +231,7 @@ class SchedulerDlgTest : public QObject {
     TCnfSchdDlg d(nullptr, host);
     dlgtest::Open(d);
     dlgtest::Type(d, id::kTimeField, "11:00");
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);
     Click(d, 1);
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].caption, std::string("Settings not saved"));
@@ -268,7 +268,7 @@ class SchedulerDlgTest : public QObject {
     QCOMPARE(host.posted.size(), size_t(1));
     host.posted.clear();
     dlgtest::Type(d, id::kTimeField, typed.toStdString());
-    ui::SetNextAnswer(writable ? ui::BoxAnswer::Retry : ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(writable ? ui::BoxAnswer::kRetry : ui::BoxAnswer::kOk);
     Click(d, 1);
     QVERIFY(d.isVisible());
     Click(d, 2);

@@ -237,7 +237,7 @@ class SysEventDlgTest : public QObject {
     auto* flags = qobject_cast<QLineEdit*>(d.Item(id::kExpMemCFlag));
     flags->clear();
     flags->insert("MEMBER\r\nVIP");  // as a paste inserts it
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);  // a refused write would show its box
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);  // a refused write would show its box
     Click(d, 1);
     ui::ResetBoxScript();
     QVERIFY(!d.isVisible());
@@ -251,7 +251,7 @@ class SysEventDlgTest : public QObject {
     settings.SetReadOnly(true);
     std::vector<ui::BoxRecord> boxes;
     ui::SetBoxObserver([&boxes](const ui::BoxRecord& r) { boxes.push_back(r); });
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);
     TCnfEvntDlg d(nullptr);
     dlgtest::Open(d);
     Click(d, id::kPurgLog);
@@ -259,7 +259,7 @@ class SysEventDlgTest : public QObject {
     QCOMPARE(boxes.size(), size_t(1));
     QCOMPARE(boxes[0].caption, std::string("Settings not saved"));
     QVERIFY(boxes[0].text.find("/MORVEK.INI\r") != std::string::npos);
-    QCOMPARE(boxes[0].icon, ui::BoxIcon::Stop);
+    QCOMPARE(boxes[0].icon, ui::BoxIcon::kStop);
     QCOMPARE(boxes[0].owner, static_cast<QWidget*>(&d));
     QVERIFY(d.isVisible());  // nothing lost: the values are still in the dialog
     QCOMPARE(settings.Bytes(), std::string(kStored));

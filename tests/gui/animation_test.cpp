@@ -218,7 +218,7 @@ class AnimationTest : public QObject {
     QVERIFY(Client().topLeft() != Falling()->Origin());
 
     QTest::mousePress(frame.menuWidget(), Qt::RightButton, {}, QPoint(2, 2));
-    QCOMPARE(Anim().Running(), AnimationKind::None);
+    QCOMPARE(Anim().Running(), AnimationKind::kNone);
     QCOMPARE(run_state.fooling_flag, int16_t(0));
     QCOMPARE(run_state.fall_direction, int16_t(0));
     QTRY_COMPARE(ui::GetWindowRect(&frame), (ui::WinRect{120, 80, 520, 341}));
@@ -263,7 +263,7 @@ class AnimationTest : public QObject {
     // The run's end started the same fall again, and LastPos stayed as it was.
     QCOMPARE(run_state.fooling_flag, int16_t(1));
     QCOMPARE(run_state.fall_direction, int16_t(2));
-    QCOMPARE(Anim().Running(), AnimationKind::Fall);
+    QCOMPARE(Anim().Running(), AnimationKind::kFall);
     QCOMPARE(Falling()->Direction(), 2);
     QCOMPARE(LastPos(), std::string("200,150,580,400"));
     Steps(1, 100);
@@ -350,7 +350,7 @@ class AnimationTest : public QObject {
     QPointer<const QWidget> icon_alive(&icon);
     QVERIFY(icon.windowHandle());
     QTest::mousePress(icon.windowHandle(), Qt::RightButton, {}, QPoint(16, 16));
-    QCOMPARE(Anim().Running(), AnimationKind::None);
+    QCOMPARE(Anim().Running(), AnimationKind::kNone);
     QTRY_VERIFY(icon_alive.isNull());  // deleted later, and the program runs on
     QCOMPARE(run_state.fooling_flag, int16_t(0));
     QCOMPARE(run_state.fall_direction, int16_t(0));
@@ -378,14 +378,14 @@ class AnimationTest : public QObject {
     // A fall takes over: the icon goes, the frame is back in its normal state, LastPos is
     // not saved since an animation was running.
     frame.Client().Command(FallCommand(4));
-    QCOMPARE(Anim().Running(), AnimationKind::Fall);
+    QCOMPARE(Anim().Running(), AnimationKind::kFall);
     QTRY_VERIFY(!frame.isMinimized());
     QCOMPARE(LastPos(), std::string("<none>"));
     Steps(3, 100);
     QCOMPARE(Falling()->Offsets().ox, int16_t(3 * (377 / 50)));
     // And the quest takes over from the fall: the client back in place, the frame minimized.
     frame.Client().Command(CM_QUEST_QUARN);
-    QCOMPARE(Anim().Running(), AnimationKind::Quest);
+    QCOMPARE(Anim().Running(), AnimationKind::kQuest);
     QCOMPARE(Client(), NormalClient());
     QTRY_VERIFY(frame.isMinimized());
     QCOMPARE(run_state.fall_direction, int16_t(4));
@@ -394,7 +394,7 @@ class AnimationTest : public QObject {
     frame.Client().Command(CM_QUEST_QUARN);
     QCOMPARE(Questing()->State().icon, at);
     QTest::mousePress(&frame.Client(), Qt::RightButton);
-    QCOMPARE(Anim().Running(), AnimationKind::None);
+    QCOMPARE(Anim().Running(), AnimationKind::kNone);
     QCOMPARE(run_state.fooling_flag, int16_t(0));
   }
 };

@@ -51,20 +51,20 @@ class UiBoxMenuTest : public QObject {
   void scriptedAnswersAreTakenInOrder() {
     std::vector<ui::BoxRecord> seen;
     ui::SetBoxObserver([&seen](const ui::BoxRecord& r) { seen.push_back(r); });
-    ui::SetNextAnswer(ui::BoxAnswer::Yes);
-    ui::SetNextAnswer(ui::BoxAnswer::Retry);
+    ui::SetNextAnswer(ui::BoxAnswer::kYes);
+    ui::SetNextAnswer(ui::BoxAnswer::kRetry);
     QWidget owner;
-    QCOMPARE(ui::MessageBox(&owner, "a\rb", "Title", ui::BoxIcon::Stop, ui::BoxButtons::YesNo),
-             ui::BoxAnswer::Yes);
-    QCOMPARE(ui::MessageBox(nullptr, "c", "T2", ui::BoxIcon::Question,
-                            ui::BoxButtons::RetryCancel),
-             ui::BoxAnswer::Retry);
+    QCOMPARE(ui::MessageBox(&owner, "a\rb", "Title", ui::BoxIcon::kStop, ui::BoxButtons::kYesNo),
+             ui::BoxAnswer::kYes);
+    QCOMPARE(
+        ui::MessageBox(nullptr, "c", "T2", ui::BoxIcon::kQuestion, ui::BoxButtons::kRetryCancel),
+        ui::BoxAnswer::kRetry);
     QCOMPARE(ui::PendingAnswers(), 0);
     QCOMPARE(seen.size(), size_t(2));
     QCOMPARE(seen[0].text, std::string("a\rb"));
     QCOMPARE(seen[0].caption, std::string("Title"));
-    QVERIFY(seen[0].icon == ui::BoxIcon::Stop);
-    QVERIFY(seen[0].buttons == ui::BoxButtons::YesNo);
+    QVERIFY(seen[0].icon == ui::BoxIcon::kStop);
+    QVERIFY(seen[0].buttons == ui::BoxButtons::kYesNo);
     QCOMPARE(seen[0].owner, &owner);
     QVERIFY(seen[1].owner == nullptr);
   }
@@ -73,13 +73,13 @@ class UiBoxMenuTest : public QObject {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("press");
     QTest::addColumn<int>("answer");
-    QTest::newRow("ok") << int(ui::BoxButtons::Ok) << "OK" << int(ui::BoxAnswer::Ok);
-    QTest::newRow("yes") << int(ui::BoxButtons::YesNo) << "Yes" << int(ui::BoxAnswer::Yes);
-    QTest::newRow("no") << int(ui::BoxButtons::YesNo) << "No" << int(ui::BoxAnswer::No);
-    QTest::newRow("retry") << int(ui::BoxButtons::RetryCancel) << "Retry"
-                           << int(ui::BoxAnswer::Retry);
-    QTest::newRow("cancel") << int(ui::BoxButtons::RetryCancel) << "Cancel"
-                            << int(ui::BoxAnswer::Cancel);
+    QTest::newRow("ok") << int(ui::BoxButtons::kOk) << "OK" << int(ui::BoxAnswer::kOk);
+    QTest::newRow("yes") << int(ui::BoxButtons::kYesNo) << "Yes" << int(ui::BoxAnswer::kYes);
+    QTest::newRow("no") << int(ui::BoxButtons::kYesNo) << "No" << int(ui::BoxAnswer::kNo);
+    QTest::newRow("retry") << int(ui::BoxButtons::kRetryCancel) << "Retry"
+                           << int(ui::BoxAnswer::kRetry);
+    QTest::newRow("cancel") << int(ui::BoxButtons::kRetryCancel) << "Cancel"
+                            << int(ui::BoxAnswer::kCancel);
   }
   void realBoxShowsTextAndAnswers() {
     QFETCH(int, buttons);
@@ -94,7 +94,7 @@ class UiBoxMenuTest : public QObject {
     });
     PressWhenOpen(press);
     ui::BoxAnswer a = ui::MessageBox(nullptr, "line one\rline two\r\nthree", "Caption",
-                                     ui::BoxIcon::Information, ui::BoxButtons(buttons));
+                                     ui::BoxIcon::kInformation, ui::BoxButtons(buttons));
     QFETCH(int, answer);
     QCOMPARE(int(a), answer);
     QCOMPARE(text, QString("line one\nline two\nthree"));
@@ -105,8 +105,8 @@ class UiBoxMenuTest : public QObject {
     QTimer::singleShot(0, [] {
       QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
     });
-    QCOMPARE(ui::MessageBox(nullptr, "q", "c", ui::BoxIcon::Stop, ui::BoxButtons::YesNo),
-             ui::BoxAnswer::No);
+    QCOMPARE(ui::MessageBox(nullptr, "q", "c", ui::BoxIcon::kStop, ui::BoxButtons::kYesNo),
+             ui::BoxAnswer::kNo);
   }
 
   void menuFromTable() {
@@ -159,19 +159,19 @@ class UiBoxMenuTest : public QObject {
     QByteArray got;
     ui::SingleInstance first(key, dir);
     QCOMPARE(first.Acquire("centre", [&got](const QByteArray& m) { got = m; }),
-             ui::SingleInstance::Result::First);
+             ui::SingleInstance::Result::kFirst);
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0700);
     {
       ui::SingleInstance second(key, dir);
-      QCOMPARE(second.Acquire("centre", nullptr), ui::SingleInstance::Result::Running);
+      QCOMPARE(second.Acquire("centre", nullptr), ui::SingleInstance::Result::kRunning);
     }
     QTRY_COMPARE(got, QByteArray("centre"));
 
     // Another installation (another key) is its own first instance.
     ui::SingleInstance other(ui::SingleInstance::KeyFor("morvek", dir), dir);
-    QCOMPARE(other.Acquire("centre", nullptr), ui::SingleInstance::Result::First);
+    QCOMPARE(other.Acquire("centre", nullptr), ui::SingleInstance::Result::kFirst);
   }
 
   void singleInstanceRefusesAnOpenDirectory() {
@@ -180,7 +180,7 @@ class UiBoxMenuTest : public QObject {
     QVERIFY(QDir().mkdir(dir));
     ::chmod(QFile::encodeName(dir).constData(), 0777);
     ui::SingleInstance s("morvek-x", dir);
-    QCOMPARE(s.Acquire("centre", nullptr), ui::SingleInstance::Result::Failed);
+    QCOMPARE(s.Acquire("centre", nullptr), ui::SingleInstance::Result::kFailed);
     QVERIFY(s.Error().contains("others can write"));
   }
 

@@ -14,18 +14,18 @@
 namespace {
 
 constexpr ui::Control kControls[] = {
-    {100, ui::Kind::TextRight, "first", ui::kShaded, 10, 10, 60, 10},
-    {100, ui::Kind::TextLeft, "same id, never reached", ui::kPlain, 10, 20, 60, 10},
-    {101, ui::Kind::Edit, "", ui::kPlain, 10, 30, 25, 12},
-    {102, ui::Kind::Edit, "", ui::kScroll | ui::kUppercase, 40, 30, 25, 12},
-    {103, ui::Kind::CheckBox, "&Check", ui::kPlain, 10, 46, 60, 10},
-    {110, ui::Kind::Radio, "a", ui::kPlain, 10, 60, 30, 10},
-    {111, ui::Kind::Radio, "b", ui::kPlain, 10, 70, 30, 10},
-    {112, ui::Kind::Radio, "c", ui::kGroup, 10, 80, 30, 10},
-    {-1, ui::Kind::SunkenFrame, "", ui::kPlain, 4, 4, 120, 90},
-    {1, ui::Kind::PictureButton, "", ui::kDefault, 10, 100, 37, 25},
-    {2, ui::Kind::PictureButton, "", ui::kPlain, 60, 100, 37, 25},
-    {120, ui::Kind::CheckBox, "other", ui::kDisabled, 70, 46, 40, 10},
+    {100, ui::Kind::kTextRight, "first", ui::kShaded, 10, 10, 60, 10},
+    {100, ui::Kind::kTextLeft, "same id, never reached", ui::kPlain, 10, 20, 60, 10},
+    {101, ui::Kind::kEdit, "", ui::kPlain, 10, 30, 25, 12},
+    {102, ui::Kind::kEdit, "", ui::kScroll | ui::kUppercase, 40, 30, 25, 12},
+    {103, ui::Kind::kCheckBox, "&Check", ui::kPlain, 10, 46, 60, 10},
+    {110, ui::Kind::kRadio, "a", ui::kPlain, 10, 60, 30, 10},
+    {111, ui::Kind::kRadio, "b", ui::kPlain, 10, 70, 30, 10},
+    {112, ui::Kind::kRadio, "c", ui::kGroup, 10, 80, 30, 10},
+    {-1, ui::Kind::kSunkenFrame, "", ui::kPlain, 4, 4, 120, 90},
+    {1, ui::Kind::kPictureButton, "", ui::kDefault, 10, 100, 37, 25},
+    {2, ui::Kind::kPictureButton, "", ui::kPlain, 60, 100, 37, 25},
+    {120, ui::Kind::kCheckBox, "other", ui::kDisabled, 70, 46, 40, 10},
 };
 constexpr ui::Template kTemplate{"TESTDLG", "Test", 20, 20, 130, 130, kControls};
 

@@ -65,9 +65,9 @@ class WindowE2eTest : public ::testing::Test {
     ui::SetBoxObserver([this](const ui::BoxRecord& r) {
       boxes.push_back(r.caption + ": " + r.text);
       if (ui::PendingAnswers() == 0)
-        ui::SetNextAnswer(r.buttons == ui::BoxButtons::YesNo ? ui::BoxAnswer::No
-                          : r.buttons == ui::BoxButtons::Ok  ? ui::BoxAnswer::Ok
-                                                             : ui::BoxAnswer::Cancel);
+        ui::SetNextAnswer(r.buttons == ui::BoxButtons::kYesNo ? ui::BoxAnswer::kNo
+                          : r.buttons == ui::BoxButtons::kOk  ? ui::BoxAnswer::kOk
+                                                              : ui::BoxAnswer::kCancel);
     });
   }
   void TearDown() override {
@@ -201,7 +201,7 @@ TEST_F(WindowE2eTest, AHeldRunOffersToReleaseTheBrake) {
   for (const bool release : {false, true}) {
     SCOPED_TRACE(release ? "Yes" : "No");
     boxes.clear();
-    ui::SetNextAnswer(release ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+    ui::SetNextAnswer(release ? ui::BoxAnswer::kYes : ui::BoxAnswer::kNo);
     RunCommand(CM_RUN_SYSEVENT);
     // The released run is posted from the loop: wait for its record (at most 60 s).
     const size_t records = release ? 3 : 1;
@@ -263,7 +263,7 @@ TEST_F(WindowE2eTest, HaltDuringASlowRunStopsItAndTheNextCommandWorks) {
   ASSERT_TRUE(sim.ready());
   Open();
   RunCommand(CM_RUN_SYSEVENT, [this] {
-    ui::SetNextAnswer(ui::BoxAnswer::Yes);
+    ui::SetNextAnswer(ui::BoxAnswer::kYes);
     frame->Client().Command(CM_HALT);
   });
   ASSERT_EQ(boxes.size(), size_t(1));
@@ -282,7 +282,7 @@ TEST_F(WindowE2eTest, ASecondStartOfTheProgramCentresTheFirstAndEnds) {
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   ui::SingleInstance instance(
       ui::SingleInstance::KeyFor("morvek", QString::fromStdString(dir.root() + "/win")));
-  ASSERT_EQ(instance.Acquire("centre", nullptr), ui::SingleInstance::Result::First);
+  ASSERT_EQ(instance.Acquire("centre", nullptr), ui::SingleInstance::Result::kFirst);
   frame = CreateMainWindow(&instance);
   ui::MoveWindow(frame.get(), 3, 4, 300, 200);
 
@@ -434,7 +434,7 @@ TEST_F(WindowE2eTest, AWindowBesideAHeadlessMorvekShowsABoxAndEndsWithFive) {
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   platform::InstanceLock headless;
   ASSERT_EQ(headless.Acquire(platform::WindowsDirectory(), runtime + "/morvek"),
-            platform::InstanceLock::Result::Acquired)
+            platform::InstanceLock::Result::kAcquired)
       << headless.error();
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   MorvekProcess child({});

@@ -132,12 +132,12 @@ class WindowTest : public QObject {
       rect_at_box = ui::GetWindowRect(frame);
       event_at_box = frame->Client().GetItemText(kEventId);
     });
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);
     Frame& frame = Open();
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].text, std::string("Please remember to fill in the Quarn data directory correctly."));
     QCOMPARE(boxes_[0].caption, Path("nowhere") + "/system.qrd");
-    QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::kInformation);
     QVERIFY(!visible_at_box);
     QVERIFY(rect_at_box.left != 300);
     QCOMPARE(event_at_box, std::string("2:5"));  // the start of day came first
@@ -359,15 +359,15 @@ class WindowTest : public QObject {
     fake::TheRuns().during = [&released](Host&) {
       released << run_state.release_brake;
       fake::TheRuns().run_result =
-          run_state.release_brake ? report::Outcome::Completed : report::Outcome::Held;
+          run_state.release_brake ? report::Outcome::kCompleted : report::Outcome::kHeld;
       run_state.release_brake = 0;  // a run takes it once, as the brake does
     };
-    ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+    ui::SetNextAnswer(yes ? ui::BoxAnswer::kYes : ui::BoxAnswer::kNo);
     clock_->Advance(60);
     QTRY_COMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].caption, std::string("Safety Brake"));
     QCOMPARE(boxes_[0].text.rfind("The safety brake held tonight's purges: fake.\r\r", 0), size_t(0));
-    QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::kYesNo);
     if (yes) {
       QTRY_COMPARE(released, (QList<int>{0, 1}));
     } else {
@@ -380,14 +380,14 @@ class WindowTest : public QObject {
 
   void haltWhileIdleOnlyInforms() {
     Frame& frame = Open();
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);
     frame.Client().Command(CM_HALT);
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].caption, std::string("Task Termination Request"));
     QCOMPARE(boxes_[0].text,
              std::string("There is no task or event running right now.\rTry Halt! again later."));
-    QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
-    QVERIFY(boxes_[0].buttons == ui::BoxButtons::Ok);
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::kInformation);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::kOk);
     QCOMPARE(boxes_[0].owner, static_cast<QWidget*>(&frame));
     QCOMPARE(run_state.halt_flag, int16_t(0));
     QCOMPARE(run_state.exit_flag, int16_t(0));
@@ -405,7 +405,7 @@ class WindowTest : public QObject {
     int halted_at = -1;
     fake::TheRuns().on_step = [&](Host&, const std::string&, int step) {
       if (step != 1) return;
-      ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+      ui::SetNextAnswer(yes ? ui::BoxAnswer::kYes : ui::BoxAnswer::kNo);
       run_state.exit_flag = 1;  // Halt! clears an earlier exit request
       frame.Client().Command(CM_HALT);
       halted_at = step;
@@ -419,8 +419,8 @@ class WindowTest : public QObject {
     QCOMPARE(boxes_[0].text, std::string("Lord Morvek is working right now.\rDo you REALLY want "
                                          "to abort all further operations?\r  (possible data "
                                          "loss may result)"));
-    QVERIFY(boxes_[0].icon == ui::BoxIcon::Stop);
-    QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::kStop);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::kYesNo);
     QCOMPARE(fake::TheRuns().halted, yes ? 1 : 0);
     QCOMPARE(fake::TheRuns().completed, yes ? 0 : 1);
     QCOMPARE(run_state.halt_flag, int16_t(0));
@@ -448,7 +448,7 @@ class WindowTest : public QObject {
     bool ended_during_run = false;
     fake::TheRuns().on_step = [&](Host& host, const std::string&, int step) {
       if (step == 0) {
-        ui::SetNextAnswer(yes ? ui::BoxAnswer::Yes : ui::BoxAnswer::No);
+        ui::SetNextAnswer(yes ? ui::BoxAnswer::kYes : ui::BoxAnswer::kNo);
         frame.Client().Command(CM_EXIT);
       }
       if (static_cast<QtHost&>(host).EndedWith()) ended_during_run = true;
@@ -460,8 +460,8 @@ class WindowTest : public QObject {
     QCOMPARE(boxes_[0].text, std::string("Lord Morvek is working right now.\rDo you REALLY want "
                                          "to abort all operations and Exit?\r  (possible data "
                                          "loss may result)"));
-    QVERIFY(boxes_[0].icon == ui::BoxIcon::Stop);
-    QVERIFY(boxes_[0].buttons == ui::BoxButtons::YesNo);
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::kStop);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::kYesNo);
     QVERIFY(!ended_during_run);
     if (yes) {
       QTRY_VERIFY(frame.Client().Host().EndedWith().has_value());
@@ -484,8 +484,8 @@ class WindowTest : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("exit_request");
     QTest::newRow("idle closes") << false << 0 << 0;
-    QTest::newRow("busy, Retry: stays") << true << int(ui::BoxAnswer::Retry) << 0;
-    QTest::newRow("busy, Cancel: stays, exit noted") << true << int(ui::BoxAnswer::Cancel) << 1;
+    QTest::newRow("busy, Retry: stays") << true << int(ui::BoxAnswer::kRetry) << 0;
+    QTest::newRow("busy, Cancel: stays, exit noted") << true << int(ui::BoxAnswer::kCancel) << 1;
   }
   void windowSystemClose() {
     QFETCH(bool, busy);
@@ -507,7 +507,7 @@ class WindowTest : public QObject {
     QCOMPARE(boxes_[0].text,
              std::string("Lord Morvek is working right now.  Do you REALLY want to abort all "
                          "operations and attempt safe Exit?\r    (some data loss is possible)"));
-    QVERIFY(boxes_[0].buttons == ui::BoxButtons::RetryCancel);
+    QVERIFY(boxes_[0].buttons == ui::BoxButtons::kRetryCancel);
     QCOMPARE(run_state.exit_flag, int16_t(exit_request));
     QCOMPARE(run_state.halt_flag, int16_t(0));
   }
@@ -536,13 +536,13 @@ class WindowTest : public QObject {
     QCOMPARE(frame.Client().geometry(), frame.centralWidget()->geometry());
     QCOMPARE(frame.Client().pos().x(), 0);
     // Halt Action only informs.
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);
     frame.Client().Command(CM_HALT_ACTION);
     QCOMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].caption, std::string("Information!"));
     QCOMPARE(boxes_[0].text, std::string("You may halt the animation by double right-clicking "
                                          "your mouse within the Lord Morvek Window"));
-    QVERIFY(boxes_[0].icon == ui::BoxIcon::Information);
+    QVERIFY(boxes_[0].icon == ui::BoxIcon::kInformation);
   }
 
   void centredRectUses16BitArithmetic() {
@@ -600,7 +600,7 @@ class WindowTest : public QObject {
     WriteSetting(section::SYSTEM, key::BUDir, "None");
     Frame& frame = Open();
     for (int command : {CM_VIEW_LOG, CM_VIEW_REPORT}) {
-      ui::SetNextAnswer(ui::BoxAnswer::Ok);
+      ui::SetNextAnswer(ui::BoxAnswer::kOk);
       frame.Client().Command(command);
     }
     QCOMPARE(boxes_.size(), size_t(2));
@@ -662,7 +662,7 @@ class WindowTest : public QObject {
       code.close();
       boxes_.clear();
       QFile::remove(editor + ".args");
-      ui::SetNextAnswer(ui::BoxAnswer::Ok);
+      ui::SetNextAnswer(ui::BoxAnswer::kOk);
       QTimer::singleShot(0, item, &QAction::trigger);
       QTRY_COMPARE(boxes_.size(), size_t(1));
       QCOMPARE(boxes_[0].caption, std::string("View File"));
@@ -715,7 +715,7 @@ class WindowTest : public QObject {
 
     QVERIFY(platform::WritePrivateProfileString("Programs", "Notepad", "/no/such/viewer",
                                                 "WIN.INI"));
-    ui::SetNextAnswer(ui::BoxAnswer::Ok);
+    ui::SetNextAnswer(ui::BoxAnswer::kOk);
     frame.Client().Command(CM_VIEW_LOG);
     QTRY_COMPARE(boxes_.size(), size_t(1));
     QCOMPARE(boxes_[0].caption, std::string("View File"));
@@ -724,13 +724,13 @@ class WindowTest : public QObject {
   void secondStartCentresTheFirst() {
     QTemporaryDir run_dir;
     ui::SingleInstance first(ui::SingleInstance::KeyFor("morvek", dir_->path()), run_dir.path() + "/i");
-    QCOMPARE(first.Acquire("centre", nullptr), ui::SingleInstance::Result::First);
+    QCOMPARE(first.Acquire("centre", nullptr), ui::SingleInstance::Result::kFirst);
     frame_ = CreateMainWindow(&first);
     Frame& frame = *frame_;
     ui::MoveWindow(&frame, 5, 5, 300, 200);
     frame.showMinimized();
     ui::SingleInstance second(ui::SingleInstance::KeyFor("morvek", dir_->path()), run_dir.path() + "/i");
-    QCOMPARE(second.Acquire("centre", nullptr), ui::SingleInstance::Result::Running);
+    QCOMPARE(second.Acquire("centre", nullptr), ui::SingleInstance::Result::kRunning);
     QTRY_VERIFY(!frame.isMinimized());
     QTRY_COMPARE(ui::GetWindowRect(&frame), Centred());
     QVERIFY(frame.isVisible());
@@ -758,7 +758,7 @@ class WindowTest : public QObject {
           box->buttons().first()->click();
       });
       watcher.start(15);
-      host.MessageBox("Unable to reach the Quarn", "DDE Error", BoxIcon::Stop, BoxButtons::Ok);
+      host.MessageBox("Unable to reach the Quarn", "DDE Error", BoxIcon::kStop, BoxButtons::kOk);
     };
     frame.Client().Command(CM_RUN_BACKUP);
     QTRY_COMPARE(fake::TheRuns().completed, 1);
@@ -828,8 +828,8 @@ class WindowTest : public QObject {
       all_titles.emplace_back(e.title());
       events.push_back(e.name);
     }
-    all_titles.push_back(std::string(morvek::Event(morvek::EventId::PurgNoCall).title()) + " / " +
-                         std::string(morvek::Event(morvek::EventId::ExpMemChek).title()));
+    all_titles.push_back(std::string(morvek::Event(morvek::EventId::kPurgNoCall).title()) + " / " +
+                         std::string(morvek::Event(morvek::EventId::kExpMemChek).title()));
     for (const char* t : {kStatusPurgLog, kStatusPurgRMail, kStatusPurgUMail,
                           kStatusCollectCallers, kStatusBadLimits, kStatusCollectDeadMsgs,
                           kStatusCollectDeadSubjs, kStatusCollectOldMsgs,

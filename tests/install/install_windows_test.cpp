@@ -55,7 +55,7 @@ struct Boxes {
     ui::SetBoxObserver([this](const ui::BoxRecord& r) {
       seen.push_back(r.caption + ": " + r.text);
       owners.push_back(r.owner);
-      ui::SetNextAnswer(ui::BoxAnswer::Ok);
+      ui::SetNextAnswer(ui::BoxAnswer::kOk);
     });
   }
   ~Boxes() { ui::ResetBoxScript(); }

@@ -100,15 +100,15 @@ TEST_F(DosPath, FileOperationsByDosPath) {
 
 TEST_F(DosPath, DriveTypes) {
   using platform::DriveType;
-  EXPECT_EQ(platform::GetDriveType('D' - 'A'), DriveType::Fixed);
-  EXPECT_EQ(platform::GetDriveType('C' - 'A'), DriveType::Fixed);  // drive_c not made yet
-  EXPECT_EQ(platform::GetDriveType('N' - 'A'), DriveType::Remote);
-  EXPECT_EQ(platform::GetDriveType(0), DriveType::Removable);
-  EXPECT_EQ(platform::GetDriveType('Q' - 'A'), DriveType::None);
-  EXPECT_EQ(platform::GetDriveType(26), DriveType::None);
-  EXPECT_EQ(platform::PathDriveType("n:\\files"), DriveType::Remote);
-  EXPECT_EQ(platform::PathDriveType(d_ + "/Vandr"), DriveType::Fixed);
-  EXPECT_EQ(platform::PathDriveType("none\\relative"), DriveType::None);
+  EXPECT_EQ(platform::GetDriveType('D' - 'A'), DriveType::kFixed);
+  EXPECT_EQ(platform::GetDriveType('C' - 'A'), DriveType::kFixed);  // drive_c not made yet
+  EXPECT_EQ(platform::GetDriveType('N' - 'A'), DriveType::kRemote);
+  EXPECT_EQ(platform::GetDriveType(0), DriveType::kRemovable);
+  EXPECT_EQ(platform::GetDriveType('Q' - 'A'), DriveType::kNone);
+  EXPECT_EQ(platform::GetDriveType(26), DriveType::kNone);
+  EXPECT_EQ(platform::PathDriveType("n:\\files"), DriveType::kRemote);
+  EXPECT_EQ(platform::PathDriveType(d_ + "/Vandr"), DriveType::kFixed);
+  EXPECT_EQ(platform::PathDriveType("none\\relative"), DriveType::kNone);
   for (const char* remote : {"nfs4", "cifs", "smb3", "fuse.sshfs", "fuse.rclone"}) {
     EXPECT_TRUE(platform::IsRemoteFileSystemType(remote)) << remote;
   }

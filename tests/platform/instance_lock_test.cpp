@@ -37,10 +37,10 @@ TEST(InstanceLock, InTheWindowsDirectoryElseThePrivateOne) {
       ASSERT_EQ(::mkdir((windir + "/morvek.lock").c_str(), 0700), 0);
     }
     InstanceLock first;
-    ASSERT_EQ(first.Acquire(windir, fallback), InstanceLock::Result::Acquired) << first.error();
+    ASSERT_EQ(first.Acquire(windir, fallback), InstanceLock::Result::kAcquired) << first.error();
     EXPECT_EQ(first.path().rfind(root + c.in, 0), 0u) << first.path();
     InstanceLock second;
-    EXPECT_EQ(second.Acquire(windir, fallback), InstanceLock::Result::Held);
+    EXPECT_EQ(second.Acquire(windir, fallback), InstanceLock::Result::kHeld);
     EXPECT_EQ(second.holder(), ::getpid());
   }
 }
@@ -51,15 +51,15 @@ TEST(InstanceLock, RemovingTheLockFileDoesNotFreeIt) {
   morvek_test::TempDir temp("lock");
   const std::string windir = temp.path() + "/windows";
   std::optional<InstanceLock> first(std::in_place);
-  ASSERT_EQ(first->Acquire(windir, temp.path() + "/private"), InstanceLock::Result::Acquired);
+  ASSERT_EQ(first->Acquire(windir, temp.path() + "/private"), InstanceLock::Result::kAcquired);
   ASSERT_EQ(::unlink((windir + "/morvek.lock").c_str()), 0);
   {
     InstanceLock second;
-    EXPECT_EQ(second.Acquire(windir, temp.path() + "/private"), InstanceLock::Result::Held);
+    EXPECT_EQ(second.Acquire(windir, temp.path() + "/private"), InstanceLock::Result::kHeld);
   }
   first.reset();
   InstanceLock third;
-  EXPECT_EQ(third.Acquire(windir, temp.path() + "/private"), InstanceLock::Result::Acquired);
+  EXPECT_EQ(third.Acquire(windir, temp.path() + "/private"), InstanceLock::Result::kAcquired);
 }
 
 }  // namespace

@@ -160,17 +160,17 @@ TEST_F(ProgramStart, StartViewerOutcomes) {
     ViewerStart how;
     uint16_t error;
   } cases[] = {
-      {ViewerFor::Text, "/no/such/viewer", "exit0", ViewerStart::CannotStart, 3},
-      {ViewerFor::Text, "", "exit0", ViewerStart::Started, 0},
-      {ViewerFor::Text, "", "exit3", ViewerStart::NoViewer, 0},
-      {ViewerFor::Text, "", "none", ViewerStart::CannotStart, 2},  // no xdg-open at all
-      {ViewerFor::Page, "/no/such/viewer", "exit0", ViewerStart::Started, 0},
-      {ViewerFor::Page, "/no/such/viewer", "exit3", ViewerStart::NoViewer, 0},
-      {ViewerFor::Page, "/no/such/viewer", "none", ViewerStart::CannotStart, 2},
+      {ViewerFor::kText, "/no/such/viewer", "exit0", ViewerStart::kCannotStart, 3},
+      {ViewerFor::kText, "", "exit0", ViewerStart::kStarted, 0},
+      {ViewerFor::kText, "", "exit3", ViewerStart::kNoViewer, 0},
+      {ViewerFor::kText, "", "none", ViewerStart::kCannotStart, 2},  // no xdg-open at all
+      {ViewerFor::kPage, "/no/such/viewer", "exit0", ViewerStart::kStarted, 0},
+      {ViewerFor::kPage, "/no/such/viewer", "exit3", ViewerStart::kNoViewer, 0},
+      {ViewerFor::kPage, "/no/such/viewer", "none", ViewerStart::kCannotStart, 2},
   };
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.kind == ViewerFor::Page ? "page " : "text ") + c.notepad + " " +
+    SCOPED_TRACE(std::string(c.kind == ViewerFor::kPage ? "page " : "text ") + c.notepad + " " +
                  c.path_dir);
     windir_.Write("WIN.INI", "[Drives]\nD=" + windir_.path() + "/d\n[Programs]\nNotepad=" +
                                  c.notepad + "\n");
@@ -192,10 +192,10 @@ TEST_F(ProgramStart, APendingViewerCanBeAnsweredOrDropped) {
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", (windir_ / "handler").c_str(), 1);
   platform::ViewerLaunch launch =
-      platform::LaunchViewer("d:\\backup\\morvek.log", platform::ViewerFor::Text);
+      platform::LaunchViewer("d:\\backup\\morvek.log", platform::ViewerFor::kText);
   ASSERT_TRUE(launch.pending);
-  EXPECT_EQ(platform::ViewerAnswer(launch.answer_fd).how, platform::ViewerStart::NoViewer);
-  launch = platform::LaunchViewer("d:\\backup\\morvek.log", platform::ViewerFor::Text);
+  EXPECT_EQ(platform::ViewerAnswer(launch.answer_fd).how, platform::ViewerStart::kNoViewer);
+  launch = platform::LaunchViewer("d:\\backup\\morvek.log", platform::ViewerFor::kText);
   setenv("PATH", saved.c_str(), 1);
   ASSERT_TRUE(launch.pending);
   close(launch.answer_fd);

@@ -48,7 +48,7 @@ class ShareModes : public ::testing::Test {
 };
 
 TEST_F(ShareModes, DenyWriteStopsOtherWritersOnly) {
-  int holder = OpenShared(dos_, Access::Read, Share::DenyWrite);
+  int holder = OpenShared(dos_, Access::kRead, Share::kDenyWrite);
   ASSERT_GE(holder, 0);
   struct Case {
     Access access;
@@ -56,11 +56,11 @@ TEST_F(ShareModes, DenyWriteStopsOtherWritersOnly) {
     int flags;
     int want;
   } cases[] = {
-      {Access::Read, Share::DenyNone, 0, 0},
-      {Access::Read, Share::DenyWrite, 0, 0},
-      {Access::Write, Share::DenyNone, platform::kTruncate, 1},
-      {Access::ReadWrite, Share::DenyWrite, 0, 1},
-      {Access::Write, Share::DenyAll, platform::kCreate | platform::kTruncate, 1},
+      {Access::kRead, Share::kDenyNone, 0, 0},
+      {Access::kRead, Share::kDenyWrite, 0, 0},
+      {Access::kWrite, Share::kDenyNone, platform::kTruncate, 1},
+      {Access::kReadWrite, Share::kDenyWrite, 0, 1},
+      {Access::kWrite, Share::kDenyAll, platform::kCreate | platform::kTruncate, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, c.access, c.share, c.flags); }), c.want)
@@ -69,23 +69,23 @@ TEST_F(ShareModes, DenyWriteStopsOtherWritersOnly) {
   // The refused writers truncated nothing.
   EXPECT_EQ(windir_.Read("drive_c/data/system.qrd"), "precious");
   platform::CloseFile(holder);
-  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::Write, Share::DenyNone); }), 0);
+  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::kWrite, Share::kDenyNone); }), 0);
 }
 
 TEST_F(ShareModes, DenyNoneTakesNoLock) {
-  int writer = OpenShared(dos_, Access::ReadWrite, Share::DenyNone);
+  int writer = OpenShared(dos_, Access::kReadWrite, Share::kDenyNone);
   ASSERT_GE(writer, 0);
-  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::Write, Share::DenyNone); }), 0);
-  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::Read, Share::DenyWrite); }), 0);
+  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::kWrite, Share::kDenyNone); }), 0);
+  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::kRead, Share::kDenyWrite); }), 0);
   platform::CloseFile(writer);
 }
 
 TEST_F(ShareModes, DenyAllWriterStopsLockingReaders) {
-  int writer = OpenShared(dos_, Access::Write, Share::DenyAll, platform::kTruncate);
+  int writer = OpenShared(dos_, Access::kWrite, Share::kDenyAll, platform::kTruncate);
   ASSERT_GE(writer, 0);
   EXPECT_EQ(windir_.Read("drive_c/data/system.qrd"), "");
-  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::Read, Share::DenyWrite); }), 1);
-  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::Read, Share::DenyNone); }), 0);
+  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::kRead, Share::kDenyWrite); }), 1);
+  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::kRead, Share::kDenyNone); }), 0);
   platform::CloseFile(writer);
 }
 
@@ -98,15 +98,15 @@ TEST_F(ShareModes, ClassicLocksOfOtherProgramsCount) {
   fl.l_type = F_RDLCK;
   fl.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(fd, F_SETLK, &fl), 0);
-  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::Write, Share::DenyNone); }), 1);
+  EXPECT_EQ(InOtherProcess([&] { return TryOpen(dos_, Access::kWrite, Share::kDenyNone); }), 1);
   close(fd);
 }
 
 TEST_F(ShareModes, MissingFile) {
-  EXPECT_EQ(OpenShared("c:\\data\\none.qrd", Access::Read, Share::DenyNone), -1);
+  EXPECT_EQ(OpenShared("c:\\data\\none.qrd", Access::kRead, Share::kDenyNone), -1);
   EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(OpenShared("q:\\x", Access::Read, Share::DenyNone), -1);
-  int fd = OpenShared("c:\\data\\New.qrd", Access::Write, Share::DenyWrite, platform::kCreate);
+  EXPECT_EQ(OpenShared("q:\\x", Access::kRead, Share::kDenyNone), -1);
+  int fd = OpenShared("c:\\data\\New.qrd", Access::kWrite, Share::kDenyWrite, platform::kCreate);
   EXPECT_GE(fd, 0);
   platform::CloseFile(fd);
   EXPECT_EQ(windir_.Read("drive_c/data/New.qrd"), "");

@@ -121,10 +121,10 @@ TEST(Generator, ConsistentBbs) {
       }
     }
   }
-  EXPECT_GT(drives[platform::DriveType::Fixed], 100);
-  EXPECT_GT(drives[platform::DriveType::Remote], 50);
-  EXPECT_GT(drives[platform::DriveType::Removable], 20);
-  EXPECT_GT(drives[platform::DriveType::None], 0);
+  EXPECT_GT(drives[platform::DriveType::kFixed], 100);
+  EXPECT_GT(drives[platform::DriveType::kRemote], 50);
+  EXPECT_GT(drives[platform::DriveType::kRemovable], 20);
+  EXPECT_GT(drives[platform::DriveType::kNone], 0);
   EXPECT_GT(present, 500);
   EXPECT_GT(missing, 40);
   EXPECT_GT(hidden, 10);

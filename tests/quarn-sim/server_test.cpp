@@ -225,14 +225,14 @@ TEST_F(ServerTest, HoldsSystemFileAndEndsCleanly) {
   std::string system = sim_.data() + "/system.qrd";
   auto server = Start();
   errno = 0;
-  int fd = platform::OpenShared(system, platform::Access::Write, platform::Share::DenyNone);
+  int fd = platform::OpenShared(system, platform::Access::kWrite, platform::Share::kDenyNone);
   EXPECT_EQ(fd, -1);
   EXPECT_EQ(errno, EACCES);
   std::string socket = sim_.root() + "/dde/quarn-sim.sock";
   EXPECT_TRUE(std::filesystem::exists(socket));
   EXPECT_EQ(server->Wait(SIGINT), 0);
   EXPECT_FALSE(std::filesystem::exists(socket));
-  fd = platform::OpenShared(system, platform::Access::Write, platform::Share::DenyNone);
+  fd = platform::OpenShared(system, platform::Access::kWrite, platform::Share::kDenyNone);
   EXPECT_GE(fd, 0);
   platform::CloseFile(fd);
   // The index files are rewritten when the server ends.

@@ -135,8 +135,8 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
   History history = Nights(11);  // nights 3 and 10 found the server down
   history.damaged = 2;
   RunRecord backup = Night(10);  // Run Now > Backup the morning after
-  backup.kind = Kind::Backup;
-  backup.outcome = Outcome::Completed;
+  backup.kind = Kind::kBackup;
+  backup.outcome = Outcome::kCompleted;
   backup.reason.reset();
   backup.events.clear();
   backup.start.seconds += 7 * 3600;
@@ -182,7 +182,7 @@ TEST(ReportPage, TheVerdictOfTheNightComesFirstWithTheRunsSince) {
 // and labelled.
 TEST(ReportPage, EachKindHasItsScaleAndAFirstNightDoesNotFlattenTheRest) {
   History history = Nights(14);
-  (*history.records[0].events[3].purged)[morvek::Item::Messages] = 18000;
+  (*history.records[0].events[3].purged)[morvek::Item::kMessages] = 18000;
   Page page(ReportPage(history));
   ASSERT_TRUE(page.ok());
   const Figures figures = FiguresOf(page);
@@ -213,7 +213,7 @@ TEST(ReportPage, ARunOnAWrongClockPlacesNoPoint) {
   for (int64_t wrong : {int64_t{4070912400}, int64_t{1577880000}}) {
     History history = Nights(20);
     RunRecord held = Night(11);
-    held.outcome = Outcome::Held;
+    held.outcome = Outcome::kHeld;
     held.start.seconds = wrong;
     history.records.insert(history.records.begin() + 10, held);
     const std::string html = ReportPage(history);
@@ -329,10 +329,10 @@ TEST(SvgChart, TickLabelsCarryTheirUnit) {
     double value;
     Unit unit;
     const char* text;
-  } cases[] = {{0, Unit::Count, "0"},          {2500, Unit::Count, "2500"},
-               {20000, Unit::Count, "20k"},    {1.5e6, Unit::Bytes, "1.5 MB"},
-               {250e3, Unit::Bytes, "250 kB"}, {30, Unit::Seconds, "30 s"},
-               {90, Unit::Seconds, "1.5 min"}, {7200, Unit::Seconds, "2 h"}};
+  } cases[] = {{0, Unit::kCount, "0"},          {2500, Unit::kCount, "2500"},
+               {20000, Unit::kCount, "20k"},    {1.5e6, Unit::kBytes, "1.5 MB"},
+               {250e3, Unit::kBytes, "250 kB"}, {30, Unit::kSeconds, "30 s"},
+               {90, Unit::kSeconds, "1.5 min"}, {7200, Unit::kSeconds, "2 h"}};
   for (const auto& c : cases) EXPECT_EQ(TickLabel(c.value, c.unit), c.text);
 }
 

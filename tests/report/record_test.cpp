@@ -34,7 +34,7 @@ using morvek_test::ReadFile;
 TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
   RunRecord night = Night(1);
   night.skipped = {{"file.qrd", "cannot read file.qrd, skipped..."}};
-  night.events[1].unanswered = ItemCounts{{morvek::Item::Users, 1}};
+  night.events[1].unanswered = ItemCounts{{morvek::Item::kUsers, 1}};
   const std::string line = RecordLine(night);
   EXPECT_EQ(line.find('\n'), std::string::npos);
 
@@ -78,7 +78,7 @@ TEST(RecordJson, CarriesTheFixedNamesAndReadsBackWhatItWrote) {
           "bases":{"users":5,"messages":null,"files":7}})",
       &old));
   EXPECT_EQ(old.schema, 1);
-  EXPECT_EQ(old.events[0].purged, (ItemCounts{{morvek::Item::Messages, 12}}));
+  EXPECT_EQ(old.events[0].purged, (ItemCounts{{morvek::Item::kMessages, 12}}));
   EXPECT_FALSE(old.events[0].refused);
   EXPECT_FALSE(old.events[0].unanswered);  // written before unanswered commands were counted
   EXPECT_FALSE(old.events[1].purged);
@@ -151,7 +151,7 @@ TEST(History, DamagedLinesAreSkippedAndCountedAndAnAppendMendsAnOpenLastLine) {
   // HistoryNights 3: the three newest nights stay, with the backups among and after them;
   // the oldest lines go, damaged ones too.
   RunRecord backup = Night(5);
-  backup.kind = Kind::Backup;
+  backup.kind = Kind::kBackup;
   for (int i = 2; i < 8; ++i) {
     ASSERT_TRUE(AppendHistory(path, RecordLine(Night(i)), 3, &error)) << error;
     if (i >= 5) {
@@ -207,23 +207,23 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
   // Kinds the server refused none of say nothing (night 0's refusals are all zero).
   EXPECT_EQ(Verdict(Night(0)).find("refused"), std::string::npos) << Verdict(Night(0));
   RunRecord held = Night(1);
-  held.outcome = Outcome::Held;
+  held.outcome = Outcome::kHeld;
   held.events[3].held = "the clock reads Thu Jan 1 2099";
   held.events[3].ran = false;
   held.events[3].purged.reset();
   RunRecord failed = Night(1);
-  failed.outcome = Outcome::Failed;
+  failed.outcome = Outcome::kFailed;
   failed.reason = "the backup skipped a file";
   failed.skipped = {{"file.qrd", "cannot read"}};
   RunRecord halted = Night(1);
-  halted.outcome = Outcome::Halted;
+  halted.outcome = Outcome::kHalted;
   halted.reason = "halted by the sysop";
-  halted.events[1].unanswered = ItemCounts{{morvek::Item::Users, 1}};
+  halted.events[1].unanswered = ItemCounts{{morvek::Item::kUsers, 1}};
   halted.events[3].unanswered =
-      ItemCounts{{morvek::Item::Messages, 1}, {morvek::Item::Subjects, 0}};
+      ItemCounts{{morvek::Item::kMessages, 1}, {morvek::Item::kSubjects, 0}};
   // The clock held every purge: its reason once, naming the events; another reason apart.
   RunRecord held_all = Night(1);
-  held_all.outcome = Outcome::Held;
+  held_all.outcome = Outcome::kHeld;
   for (EventRecord& e : held_all.events) {
     e.held = "the clock reads Thu Jan 1 2099";
     e.ran = false;
@@ -232,19 +232,19 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
   }
   held_all.events.back().held = "60% of the files";
   RunRecord large = Night(1);
-  large.events = {{"ExpMemChek", true, ItemCounts{{Item::Memberships, 1200}}, ItemCounts(), 0.2},
-                  {"PurgAllMssg", true, ItemCounts{{Item::Messages, 1542}, {Item::Subjects, 1}},
+  large.events = {{"ExpMemChek", true, ItemCounts{{Item::kMemberships, 1200}}, ItemCounts(), 0.2},
+                  {"PurgAllMssg", true, ItemCounts{{Item::kMessages, 1542}, {Item::kSubjects, 1}},
                    ItemCounts(), 2.5}};
   // A server that refused everything: the events without items refused their one command.
   RunRecord refused = Night(1);
   refused.events = {
-      {"PurgLog", true, std::nullopt, ItemCounts{{Item::Commands, 1}}, 0.1},
-      {"PurgNoCall", true, ItemCounts{{Item::Users, 0}},
-       ItemCounts{{Item::Users, 92}, {Item::Commands, 92}}, 0.4},
-      {"PurgAllMssg", true, ItemCounts{{Item::Messages, 0}, {Item::Subjects, 0}},
-       ItemCounts{{Item::Messages, 1002}, {Item::Subjects, 0}, {Item::Commands, 1073}}, 2.5}};
+      {"PurgLog", true, std::nullopt, ItemCounts{{Item::kCommands, 1}}, 0.1},
+      {"PurgNoCall", true, ItemCounts{{Item::kUsers, 0}},
+       ItemCounts{{Item::kUsers, 92}, {Item::kCommands, 92}}, 0.4},
+      {"PurgAllMssg", true, ItemCounts{{Item::kMessages, 0}, {Item::kSubjects, 0}},
+       ItemCounts{{Item::kMessages, 1002}, {Item::kSubjects, 0}, {Item::kCommands, 1073}}, 2.5}};
   RunRecord backup = Night(2);
-  backup.kind = Kind::Backup;
+  backup.kind = Kind::kBackup;
   backup.events.clear();
   backup.backup_files[1].kept = true;  // unchanged: its hashes were checked, not compressed
   const struct {
@@ -311,7 +311,7 @@ TEST(ReportText, TheVerdictSaysHowTheNightEnded) {
 TEST(ReportText, TheNightLeadsAndTheRunsSinceFollow) {
   History history = Nights(2);
   RunRecord backup = Night(2);
-  backup.kind = Kind::Backup;
+  backup.kind = Kind::kBackup;
   backup.events.clear();
   history.records.push_back(backup);
   EXPECT_EQ(HeadlineText(history),
@@ -375,7 +375,7 @@ TEST(Metrics, TheTextFormatOfTheLastRunAndTheHistory) {
   const double last_success = history.records[4].end.seconds;
   history.records.push_back(Night(10));  // unreachable
   RunRecord by_hand = Night(11);
-  by_hand.kind = Kind::Backup;
+  by_hand.kind = Kind::kBackup;
   history.records.push_back(by_hand);
   history.records.push_back(Night(10));
   s.clear();
@@ -453,7 +453,7 @@ TEST(Mail, InTheBackgroundAFailureIsNamedAndTheEndWaitsWithABound) {
   ::chmod(fake.c_str(), 0755);
   const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir / "" + ":" + saved).c_str(), 1);
-  SetMailMode(MailMode::Background);
+  SetMailMode(MailMode::kBackground);
   testing::internal::CaptureStderr();
   std::string error;
   EXPECT_TRUE(DeliverMail(MailMessage("sysop@bbs.example", "s", "body"), &error));
@@ -463,7 +463,7 @@ TEST(Mail, InTheBackgroundAFailureIsNamedAndTheEndWaitsWithABound) {
   std::ofstream(dir / "sendmail.go").close();
   EXPECT_EQ(FinishMail(30000), 0);
   const std::string said = testing::internal::GetCapturedStderr();
-  SetMailMode(MailMode::Wait);
+  SetMailMode(MailMode::kWait);
   EXPECT_NE(said.find("morvek: waiting for sendmail to take the report...\n"), std::string::npos)
       << said;
   EXPECT_TRUE(std::regex_search(

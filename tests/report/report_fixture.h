@@ -18,17 +18,17 @@ inline constexpr int32_t kOffset = 3600;
 
 inline RunRecord Night(int index) {
   RunRecord r;
-  r.kind = Kind::SystemEvent;
+  r.kind = Kind::kSystemEvent;
   r.start = {kFirstNight + int64_t{index} * 86400, kOffset};
   r.end = {r.start.seconds + 95, kOffset};
   r.seconds = 95.2;
   const ItemCounts none;
   r.events = {{"PurgLog", true, std::nullopt, std::nullopt, 0.1},
-              {"PurgNoCall", true, ItemCounts{{Item::Users, 3 + index % 5}}, none, 0.4},
-              {"ExpMemChek", true, ItemCounts{{Item::Memberships, index % 3}}, none, 0.2},
+              {"PurgNoCall", true, ItemCounts{{Item::kUsers, 3 + index % 5}}, none, 0.4},
+              {"ExpMemChek", true, ItemCounts{{Item::kMemberships, index % 3}}, none, 0.2},
               {"PurgAllMssg", true,
-               ItemCounts{{Item::Messages, 40 + index % 17}, {Item::Subjects, index % 4}},
-               ItemCounts{{Item::Messages, 0}, {Item::Subjects, index % 2}}, 2.5},
+               ItemCounts{{Item::kMessages, 40 + index % 17}, {Item::kSubjects, index % 4}},
+               ItemCounts{{Item::kMessages, 0}, {Item::kSubjects, index % 2}}, 2.5},
               {"PurgAllFile", false, std::nullopt, std::nullopt, 0}};
   r.has_backup = true;
   r.backup_files = {{"user.qrd", 65536u + 100u * index, 15000u + 20u * index, 0.3},
@@ -37,7 +37,7 @@ inline RunRecord Night(int index) {
   r.server_time = 1066000000u + 1440u * static_cast<uint32_t>(index);
   r.host_time = r.start.seconds;
   if (index % 7 == 3) {  // a night with the server down
-    r.outcome = Outcome::Unreachable;
+    r.outcome = Outcome::kUnreachable;
     r.exit_status = 2;
     r.reason = "Unable to contact The Quarn";
     r.events.clear();

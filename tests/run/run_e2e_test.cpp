@@ -132,7 +132,7 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
       run_test::RunAt(host, [](Host& h) { return RunMaintenance(h); });
   const report::Outcome result = record.outcome;
   EXPECT_EQ(sim->Stop(), 0);
-  EXPECT_EQ(result, report::Outcome::Completed);
+  EXPECT_EQ(result, report::Outcome::kCompleted);
   EXPECT_TRUE(host.boxes.empty()) << host.boxes[0].text;
   const Counts after = Stats();
 
@@ -162,7 +162,7 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
     const auto [ok, refused] = Executed(prefix);
     return ok + refused;
   };
-  EXPECT_EQ(record.outcome, report::Outcome::Completed);
+  EXPECT_EQ(record.outcome, report::Outcome::kCompleted);
   EXPECT_EQ(record.exit_status, 0);
   EXPECT_FALSE(record.reason);
   ASSERT_EQ(record.events.size(), 12u);
@@ -172,19 +172,19 @@ TEST_F(E2eTest, EveryEventOnAGeneratedBbs) {
   // The items the server accepted, by kind: the board's own counts before and after.
   using report::ItemCounts;
   EXPECT_EQ(Purged(record, "PurgLog"), std::nullopt);
-  EXPECT_EQ(Purged(record, "PurgNoCall"), (ItemCounts{{Item::Users, users.first}}));
+  EXPECT_EQ(Purged(record, "PurgNoCall"), (ItemCounts{{Item::kUsers, users.first}}));
   EXPECT_EQ(Purged(record, "ExpMemChek"),
-            (ItemCounts{{Item::Memberships, Executed("[setflag(").first}}));  // one flag each
+            (ItemCounts{{Item::kMemberships, Executed("[setflag(").first}}));  // one flag each
   const ItemCounts night = record.Purged();
-  EXPECT_EQ(night.at(Item::Messages), messages.first);
-  EXPECT_EQ(night.at(Item::Messages), before.at("messages") - after.at("messages"));
-  EXPECT_EQ(night.at(Item::Subjects), Executed("[delete(subject,").first);
-  EXPECT_EQ(night.at(Item::Subjects), before.at("subjects") - after.at("subjects"));
-  EXPECT_EQ(night.at(Item::FileRecords), files.first);
+  EXPECT_EQ(night.at(Item::kMessages), messages.first);
+  EXPECT_EQ(night.at(Item::kMessages), before.at("messages") - after.at("messages"));
+  EXPECT_EQ(night.at(Item::kSubjects), Executed("[delete(subject,").first);
+  EXPECT_EQ(night.at(Item::kSubjects), before.at("subjects") - after.at("subjects"));
+  EXPECT_EQ(night.at(Item::kFileRecords), files.first);
   int64_t refused_subjects = 0;
   for (const report::EventRecord& e : record.events)
-    if (e.refused && e.refused->count(Item::Subjects))
-      refused_subjects += e.refused->at(Item::Subjects);
+    if (e.refused && e.refused->count(Item::kSubjects))
+      refused_subjects += e.refused->at(Item::kSubjects);
   EXPECT_LE(refused_subjects, Executed("[delete(subject,").second);
   EXPECT_EQ(sent("[delete(subject,"), Executed("[delete(subject,").first +
                                           Executed("[delete(subject,").second);
@@ -216,7 +216,7 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
     return run;
   };
   report::RunRecord night = run_test::RunAt(host, concluded);
-  EXPECT_EQ(night.outcome, report::Outcome::Unreachable);
+  EXPECT_EQ(night.outcome, report::Outcome::kUnreachable);
   EXPECT_EQ(night.exit_status, 2);
   EXPECT_EQ(night.reason, "Unable to contact The Quarn");
   EXPECT_TRUE(night.events.empty());
@@ -227,7 +227,7 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
     run_state.halt_flag = 1;
     return concluded(h);
   });
-  EXPECT_EQ(night.outcome, report::Outcome::Halted);
+  EXPECT_EQ(night.outcome, report::Outcome::kHalted);
   EXPECT_EQ(night.exit_status, 3);
   EXPECT_EQ(night.reason, "halted by the sysop");
   EXPECT_EQ(night.server_time, ServerTime(run_test::kStartTime));
@@ -238,7 +238,7 @@ TEST_F(E2eTest, RecordsOfAnUnreachableServerAndAHaltSayWhy) {
   host = ScriptedHost();
   night = run_test::RunAt(host, concluded);
   EXPECT_TRUE(night.run_completed);
-  EXPECT_EQ(night.outcome, report::Outcome::Held);
+  EXPECT_EQ(night.outcome, report::Outcome::kHeld);
   EXPECT_EQ(night.exit_status, 6);
   ASSERT_TRUE(night.reason);
   EXPECT_NE(night.reason->find("more than 45 days after the last completed run"),
@@ -277,7 +277,7 @@ TEST_F(E2eTest, AnsweringBadServersDoNotStopTheRun) {
     auto sim = Serve(c.faults);
     report::Outcome result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h).outcome; });
     sim->Stop();
-    EXPECT_EQ(result, report::Outcome::Completed);
+    EXPECT_EQ(result, report::Outcome::kCompleted);
     const std::string log = Log();
     EXPECT_NE(log.find("END Log File for "), std::string::npos);
     EXPECT_NE(log.find("inactive callers purged"), std::string::npos);
@@ -330,7 +330,7 @@ TEST_F(E2eTest, ALostServerStopsTheRun) {
     report::Outcome result = run_test::RunAt(host, [](Host& h) { return RunMaintenance(h).outcome; }, 600);
     if (stopped) ::kill(sim->pid(), SIGCONT);
     sim->Stop();
-    EXPECT_EQ(result, report::Outcome::Lost);
+    EXPECT_EQ(result, report::Outcome::kLost);
     const std::string log = Log();
     EXPECT_EQ(log.find("END Log File for "), std::string::npos);
     EXPECT_NE(log.find(c.line), std::string::npos) << log.substr(log.size() > 600 ? log.size() - 600 : 0);
@@ -371,9 +371,9 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
     Conclude(h, run);
     return run.outcome;
   });
-  EXPECT_EQ(result, report::Outcome::Completed);
+  EXPECT_EQ(result, report::Outcome::kCompleted);
   EXPECT_TRUE(console.ended());
-  EXPECT_EQ(console.exit_status(), ExitStatus::Done);
+  EXPECT_EQ(console.exit_status(), ExitStatus::kDone);
   // Every status text and, after each event, its summary.
   EXPECT_NE(out.str().find("morvek: purging BBS log...\nmorvek: Call Log purged of entries"),
             std::string::npos)
@@ -387,7 +387,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   std::ostringstream out2;
   ConsoleHost stopped(out2);
   result = run_test::RunAt(stopped, [&](Shell& h) {
-    report::Outcome posted = report::Outcome::Completed;
+    report::Outcome posted = report::Outcome::kCompleted;
     stopped.Post([&] {
       const report::RunRecord run = RunMaintenance(h);
       Conclude(h, run);
@@ -398,9 +398,9 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
     return posted;
   });
   sim.reset();
-  EXPECT_EQ(result, report::Outcome::Halted);
+  EXPECT_EQ(result, report::Outcome::kHalted);
   EXPECT_TRUE(stopped.ended());
-  EXPECT_EQ(stopped.exit_status(), ExitStatus::Halted);
+  EXPECT_EQ(stopped.exit_status(), ExitStatus::kHalted);
   EXPECT_EQ(out2.str().find("purging"), std::string::npos) << out2.str();
   EXPECT_EQ(Executed("["), std::make_pair(0, 0));
   EXPECT_EQ(Stats(), before);

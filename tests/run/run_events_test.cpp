@@ -70,7 +70,7 @@ class RunTest : public ::testing::Test {
 // --- the driver ---
 
 TEST_F(RunTest, EverySwitchOffWritesBeginAndEndAndSendsNothing) {
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_TRUE(quarn->Journal().empty());
   EXPECT_EQ(Log(), Block(""));
   EXPECT_TRUE(host.boxes.empty());
@@ -83,11 +83,11 @@ TEST_F(RunTest, ServerUnreachable) {
   quarn->Stop();
   TempTree::Event(key::PurgLog, "Yes");
   run_state.run_once = 1;
-  EXPECT_EQ(Run(), report::Outcome::Unreachable);
+  EXPECT_EQ(Run(), report::Outcome::kUnreachable);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Unable to contact The Quarn");
   EXPECT_EQ(host.boxes[0].caption, "System Error");
-  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::kStop);
   EXPECT_EQ(Log(), Begin() + "  No server answered service QUARN in the rendezvous directory " +
                        std::getenv("DDE_DIR") + " (from $DDE_DIR).\n" + text::kLogUnreachable);
   EXPECT_FALSE(host.frame_destroyed);
@@ -113,7 +113,7 @@ TEST_F(RunTest, AMalformedReplyLosesTheConversation) {
         dde_test::WriteBytes(fd, std::string("\x04\x00\x00\x00\xE5\x03\x00\x00", 8));  // a DATA cut short
       }
     });
-    EXPECT_EQ(Run(), report::Outcome::Lost);
+    EXPECT_EQ(Run(), report::Outcome::kLost);
   }
   EXPECT_EQ(executes, 1);
   EXPECT_EQ(Log(), Begin() + "  Lost the connection to The Quarn during the call log purge; run "
@@ -132,7 +132,7 @@ TEST_F(RunTest, CompletedRunEndsTheProgramInRunOnceModeAndResumesTheFall) {
     Conclude(h, run);  // the caller reacts to the outcome
     return run.outcome;
   });
-  EXPECT_EQ(result, report::Outcome::Completed);
+  EXPECT_EQ(result, report::Outcome::kCompleted);
   EXPECT_TRUE(host.frame_destroyed);
   EXPECT_EQ(host.falls, std::vector<int>{4});
   EXPECT_EQ(run_state.fooling_flag, 1);
@@ -148,10 +148,10 @@ TEST_F(RunTest, HaltBeforeTheFirstEventClosesTheLogWithoutEnd) {
     Conclude(h, run);
     return run.outcome;
   });
-  EXPECT_EQ(result, report::Outcome::Halted);
+  EXPECT_EQ(result, report::Outcome::kHalted);
   EXPECT_TRUE(Commands().empty());
   EXPECT_TRUE(host.quit_posted);
-  EXPECT_EQ(host.quit_status, ExitStatus::Halted);  // every mode: a halted run ends with 3
+  EXPECT_EQ(host.quit_status, ExitStatus::kHalted);  // every mode: a halted run ends with 3
   EXPECT_FALSE(host.frame_destroyed);
   EXPECT_EQ(Log(), Begin() + text::kLogHalted);
 }
@@ -181,7 +181,7 @@ TEST_F(RunTest, CallLogAndMailPurges) {
     TempTree::Event(c.age_key, c.age);
     Restart();
     fs::remove(tree.log());
-    EXPECT_EQ(Run(), report::Outcome::Completed);
+    EXPECT_EQ(Run(), report::Outcome::kCompleted);
     EXPECT_EQ(Commands(), Lines{c.command});
     EXPECT_EQ(host.statuses, Lines{c.status});
     EXPECT_EQ(Log(), Block(c.log));
@@ -221,7 +221,7 @@ TEST_F(UserEventTest, InactiveCallersAndExpiredMembers) {
   TempTree::Event(key::ExpMemSFlag, "A, B");
   TempTree::Event(key::ExpMemCFlag, ",C");
   TempTree::Event(key::ModExpDays, "30");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), (Lines{
                             "[delete(USER,1)]",
                             "[delete(USER,4)]",
@@ -274,7 +274,7 @@ TEST_F(UserEventTest, MembershipSettings) {
     if (c.add) TempTree::Event(key::AddModToExp, c.add);
     Restart();
     fs::remove(tree.log());
-    EXPECT_EQ(Run(), report::Outcome::Completed);
+    EXPECT_EQ(Run(), report::Outcome::kCompleted);
     Lines user3;  // user 4 is reset too (PurgNoCall is off, nobody is deleted)
     for (const auto& cmd : Commands())
       if (cmd.find("(USER,4") == std::string::npos) user3.push_back(cmd);
@@ -299,7 +299,7 @@ TEST_F(UserEventTest, ScanStopsAtOneHundredAndHaltWaitsForTheScanToEnd) {
   for (uint32_t id = 1; id <= 150; ++id) bodies.push_back(UserBody(id, 1, 1, kNoExpiry));
   Users(bodies);
   TempTree::Event(key::PurgNoCall, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   Lines c = Commands();
   ASSERT_EQ(c.size(), 100u);
   EXPECT_EQ(c.back(), "[delete(USER,100)]");
@@ -310,7 +310,7 @@ TEST_F(UserEventTest, ScanStopsAtOneHundredAndHaltWaitsForTheScanToEnd) {
   const std::string completed = Log();
   Restart();
   host.on_pump = [] { run_state.halt_flag = 1; };
-  EXPECT_EQ(Run(), report::Outcome::Halted);
+  EXPECT_EQ(Run(), report::Outcome::kHalted);
   EXPECT_EQ(host.pumps, 100);  // every record up to the full list, then the check
   EXPECT_TRUE(Commands().empty());
   EXPECT_FALSE(host.quit_posted);
@@ -324,7 +324,7 @@ TEST_F(UserEventTest, HaltWhileDeletingTakesEffectAfterTheLastCaller) {
     if (!host.statuses.empty() && host.statuses.back().rfind("purging inactive", 0) == 0)
       run_state.halt_flag = 1;
   };
-  EXPECT_EQ(Run(), report::Outcome::Halted);
+  EXPECT_EQ(Run(), report::Outcome::kHalted);
   EXPECT_EQ(Commands(), (Lines{"[delete(USER,1)]", "[delete(USER,4)]", "[delete(USER,9)]"}));
   EXPECT_NE(Log().find("  Total 3 inactive callers purged.\n\n"), std::string::npos);
 }
@@ -333,7 +333,7 @@ TEST_F(UserEventTest, MissingUserBase) {
   fs::remove(tree.data() / "user.qrd");
   TempTree::Event(key::PurgNoCall, "Yes");
   TempTree::Event(key::ExpMemChek, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Unable to open the user base.");
   EXPECT_EQ(host.boxes[0].caption, "System Error");
@@ -370,7 +370,7 @@ TEST_F(MessageEventTest, OldMessagesAndTheSubjectsLeftEmpty) {
   });
   TempTree::Event(key::PurgAllMssg, "Yes");
   TempTree::Event(key::PurgAllMssgAge, "30");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), (Lines{"[delete(message,1)]", "[delete(message,2)]", "[delete(message,3)]",
                                "[delete(message,7)]", "[delete(subject,10)]"}));
   EXPECT_EQ(host.statuses.front(), "collecting old messages...");
@@ -387,7 +387,7 @@ TEST_F(MessageEventTest, TwoBatchesOfOldMessagesOverSeveralPages) {
   for (uint32_t id = 1; id <= 150; ++id) bodies.push_back(MessageBody(id, 1000 + id, 7, DaysAgo(1000)));
   Messages(bodies, 40);  // pages of 40: the 100th pick lies in page 3, which ends at 120
   TempTree::Event(key::PurgAllMssg, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   Lines c = Commands();
   ASSERT_EQ(c.size(), 260u);  // 100 + 100 subjects, then 30 + 30
   EXPECT_EQ(c[99], "[delete(message,100)]");
@@ -410,7 +410,7 @@ TEST_F(MessageEventTest, DeadMessagesKeepSubjectsOfKnownUsers) {
   });
   quarn->Item("USER Handle id==5", "Someone");
   TempTree::Event(key::SilenceInfidels, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), (Lines{"[delete(message,1)]", "[delete(message,2)]", "[delete(subject,10)]"}));
   // Ids go out signed: the author 0xFFFFFFFF is asked for as -1, once per batch.
   EXPECT_EQ(quarn->Requests("USER Handle id==-1"), 1);
@@ -451,7 +451,7 @@ TEST_F(MessageEventTest, FilteredByConference) {
     quarn->Item("SUBJECT ConfID id==11", "51");
     quarn->Item("SUBJECT ConfID id==13", "5");
     host = ScriptedHost();
-    EXPECT_EQ(Run(), report::Outcome::Completed);
+    EXPECT_EQ(Run(), report::Outcome::kCompleted);
     EXPECT_EQ(Commands(), c.commands);
     EXPECT_EQ(host.statuses[0], "collecting empty messages (filtered)...");
     EXPECT_EQ(host.statuses[1], "collecting empty subjects (filtered)...");
@@ -467,20 +467,20 @@ TEST_F(MessageEventTest, HaltDuringTheSubjectPassStopsBeforeAnyDeletion) {
   host.on_pump = [this] {
     if (host.statuses.back() == "collecting empty subjects...") run_state.halt_flag = 1;
   };
-  EXPECT_EQ(Run(), report::Outcome::Halted);
+  EXPECT_EQ(Run(), report::Outcome::kHalted);
   EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(MessageEventTest, MissingOrEmptyMessageBase) {
   TempTree::Event(key::PurgAllMssg, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Unable to open the message base.");
   // A base of page 0 only: the event ends at once, without a summary.
   Messages({});
   host = ScriptedHost();
   fs::remove(tree.log());
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(Log(), Block(""));
 }
@@ -552,7 +552,7 @@ TEST_F(FileEventTest, DriveTypesAndAgeBounds) {
   WriteBase();
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::PurgAllFileDLs, "5");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,3)]"}));
   EXPECT_EQ(host.statuses,
             (Lines{"collecting old files...", "library A:\\FLOPPY: its drive is passed over...",
@@ -577,7 +577,7 @@ TEST_F(FileEventTest, AnUnusableDriveIsSaidOncePerNight) {
   WriteBase();
   for (const auto& k : {key::PurgAllFile, key::PurgFilterFile, key::LoseOldFileRefs})
     TempTree::Event(k, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_TRUE(Commands().empty());
   const std::string log = Log();
   for (const std::string line :
@@ -606,7 +606,7 @@ TEST_F(FileEventTest, DownloadThresholds) {
     TempTree::Event(key::PurgAllMoreOrLess, c.more);
     Restart();
     for (int id = 1; id <= 8; ++id) quarn->Item("FILE Name id==" + U(id), "F" + U(id) + ".ZIP");
-    EXPECT_EQ(Run(), report::Outcome::Completed);
+    EXPECT_EQ(Run(), report::Outcome::kCompleted);
     EXPECT_EQ(Commands(), c.commands);
     EXPECT_NE(Log().find(std::string("and ") + c.word + " 5 d/l's purged (global)"), std::string::npos);
   }
@@ -620,7 +620,7 @@ TEST_F(FileEventTest, FilteredByLibrary) {
   TempTree::Event(key::PurgFilterFile, "Yes");
   TempTree::Event(key::FileFilterList, "3;7");
   TempTree::Event(key::IncludeLibList, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,2)]"}));
   EXPECT_NE(Log().find("  2 Files older than 999 days and less than 999 d/l's purged (filtered).\n\n"),
             std::string::npos);
@@ -635,7 +635,7 @@ TEST_F(FileEventTest, PhysicalDeletionAndFileNameReplies) {
   WriteBase();
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::DontFileAround, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_FALSE(fs::exists(HostDir(1) / "F1.ZIP"));
   EXPECT_FALSE(fs::exists(tree.root() / "c" / "F2.ZIP"));
   EXPECT_TRUE(fs::exists(HostDir(7) / "KEEP.ZIP"));
@@ -660,7 +660,7 @@ TEST_F(FileEventTest, DeletionOnDiskTakesTheExactName) {
   WriteBase();
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::DontFileAround, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_FALSE(fs::exists(HostDir(1) / "Twin.zip"));
   EXPECT_TRUE(fs::exists(HostDir(1) / "TWIN.ZIP"));
   EXPECT_TRUE(fs::exists(HostDir(1) / "PAIR.ZIP"));
@@ -677,7 +677,7 @@ TEST_F(FileEventTest, WildcardNamesAreNeverDeletedOnDisk) {
   WriteBase();
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::DontFileAround, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   for (const char* name : {"*.ZIP", "F?.ZIP", "F2.ZIP"}) EXPECT_TRUE(fs::exists(HostDir(1) / name)) << name;
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,2)]"}));
   const std::string log = Log();
@@ -694,7 +694,7 @@ TEST_F(FileEventTest, EveryRecordAndEveryItemAsksTheServerAgain) {
   WriteBase();
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::DontFileAround, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(quarn->Journal(),
             (Lines{"R LIBRARY Path id==1", "R LIBRARY Path id==1", "R LIBRARY Path id==1",
                    "R LIBRARY Path id==1", "R FILE Name id==1", "X [delete(file,1)]",
@@ -705,7 +705,7 @@ TEST_F(FileEventTest, EveryRecordAndEveryItemAsksTheServerAgain) {
   TempTree::Event(key::LoseOldFileRefs, "Yes");
   Restart();
   for (int id = 1; id <= 3; ++id) quarn->Item("FILE Name id==" + U(id), "F" + U(id) + ".ZIP");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(quarn->Journal(),
             (Lines{"R LIBRARY Path id==1", "R FILE Name id==1", "R LIBRARY Path id==1",
                    "R FILE Name id==2", "R LIBRARY Path id==1", "R FILE Name id==3",
@@ -731,7 +731,7 @@ TEST_F(FileEventTest, DeadFileReferences) {
   ::setxattr((HostDir(1) / "SYS.DAT").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
   WriteBase();
   TempTree::Event(key::LoseOldFileRefs, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   Lines expected = {"[delete(file,2)]", "[delete(file,3)]", "[delete(file,4)]"};
   // A system file counts as missing where the file system keeps the attribute.
   char attr[8];
@@ -764,7 +764,7 @@ TEST_F(FileEventTest, AnEmptyMountPointKeepsItsLibrary) {
   File(6, 1, 0, 1, false);
   WriteBase();
   TempTree::Event(key::LoseOldFileRefs, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), Lines{"[delete(file,6)]"});
   const std::string log = Log();
   const std::string line =
@@ -793,7 +793,7 @@ TEST_F(FileEventTest, ALibraryWithNoneOfItsFilesKeepsItsRecords) {
   File(9, 3, 0, 1, true, "*");
   WriteBase();
   TempTree::Event(key::LoseOldFileRefs, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_EQ(Commands(), (Lines{"[delete(file,1)]", "[delete(file,6)]"}));
   EXPECT_EQ(std::count(host.statuses.begin(), host.statuses.end(),
                        "file #7 has wildcards in its name, left alone..."),
@@ -822,7 +822,7 @@ TEST_F(FileEventTest, ReferencesHeldOverABatchAreSentInOrder) {
   }
   image.Write(tree.data() / "file.qrd");
   TempTree::Event(key::LoseOldFileRefs, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   Lines expected;
   for (uint32_t id = 1; id <= 100; ++id) expected.push_back("[delete(file," + U(id) + ")]");
   for (uint32_t id = 121; id <= 150; ++id) expected.push_back("[delete(file," + U(id) + ")]");
@@ -832,7 +832,7 @@ TEST_F(FileEventTest, ReferencesHeldOverABatchAreSentInOrder) {
 TEST_F(FileEventTest, MissingFileBase) {
   TempTree::Event(key::PurgAllFile, "Yes");
   TempTree::Event(key::LoseOldFileRefs, "Yes");
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   ASSERT_EQ(host.boxes.size(), 2u);
   EXPECT_EQ(host.boxes[1].text, "Unable to open the file base.");
   EXPECT_EQ(Log(), Block(""));
@@ -844,11 +844,11 @@ TEST_F(RunTest, ExternalProgram) {
   TempTree::Event(key::RunProg, "Yes");
   const std::string missing = (tree.root() / "missing").string() + " -x";
   TempTree::Event(key::RunProgName, missing);
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Execution of external program \"" + missing + "\" failed. Error Code 2");
   EXPECT_EQ(host.boxes[0].caption, "Execution error");
-  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::kStop);
   EXPECT_EQ(Log(), Block("  " + missing + " failed to run.\n\n"));
   EXPECT_TRUE(host.statuses.empty());
 
@@ -859,7 +859,7 @@ TEST_F(RunTest, ExternalProgram) {
   const std::string command = script.string() + " one \"two words\"";
   TempTree::Event(key::RunProgName, command);
   host = ScriptedHost();
-  EXPECT_EQ(Run(), report::Outcome::Completed);
+  EXPECT_EQ(Run(), report::Outcome::kCompleted);
   EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(Log(), Block("  Ran external program " + command + " successfully.\n\n") +
                        Block("  " + missing + " failed to run.\n\n"));

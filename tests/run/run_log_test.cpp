@@ -155,7 +155,7 @@ TEST_F(LogTest, MissingLogDirectoryShowsTheBoxAndDisablesTheLog) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Cannot create or open log file.");
   EXPECT_EQ(host.boxes[0].caption, "ERROR!");
-  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::kStop);
   EXPECT_FALSE(log.enabled());
   EXPECT_FALSE(log.verbose());
   log.Line("x\n");

@@ -34,8 +34,7 @@ class ConsoleOutputTest : public ::testing::Test {
     clock.Advance(6);
     host.ShowStatus("purging unread mail items...");
     host.Note("  Call Log purged of entries\n 30 days old.\n\n");
-    host.MessageBox("Unable to contact The Quarn", "System Error", BoxIcon::Stop,
-                    BoxButtons::Ok);
+    host.MessageBox("Unable to contact The Quarn", "System Error", BoxIcon::kStop, BoxButtons::kOk);
     run_state.busy_flag = 0;
     host.ShowStatus("just waiting around...");
   }
@@ -49,19 +48,19 @@ TEST_F(ConsoleOutputTest, EachModeWritesItsLines) {
     const char* expected;
   };
   const Case cases[] = {
-      {ConsoleOutput::Quiet,
+      {ConsoleOutput::kQuiet,
        "morvek: maintenance run started\n"
        "morvek: purging unread mail items...\n"
        "morvek: Call Log purged of entries 30 days old.\n"
        "morvek: [System Error] Unable to contact The Quarn\n"},
-      {ConsoleOutput::QuietTerminal,
+      {ConsoleOutput::kQuietTerminal,
        "morvek: maintenance run started\n"
        "\r\033[Kmorvek: purging BBS log..."
        "\r\033[Kmorvek: purging read mail items..."
        "\r\033[Kmorvek: purging unread mail items..."
        "\r\033[Kmorvek: Call Log purged of entries 30 days old.\n"
        "morvek: [System Error] Unable to contact The Quarn\n"},
-      {ConsoleOutput::Every,
+      {ConsoleOutput::kEvery,
        "morvek: just waiting around...\n"
        "morvek: maintenance run started\n"
        "morvek: purging BBS log...\n"
@@ -82,11 +81,11 @@ TEST_F(ConsoleOutputTest, EachModeWritesItsLines) {
 // On the journal's stream each line carries its priority: progress 6, a start or summary
 // 5 (the default of a note), a skipped file 4, a Stop box and a failed end 3.
 TEST_F(ConsoleOutputTest, TheJournalGetsEachLinesPriority) {
-  ConsoleHost host(out, ConsoleOutput::Quiet, /*journal=*/true);
+  ConsoleHost host(out, ConsoleOutput::kQuiet, /*journal=*/true);
   Night(host);
-  host.Note("cannot read file.qrd, skipped...", platform::Priority::Warning);
-  host.MessageBox("Disk nearly full", "Warning", BoxIcon::Exclamation, BoxButtons::Ok);
-  host.Note("system event did not complete", platform::Priority::Error);
+  host.Note("cannot read file.qrd, skipped...", platform::Priority::kWarning);
+  host.MessageBox("Disk nearly full", "Warning", BoxIcon::kExclamation, BoxButtons::kOk);
+  host.Note("system event did not complete", platform::Priority::kError);
   EXPECT_EQ(out.str(),
             "<5>morvek: maintenance run started\n"
             "<6>morvek: purging unread mail items...\n"
@@ -100,7 +99,7 @@ TEST_F(ConsoleOutputTest, TheJournalGetsEachLinesPriority) {
 // A status line that repeats the note just written (a setting said at start and kept in
 // the status line) is written once, in every mode.
 TEST_F(ConsoleOutputTest, AStatusThatRepeatsTheNoteIsNotWrittenAgain) {
-  for (ConsoleOutput mode : {ConsoleOutput::Quiet, ConsoleOutput::Every}) {
+  for (ConsoleOutput mode : {ConsoleOutput::kQuiet, ConsoleOutput::kEvery}) {
     out.str("");
     ConsoleHost host(out, mode);
     host.Note("SCHEDULER Time=25:99 is not a time of day");

@@ -116,10 +116,10 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
     Item item;
     long accepted;
     const char* stat;
-  } kinds[] = {{Item::Users, users.first, "users"},
-               {Item::Messages, messages.first, "messages"},
-               {Item::Subjects, subjects.first, "subjects"},
-               {Item::FileRecords, files.first, "files"}};
+  } kinds[] = {{Item::kUsers, users.first, "users"},
+               {Item::kMessages, messages.first, "messages"},
+               {Item::kSubjects, subjects.first, "subjects"},
+               {Item::kFileRecords, files.first, "files"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.stat);
     EXPECT_EQ(Of(purged, k.item), k.accepted);
@@ -139,7 +139,7 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
   }
   EXPECT_EQ(static_cast<long>(accepted_subjects.size()), subjects.first);
   for (const std::string& id : accepted_subjects) refused_subjects.erase(id);
-  EXPECT_EQ(Of(night.Refused(), Item::Subjects), static_cast<long>(refused_subjects.size()));
+  EXPECT_EQ(Of(night.Refused(), Item::kSubjects), static_cast<long>(refused_subjects.size()));
   // Refused commands: all of the journal's but a subject's named again after its deletion.
   long refused_commands = 0;
   for (const std::string& line : dir.JournalLines()) {
@@ -150,8 +150,8 @@ TEST_F(CountsTest, ReportMetricsAndConsoleCountWhatTheServerAccepted) {
       continue;
     ++refused_commands;
   }
-  EXPECT_EQ(Of(night.Refused(), Item::Commands), refused_commands);
-  EXPECT_EQ(Of(purged, Item::Memberships), Executed("[setflag(").first);  // one flag each
+  EXPECT_EQ(Of(night.Refused(), Item::kCommands), refused_commands);
+  EXPECT_EQ(Of(purged, Item::kMemberships), Executed("[setflag(").first);  // one flag each
   // The bases at the night's end are the board the next night starts from.
   EXPECT_EQ(night.bases.users, after.at("users"));
   EXPECT_EQ(night.bases.messages, after.at("messages"));
@@ -186,17 +186,17 @@ TEST_F(CountsTest, RefusedCommandsAreCountedApart) {
   EXPECT_EQ(users.first, 0);
   const report::ItemCounts purged = night.Purged();
   for (const auto& [item, n] : purged) EXPECT_EQ(n, 0) << report::ItemName(item);
-  EXPECT_EQ(Of(night.Refused(), Item::Users), users.second);
+  EXPECT_EQ(Of(night.Refused(), Item::kUsers), users.second);
   EXPECT_NE(console.find("morvek: purged nothing; refused "), std::string::npos) << console;
   // Every refused command is counted; an event whose one command names no item says so.
   const auto all = Executed("[");
   ASSERT_GT(all.second, 1000);
-  EXPECT_EQ(night.Refused().at(Item::Commands), all.second);
+  EXPECT_EQ(night.Refused().at(Item::kCommands), all.second);
   for (const report::EventRecord& e : night.events) {
     if (e.key != "PurgLog" && e.key != "PurgRMail" && e.key != "PurgUMail") continue;
     SCOPED_TRACE(e.key);
     ASSERT_TRUE(e.refused);
-    EXPECT_EQ(*e.refused, (report::ItemCounts{{Item::Commands, 1}}));
+    EXPECT_EQ(*e.refused, (report::ItemCounts{{Item::kCommands, 1}}));
   }
   // The verdict names them, on the page in the colour of a warning.
   const std::string refused = "the server refused " + platform::GroupedNumber(all.second) +

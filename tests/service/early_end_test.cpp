@@ -146,8 +146,8 @@ TEST_F(EarlyEndTest, ACommandSentAndUnansweredAtTheStopIsSaid) {
 
   report::RunRecord record;
   ASSERT_TRUE(report::ParseRecord(morvek_test::ReadFile(backup + "/morvek-report.json"), &record));
-  EXPECT_EQ(record.Purged().at(Item::Users), answered);
-  EXPECT_EQ(record.Unanswered().at(Item::Users), 1);
+  EXPECT_EQ(record.Purged().at(Item::kUsers), answered);
+  EXPECT_EQ(record.Unanswered().at(Item::kUsers), 1);
   std::string history_line;
   std::istringstream history(morvek_test::ReadFile(backup + "/morvek-history.jsonl"));
   std::getline(history, history_line);

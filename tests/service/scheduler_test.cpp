@@ -77,7 +77,7 @@ TEST_F(SchedulerTest, RunNowBeforeTheTimeLeavesTheDailyEventArmed) {
   SetTime("2:00");
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   StartOfDay(host);
-  SystemEvent(host, report::Kind::Run);
+  SystemEvent(host, report::Kind::kRun);
   EXPECT_EQ(run_state.last_event_day, -1);
   TickUntil(At(2026, 6, 10, 2, 0, 1));
   EXPECT_EQ(runs.calls, (Calls{"maintenance 01:00:00", "maintenance 02:00:00"}));
@@ -121,13 +121,13 @@ struct BackupCase {
 
 TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCompleted) {
   const BackupCase cases[] = {
-      {"Yes", report::Outcome::Completed, {"event backup 01:00:00", "maintenance 01:00:00"}},
-      {"yES", report::Outcome::Completed, {"event backup 01:00:00", "maintenance 01:00:00"}},
+      {"Yes", report::Outcome::kCompleted, {"event backup 01:00:00", "maintenance 01:00:00"}},
+      {"yES", report::Outcome::kCompleted, {"event backup 01:00:00", "maintenance 01:00:00"}},
       // halted backup cancels the maintenance run
-      {"Yes", report::Outcome::Halted, {"event backup 01:00:00"}},
-      {"No", report::Outcome::Completed, {"maintenance 01:00:00"}},
-      {"", report::Outcome::Completed, {"maintenance 01:00:00"}},
-      {nullptr, report::Outcome::Completed, {"maintenance 01:00:00"}},
+      {"Yes", report::Outcome::kHalted, {"event backup 01:00:00"}},
+      {"No", report::Outcome::kCompleted, {"maintenance 01:00:00"}},
+      {"", report::Outcome::kCompleted, {"maintenance 01:00:00"}},
+      {nullptr, report::Outcome::kCompleted, {"maintenance 01:00:00"}},
   };
   clock.Set(At(2026, 6, 10, 1, 0, 0));
   for (const BackupCase& c : cases) {
@@ -138,12 +138,12 @@ TEST_F(SchedulerTest, SystemEventBacksUpFirstWhenConfiguredAndOnlyGoesOnWhenItCo
     }
     runs.calls.clear();
     runs.backup_result = c.backup_result;
-    SystemEvent(host, report::Kind::Run);
+    SystemEvent(host, report::Kind::kRun);
     EXPECT_EQ(runs.calls, c.expected);
   }
   runs.calls.clear();
   run_state.busy_flag = 1;
-  EXPECT_FALSE(SystemEvent(host, report::Kind::Run));
+  EXPECT_FALSE(SystemEvent(host, report::Kind::kRun));
   EXPECT_TRUE(runs.calls.empty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(SchedulerTest, RunOnceIgnoresTheTimeNeverBacksUpAndIsPostedOnce) {
 TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
   clock.Set(At(2026, 6, 10, 14, 0, 0));
   run_state.run_once = 1;
-  runs.run_result = report::Outcome::Unreachable;
+  runs.run_result = report::Outcome::kUnreachable;
   Tick();
   Tick();
   EXPECT_EQ(runs.calls.size(), 2u);  // the window starts it again at each idle tick
@@ -209,11 +209,11 @@ TEST_F(SchedulerTest, RunOnceAfterAFailedRunRetriesOrEndsTheProgram) {
     report::Outcome result;
     ExitStatus status;
   };
-  for (Case c : {Case{report::Outcome::Unreachable, ExitStatus::Unreachable},
-                 Case{report::Outcome::Halted, ExitStatus::Halted}}) {
+  for (Case c : {Case{report::Outcome::kUnreachable, ExitStatus::kUnreachable},
+                 Case{report::Outcome::kHalted, ExitStatus::kHalted}}) {
     host.quit_posted = false;
     runs.run_result = c.result;
-    SetRunOnceFailure(RunOnceFailure::EndProgram);
+    SetRunOnceFailure(RunOnceFailure::kEndProgram);
     Tick();
     EXPECT_TRUE(host.quit_posted);
     EXPECT_EQ(host.quit_status, c.status);
@@ -275,10 +275,10 @@ TEST_F(SchedulerTest, AnUnreachableServerIsTriedAgainWhenRetriesAreSet) {
     if (c.limit) {
       ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryLimit, c.limit));
     }
-    runs.run_result = report::Outcome::Unreachable;
+    runs.run_result = report::Outcome::kUnreachable;
     runs.during = [&](Host&) {
       if (c.up_at_call && runs.calls.size() >= c.up_at_call)
-        runs.run_result = report::Outcome::Completed;
+        runs.run_result = report::Outcome::kCompleted;
     };
     const int hour = c.time[0] == '2' ? 1 : 23;
     clock.Set(At(2026, 6, 10, hour, 49, 0));
@@ -302,7 +302,7 @@ TEST_F(SchedulerTest, AnUnreachableServerIsTriedAgainWhenRetriesAreSet) {
   run_state.Reset();
   SetTime("2:00");
   ASSERT_TRUE(WriteSetting(section::SCHEDULER, key::RetryMinutes, "15"));
-  runs.run_result = report::Outcome::Unreachable;
+  runs.run_result = report::Outcome::kUnreachable;
   clock.Set(At(2026, 6, 10, 1, 59, 58));
   StartOfDay(host);
   EXPECT_FALSE(PendingRetry());
@@ -422,8 +422,8 @@ TEST_F(SchedulerTest, NoTimerShowsTheStopBox) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Out of timers");
   EXPECT_EQ(host.boxes[0].caption, "Timer error");
-  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Stop);
-  EXPECT_EQ(host.boxes[0].buttons, BoxButtons::Ok);
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::kStop);
+  EXPECT_EQ(host.boxes[0].buttons, BoxButtons::kOk);
 }
 
 TEST_F(SchedulerTest, DataDirectoryReminderCarriesTheFullPath) {
@@ -431,7 +431,7 @@ TEST_F(SchedulerTest, DataDirectoryReminderCarriesTheFullPath) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Please remember to fill in the Quarn data directory correctly.");
   EXPECT_EQ(host.boxes[0].caption, "c:\\vandr\\data\\system.qrd");
-  EXPECT_EQ(host.boxes[0].icon, BoxIcon::Information);
+  EXPECT_EQ(host.boxes[0].icon, BoxIcon::kInformation);
 
   std::filesystem::create_directories(root / "data");
   std::string dir = (root / "data").string();

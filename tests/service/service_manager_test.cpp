@@ -56,19 +56,20 @@ TEST(ServiceStatus, NextEventAndLastNight) {
   run_state.event_minute = 0;
   report::RunRecord night;
   using report::ItemCounts;
-  night.events = {{"PurgNoCall", true, ItemCounts{{Item::Users, 0}}, ItemCounts{}, 0.1},
-                  {"PurgAllMssg", true, ItemCounts{{Item::Messages, 1302}}, ItemCounts{}, 2.0}};
+  night.events = {{"PurgNoCall", true, ItemCounts{{Item::kUsers, 0}}, ItemCounts{}, 0.1},
+                  {"PurgAllMssg", true, ItemCounts{{Item::kMessages, 1302}}, ItemCounts{}, 2.0}};
   EXPECT_EQ(ServiceStatusText(night),
             "next system event 03:00; last night completed, 1,302 messages purged");
-  night.events.push_back({"ExpMemChek", true, ItemCounts{{Item::Memberships, 1}}, ItemCounts{}, 0.1});
-  night.events.front().purged = ItemCounts{{Item::Users, 12}};
+  night.events.push_back(
+      {"ExpMemChek", true, ItemCounts{{Item::kMemberships, 1}}, ItemCounts{}, 0.1});
+  night.events.front().purged = ItemCounts{{Item::kUsers, 12}};
   EXPECT_EQ(ServiceStatusText(night),
             "next system event 03:00; last night completed, 12 callers, 1 members, "
             "1,302 messages purged");
   night.events.clear();
   EXPECT_EQ(ServiceStatusText(night),
             "next system event 03:00; last night completed, nothing purged");
-  night.outcome = report::Outcome::Unreachable;
+  night.outcome = report::Outcome::kUnreachable;
   night.reason = "Unable to contact The Quarn";
   run_state.event_hour = -1;
   EXPECT_EQ(ServiceStatusText(night),

@@ -43,16 +43,16 @@ TEST(Settings, DefaultsByReader) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {section::EVENTS, key::ExpMemTimeDay, Reader::Program, "10"},
-      {section::EVENTS, key::ExpMemTimeDay, Reader::Dialog, ""},
-      {section::EVENTS, key::AddModToExp, Reader::Program, "Yes"},
-      {section::EVENTS, key::AddModToExp, Reader::Dialog, "No"},
-      {section::EVENTS, key::ExpMemNuBLimit, Reader::Program, "12345678901"},  // 11 characters
-      {section::EVENTS, key::ExpMemNuBLimit, Reader::Dialog, "123456789012345"},
-      {section::SYSTEM, key::QRDDir, Reader::Program, "none"},
-      {section::SYSTEM, key::QRDDir, Reader::DataCheck, "c:\\vandr\\data"},
-      {section::SYSTEM, key::BUDir, Reader::Dialog, "c:\\vandr\\data\\backup"},
-      {section::LOGGING, key::LogFileName, Reader::Program, "morvek.log"},
+      {section::EVENTS, key::ExpMemTimeDay, Reader::kProgram, "10"},
+      {section::EVENTS, key::ExpMemTimeDay, Reader::kDialog, ""},
+      {section::EVENTS, key::AddModToExp, Reader::kProgram, "Yes"},
+      {section::EVENTS, key::AddModToExp, Reader::kDialog, "No"},
+      {section::EVENTS, key::ExpMemNuBLimit, Reader::kProgram, "12345678901"},  // 11 characters
+      {section::EVENTS, key::ExpMemNuBLimit, Reader::kDialog, "123456789012345"},
+      {section::SYSTEM, key::QRDDir, Reader::kProgram, "none"},
+      {section::SYSTEM, key::QRDDir, Reader::kDataCheck, "c:\\vandr\\data"},
+      {section::SYSTEM, key::BUDir, Reader::kDialog, "c:\\vandr\\data\\backup"},
+      {section::LOGGING, key::LogFileName, Reader::kProgram, "morvek.log"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ReadSetting(c.section, c.key, c.reader), c.expected) << c.key;

@@ -50,8 +50,8 @@ namespace {
 report::RunRecord Ended(report::Kind kind, bool worked, report::Outcome outcome) {
   report::Account account(kind);
   if (!worked)
-    account.End(report::Outcome::Halted, report::kHaltedReason);
-  else if (outcome != report::Outcome::Completed)
+    account.End(report::Outcome::kHalted, report::kHaltedReason);
+  else if (outcome != report::Outcome::kCompleted)
     account.End(outcome, "fake");
   return account.Close();
 }
@@ -62,23 +62,23 @@ report::RunRecord FakeRuns::Maintenance(Host& host, const BackupBefore& backup) 
   backup_incomplete = backup.incomplete;
   const bool worked = Work(host, "maintenance");
   run_state.halt_flag = 0;
-  report::RunRecord run = Ended(report::Kind::Run, worked, run_result);
-  run.run_completed = worked && (run_result == report::Outcome::Completed ||
-                                 run_result == report::Outcome::Held);
+  report::RunRecord run = Ended(report::Kind::kRun, worked, run_result);
+  run.run_completed =
+      worked && (run_result == report::Outcome::kCompleted || run_result == report::Outcome::kHeld);
   return run;
 }
 
 report::RunRecord FakeRuns::EventBackup(Host& host) {
   const bool worked = Work(host, "event backup");
-  return Ended(report::Kind::Backup, worked, backup_result);
+  return Ended(report::Kind::kBackup, worked, backup_result);
 }
 
 report::RunRecord FakeRuns::BackupNow(Host& host) {
-  return Ended(report::Kind::Backup, Work(host, "backup"), report::Outcome::Completed);
+  return Ended(report::Kind::kBackup, Work(host, "backup"), report::Outcome::kCompleted);
 }
 
 report::RunRecord FakeRuns::RestoreNow(Host& host) {
-  return Ended(report::Kind::Restore, Work(host, "restore"), report::Outcome::Completed);
+  return Ended(report::Kind::kRestore, Work(host, "restore"), report::Outcome::kCompleted);
 }
 
 }  // namespace fake

@@ -30,8 +30,8 @@ class FakeRuns : public morvek::Runs {
   // Called once in each run, busy_flag set, before its steps.
   std::function<void(morvek::Host&)> during;
   // How a maintenance run and an event backup that were not halted end.
-  morvek::report::Outcome run_result = morvek::report::Outcome::Completed;
-  morvek::report::Outcome backup_result = morvek::report::Outcome::Completed;
+  morvek::report::Outcome run_result = morvek::report::Outcome::kCompleted;
+  morvek::report::Outcome backup_result = morvek::report::Outcome::kCompleted;
   bool backup_incomplete = false;  // what the last maintenance run was told
 
   int started = 0, completed = 0, halted = 0;
