@@ -29,6 +29,12 @@ struct Option {
   const char* help;      // its line in --help
 };
 
+// The two options every program has, as its table holds them.
+inline constexpr Option kHelpOption{"--help", "-h", nullptr, nullptr, kSwitch,
+                                    "show this text and end"};
+inline constexpr Option kVersionOption{"--version", nullptr, nullptr, nullptr, kSwitch,
+                                       "show the program's name and version and end"};
+
 // A program: its name in messages and its usage lines (each beginning "usage: " or
 // blanks), its options.
 struct ProgramLine {

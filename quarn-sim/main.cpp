@@ -66,9 +66,8 @@ constexpr platform::Option kOptions[] = {
      "replace the keys WIN.INI, QUARN.INI and VANDREL.INI already have (kept without it)"},
     {"--now", nullptr, "SECONDS", "--generate --grow --stats", kSwitch,
      "the time the data is made or counted at"},
-    {"--help", "-h", nullptr, nullptr, kSwitch, "show this text and end"},
-    {"--version", nullptr, nullptr, nullptr, kSwitch,
-     "show the program's name and version and end"},
+    platform::kHelpOption,
+    platform::kVersionOption,
 };
 
 constexpr platform::ProgramLine kProgram{"quarn-sim", kUsage, kOptions};

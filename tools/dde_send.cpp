@@ -50,9 +50,8 @@ constexpr platform::Option kOptions[] = {
     {"--wait", nullptr, "S", nullptr, platform::kSwitch,
      "seconds to wait for the answer to the action before it (default 5); no answer "
      "prints \"TIMEOUT\""},
-    {"--help", "-h", nullptr, nullptr, platform::kSwitch, "show this text and end"},
-    {"--version", nullptr, nullptr, nullptr, platform::kSwitch,
-     "show the program's name and version and end"},
+    platform::kHelpOption,
+    platform::kVersionOption,
 };
 
 static_assert(bus::kCfText == 1 && kDefaultWait == 5, "--help names these defaults");

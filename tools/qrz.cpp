@@ -37,9 +37,8 @@ constexpr platform::Option kOptions[] = {
     {"--threads", nullptr, "N", nullptr, platform::kSwitch,
      "finds matches on N threads (1 to 64; 1 is the serial coder); the output is the same "
      "for any N. Default: the processors, at most 8."},
-    {"--help", "-h", nullptr, nullptr, platform::kSwitch, "show this text and end"},
-    {"--version", nullptr, nullptr, nullptr, platform::kSwitch,
-     "show the program's name and version and end"},
+    platform::kHelpOption,
+    platform::kVersionOption,
 };
 
 constexpr platform::ProgramLine kProgram{"qrz", kUsage, kOptions};

@@ -55,9 +55,8 @@ constexpr Option kOptions[] = {
      "run once ignoring the safety brake; the run becomes its reference"},
     {"--verbose", "-v", nullptr, nullptr, kSwitch,
      "print every status text, not only starts, ends, summaries"},
-    {"--help", "-h", nullptr, nullptr, kSwitch, "show this text and end"},
-    {"--version", nullptr, nullptr, nullptr, kSwitch,
-     "show the program's name and version and end"},
+    platform::kHelpOption,
+    platform::kVersionOption,
 };
 
 constexpr const char* kUsage = "usage: morvek [-E] [--headless] [OPTION]...";

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quarn-sim/generator.h"
@@ -14,6 +17,40 @@
 #include "tests/support/temp_dir.h"
 
 namespace quarn_test {
+
+using Counts = std::map<std::string, long>;
+
+inline std::vector<std::string> JournalLines(const std::string& journal) {
+  std::ifstream in(journal);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The journal's EXECUTEs whose command starts with prefix: {accepted, refused}.
+inline std::pair<long, long> Executed(const std::vector<std::string>& journal_lines,
+                                      const std::string& prefix) {
+  long ok = 0, refused = 0;
+  for (const std::string& line : journal_lines) {
+    if (line.rfind("EXECUTE\t" + prefix, 0) != 0) continue;
+    (line.find("\tACK +") != std::string::npos ? ok : refused)++;
+  }
+  return {ok, refused};
+}
+
+// The counts `quarn-sim --stats` gives of a data directory (at --now when now >= 0).
+inline Counts BoardStats(const std::string& quarn_sim, const std::string& data,
+                         int64_t now = -1) {
+  std::vector<std::string> args{quarn_sim, "--stats", data};
+  if (now >= 0) args.insert(args.end(), {"--now", std::to_string(now)});
+  morvek::ChildProcess stats(args, 1);
+  stats.Finish();
+  Counts counts;
+  std::istringstream in(stats.output());
+  std::string name;
+  for (long n; in >> name >> n;) counts[name] = n;
+  return counts;
+}
 
 class SimDir {
  public:
@@ -41,12 +78,7 @@ class SimDir {
     ASSERT_TRUE(quarn::Generate(o, &summary, &error)) << error;
   }
 
-  std::vector<std::string> JournalLines() const {
-    std::ifstream in(journal());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> JournalLines() const { return quarn_test::JournalLines(journal()); }
 
   static constexpr int64_t kNow = 1766400000;  // the moment the sample data is made around
 

@@ -22,7 +22,7 @@ using namespace morvek;
 using run_test::ReadFile;
 using run_test::TempTree;
 namespace fs = std::filesystem;
-using Counts = std::map<std::string, long>;
+using quarn_test::Counts;
 
 class E2eTest : public ::testing::Test {
  protected:
@@ -58,26 +58,10 @@ class E2eTest : public ::testing::Test {
     return sim;
   }
   Counts Stats() {
-    std::string command = std::string(QUARN_SIM) + " --stats " + bbs().string() + " --now " +
-                          std::to_string(run_test::kStartTime);
-    Counts counts;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return counts;
-    char name[64];
-    long n;
-    while (std::fscanf(p, "%63s %ld", name, &n) == 2) counts[name] = n;
-    ::pclose(p);
-    return counts;
+    return quarn_test::BoardStats(QUARN_SIM, bbs().string(), run_test::kStartTime);
   }
-  // Journal lines of EXECUTEs whose command starts with `prefix`, split by answer.
-  std::pair<int, int> Executed(const std::string& prefix) {
-    int ok = 0, refused = 0;
-    std::istringstream in(ReadFile(journal()));
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("EXECUTE\t" + prefix, 0) != 0) continue;
-      (line.find("\tACK +") != std::string::npos ? ok : refused)++;
-    }
-    return {ok, refused};
+  std::pair<long, long> Executed(const std::string& prefix) {
+    return quarn_test::Executed(quarn_test::JournalLines(journal().string()), prefix);
   }
   std::optional<report::ItemCounts> Purged(const report::RunRecord& record,
                                            std::string_view key) {
@@ -402,7 +386,7 @@ TEST_F(E2eTest, ConsoleHostAndAStopSignal) {
   EXPECT_TRUE(stopped.ended());
   EXPECT_EQ(stopped.exit_status(), ExitStatus::kHalted);
   EXPECT_EQ(out2.str().find("purging"), std::string::npos) << out2.str();
-  EXPECT_EQ(Executed("["), std::make_pair(0, 0));
+  EXPECT_EQ(Executed("["), std::make_pair(0L, 0L));
   EXPECT_EQ(Stats(), before);
   const std::string log = Log();
   EXPECT_EQ(log.find("END Log File"), log.rfind("END Log File"));  // only the first run's

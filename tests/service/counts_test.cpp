@@ -27,7 +27,7 @@ namespace {
 
 using quarn_test::SimDir;
 using quarn_test::SimProcess;
-using Counts = std::map<std::string, long>;
+using quarn_test::Counts;
 
 // A kind's count; a kind with none is left out of a night's totals.
 long Of(const report::ItemCounts& counts, Item item) {
@@ -50,25 +50,9 @@ class CountsTest : public ::testing::Test {
     ASSERT_TRUE(WriteSetting(section::LOGGING, key::LogEvent, "Yes"));
     ASSERT_TRUE(WriteSetting(section::REPORT, key::MetricsFile, backup + "/morvek.prom"));
   }
-  Counts Stats() const {
-    const std::string command = std::string(QUARN_SIM) + " --stats " + dir.data();
-    Counts counts;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return counts;
-    char name[64];
-    long n;
-    while (std::fscanf(p, "%63s %ld", name, &n) == 2) counts[name] = n;
-    ::pclose(p);
-    return counts;
-  }
-  // EXECUTEs of the journal whose command starts with prefix: {accepted, refused}.
+  Counts Stats() const { return quarn_test::BoardStats(QUARN_SIM, dir.data()); }
   std::pair<long, long> Executed(const std::string& prefix) const {
-    long ok = 0, refused = 0;
-    for (const std::string& line : dir.JournalLines()) {
-      if (line.rfind("EXECUTE\t" + prefix, 0) != 0) continue;
-      (line.find("\tACK +") != std::string::npos ? ok : refused)++;
-    }
-    return {ok, refused};
+    return quarn_test::Executed(dir.JournalLines(), prefix);
   }
   // The night: morvek -E against quarn-sim started with extra.
   report::RunRecord Night(const std::vector<std::string>& extra, int* status,
@@ -209,10 +193,7 @@ TEST_F(CountsTest, RefusedCommandsAreCountedApart) {
   EXPECT_NE(page.find("<td>Purge Quarn Log</td><td>yes</td><td class=\"n\">nothing; refused 1 "
                       "command</td>"),
             std::string::npos);
-  std::string out;
-  FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
-  for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
-  if (p) ::pclose(p);
+  const std::string out = MorvekReport();
   EXPECT_NE(out.substr(0, out.find('\n')).find("; purged nothing; " + refused), std::string::npos)
       << out;
 }
@@ -243,11 +224,8 @@ TEST_F(CountsTest, TheReportLeadsWithTheNight) {
     MorvekProcess backup_now({"--headless", "--backup"});
     ASSERT_EQ(backup_now.Wait(), 1) << backup_now.Output();
   }
-  std::string out;
-  FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
-  for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
-  const int st = p ? ::pclose(p) : -1;
-  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << out;
+  const std::string out = MorvekReport(&status);
+  EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.rfind("Completed: the maintenance run (-E) of ", 0), 0u) << out;
   EXPECT_NE(out.find("\nsince then:\n  Failed: Run Now > Backup of "), std::string::npos) << out;
   const std::string page = ReadAll(backup + "/morvek-report.html");

@@ -148,14 +148,7 @@ TEST_F(HeadlessTest, EachRunIsReportedMailedAndMeasured) {
   const std::string metrics = dir.root() + "/morvek.prom";
   ASSERT_TRUE(WriteSetting(section::REPORT, key::MailTo, "sysop@bbs.example"));
   ASSERT_TRUE(WriteSetting(section::REPORT, key::MetricsFile, metrics));
-  auto report = [&](int* status) {
-    std::string out;
-    FILE* p = ::popen((std::string(MORVEK) + " --headless --report 2>&1").c_str(), "r");
-    for (char buf[512]; p && std::fgets(buf, sizeof buf, p);) out += buf;
-    const int st = p ? ::pclose(p) : -1;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-  };
+  auto report = [](int* status) { return MorvekReport(status); };
   auto read = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

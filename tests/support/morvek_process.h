@@ -69,4 +69,13 @@ class MorvekProcess {
   ChildProcess child_;
 };
 
+// What `morvek --headless --report` prints, standard error after standard output as a
+// terminal would show them; *status its exit status (-1 when it did not end by itself).
+inline std::string MorvekReport(int* status = nullptr) {
+  ChildProcess report({"/bin/sh", "-c", std::string(MORVEK) + " --headless --report 2>&1"}, 1);
+  const int st = report.Finish();
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return report.output();
+}
+
 }  // namespace morvek
